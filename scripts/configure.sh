@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Configures and builds the four build folders:
+#   build/native    g++: engine, parcelo-cli, unit tests
+#   build/sanitize  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/win64     mingw-w64 x86_64: every Windows program and the Windows tests (run under Wine)
+#   build/win32     mingw-w64 i686: the 32-bit release build, compiled and linked only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+configure() {  # folder, cmake arguments...
+  local dir=$root/build/$1; shift
+  cmake -S "$root" -B "$dir" -Wno-dev "$@" >/dev/null
+  echo "== building $(basename "$dir")"
+  cmake --build "$dir" -j"$jobs" -- --no-print-directory | grep -E 'error|warning:|Linking' || true
+  cmake --build "$dir" -j"$jobs" >/dev/null   # fails the script if the first pass failed
+}
+
+configure native -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure sanitize -DCMAKE_BUILD_TYPE=Debug -DPARCELO_SANITIZE=ON
+configure win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+configure win32 -DCMAKE_BUILD_TYPE=Release -DPARCELO_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"

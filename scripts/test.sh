@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test suite:
+# native, under the sanitizers, and the Windows binaries under Wine.
+# Ends with one line "N passed, N failed" over all suites; non-zero exit on any failure
+# or when no test ran at all.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh" || exit 1
+bash "$root/scripts/configure.sh" || { echo "0 passed, 1 failed"; exit 1; }
+
+logs=$root/build/test-logs
+mkdir -p "$logs"
+total_pass=0 total_fail=0
+
+# run_suite NAME COMMAND...: runs one suite, adds its GoogleTest counts to the totals.
+# A binary that ends without a GoogleTest verdict (a crash, a sanitizer report) counts as one failure.
+run_suite() {
+  local name=$1; shift
+  local log=$logs/$name.log
+  echo "== $name"
+  "$@" >"$log" 2>&1
+  local rc=$?
+  local pass fail verdicts
+  pass=$(grep -aoE '\[  PASSED  \] [0-9]+ test' "$log" | awk '{s+=$4} END {print s+0}')
+  fail=$(grep -aoE '\[  FAILED  \] [0-9]+ test' "$log" | awk '{s+=$4} END {print s+0}')
+  verdicts=$(grep -acE '\[  PASSED  \] [0-9]+ test|\[  FAILED  \] [0-9]+ test' "$log")
+  local binaries
+  binaries=$(grep -acE '^ *Start +[0-9]+: ' "$log")
+  if ((rc != 0 && fail == 0)); then fail=1; fi
+  if ((binaries > verdicts)); then fail=$((fail + binaries - verdicts)); fi
+  grep -aE '\[  FAILED  \]|tests passed|Failed|Error|ERROR' "$log" | grep -v '^\s*$' | head -40
+  echo "   $name: $pass passed, $fail failed (log: ${log#$root/})"
+  total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail))
+}
+
+run_suite native   ctest --test-dir "$root/build/native" -V
+run_suite sanitize env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build/sanitize" -V
+run_suite wine     ctest --test-dir "$root/build/win64" -V
+for extra in "$root"/tests/suites/*.sh; do
+  [ -f "$extra" ] || continue
+  run_suite "$(basename "$extra" .sh)" bash "$extra" "$root"
+done
+
+echo "$total_pass passed, $total_fail failed"
+((total_fail == 0 && total_pass > 0))
