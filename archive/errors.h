@@ -1,0 +1,37 @@
+// The engine's one exception: EZAException, with the message table and the code table.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace parcelo {
+
+// One value for a message placeholder: "%s" takes a string, "%d" a 64-bit integer.
+using TZAFmtArg = std::variant<std::string, int64_t>;
+
+class EZAException : public std::runtime_error {
+public:
+    // Builds the exception for native code `nativeError` (a message without placeholders).
+    // `componentName` empty means "no component": the message then has no name prefix.
+    static EZAException Create(int32_t nativeError, std::string_view componentName = {});
+    // The same for a message with placeholders, filled in order from `args`.
+    static EZAException CreateFmt(int32_t nativeError, std::initializer_list<TZAFmtArg> args,
+                                  std::string_view componentName = {});
+
+    int32_t ErrorCode;    // index into the message table (0..35)
+    int32_t NativeError;  // the raise site's own number (0..60)
+
+private:
+    EZAException(std::string message, int32_t errorCode, int32_t nativeError);
+};
+
+// Message index for a native code (0 when the code is not in the code table).
+int32_t ErrorCodeOf(int32_t nativeError);
+// Message text at a message index; empty outside 0..35.
+std::string_view MessageText(int32_t errorCode);
+
+}  // namespace parcelo
