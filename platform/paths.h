@@ -1,0 +1,50 @@
+// Path names: the parts of a path, full-path expansion, the current folder and temporary
+// files.
+//
+// Windows paths use "\" (and "/"), drives ("C:") and UNC names; the expansion has
+// GetFullPathName semantics. POSIX paths use "/" only, "/" is the root and there are no
+// drives; "\" is an ordinary character of a name there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace parcelo::platform {
+
+// The system's preferred separator: '\' on Windows, '/' on POSIX.
+char PathDelimiter();
+
+// Index of the first character of the file-name part: just after the last separator (on
+// Windows "\", "/" or the ":" of a drive; double-byte characters are skipped whole), or 0.
+size_t FileNameStart(std::string_view path);
+
+// The file-name part ("" when the path ends in a separator).
+inline std::string_view ExtractFileName(std::string_view path) {
+    return path.substr(FileNameStart(path));
+}
+// The folder part with its trailing separator ("" when there is none).
+inline std::string_view ExtractFilePath(std::string_view path) {
+    return path.substr(0, FileNameStart(path));
+}
+
+// The full form of `path`: the current folder (Windows: of the path's drive) applied, "." and
+// ".." segments resolved (".." never climbs above the root), repeated separators joined, a
+// trailing separator kept. Windows also applies its own rules (trailing dots and blanks of
+// the last name dropped, "/" turned into "\"). Empty for an empty path or when the system
+// refuses.
+std::string ExpandFullPath(std::string_view path);
+
+// The process's current folder, without a trailing separator (except for a root).
+std::string CurrentFolder();
+
+// The system's temporary folder with a trailing separator (Windows: GetTempPath, read with a
+// buffer as long as the system asks for; POSIX: $TMPDIR, else "/tmp/").
+std::string TempFolder();
+
+// Creates a new, empty file with a unique name in `folder` (the system's temporary folder
+// when empty) whose name starts with `prefix` (Windows uses its first three characters), and
+// returns its path. Empty when no file could be created.
+std::string CreateTempFile(std::string_view folder, std::string_view prefix);
+
+}  // namespace parcelo::platform

@@ -1,0 +1,81 @@
+// POSIX file search: readdir(3) over the pattern's folder, the mask matched here.
+#include "platform/search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/posix/attributes.h"
+#include "platform/posix/time_convert.h"
+
+namespace parcelo::platform {
+
+namespace {
+
+char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// "*" any run, "?" one character, ASCII letters compared ignoring case. Iterative, with one
+// back-up point for the last "*": linear in practice and never recursive.
+bool MatchMask(std::string_view name, std::string_view mask) {
+    if (mask == "*.*") return true;
+    size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = ++m;
+            starName = n;
+        } else if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
+            ++m;
+            ++n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+}  // namespace
+
+void TFileSearch::Close() noexcept {
+    if (handle_ != -1) ::closedir(reinterpret_cast<DIR*>(handle_));
+    handle_ = -1;
+}
+
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+    Close();
+    folder_ = std::string(ExtractFilePath(pattern));
+    mask_ = std::string(ExtractFileName(pattern));
+    excluded_ = ExcludedBits(attr);
+    DIR* dir = ::opendir(folder_.empty() ? "." : folder_.c_str());
+    if (dir == nullptr) return false;
+    handle_ = reinterpret_cast<intptr_t>(dir);
+    if (Next(rec)) return true;
+    Close();
+    return false;
+}
+
+bool TFileSearch::Next(TSearchRec& rec) {
+    if (handle_ == -1) return false;
+    DIR* dir = reinterpret_cast<DIR*>(handle_);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!MatchMask(name, mask_)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;  // a dangling link
+        const uint32_t attr = posix::AttributesOf(st);
+        if ((attr & excluded_) != 0) continue;
+        rec.Name = std::string(name);
+        rec.Attr = attr;
+        rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+        rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
+        return true;
+    }
+    return false;
+}
+
+}  // namespace parcelo::platform

@@ -1,0 +1,73 @@
+// Win32 path names: "\" and "/" separate folders, "C:" names a drive; the system expands.
+#include "platform/paths.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32/wide.h"
+
+namespace parcelo::platform {
+
+namespace {
+
+// Calls a "fill this buffer" function of the W kind, growing the buffer to the length the
+// system asks for; returns the text, empty when the system fails.
+template <typename Fill>
+std::wstring AskSystem(Fill fill) {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD n = fill(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (n == 0) return std::wstring();
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n + 1);  // n is the length needed, its terminating zero included
+    }
+    return std::wstring();
+}
+
+}  // namespace
+
+char PathDelimiter() { return '\\'; }
+
+size_t FileNameStart(std::string_view path) {
+    // A trail byte of a double-byte character may look like "\": walk whole characters.
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (IsDBCSLeadByte(static_cast<BYTE>(c))) {
+            ++i;
+        } else if (c == '\\' || c == '/' || c == ':') {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
+std::string ExpandFullPath(std::string_view path) {
+    if (path.empty()) return std::string();
+    const std::wstring wide = win32::Widen(path);
+    return win32::Narrow(AskSystem([&](DWORD size, wchar_t* buffer) {
+        return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+    }));
+}
+
+std::string CurrentFolder() {
+    return win32::Narrow(AskSystem(
+        [](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
+}
+
+std::string TempFolder() {
+    return win32::Narrow(
+        AskSystem([](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); }));
+}
+
+std::string CreateTempFile(std::string_view folder, std::string_view prefix) {
+    const std::wstring dir = win32::Widen(folder.empty() ? TempFolder() : std::string(folder));
+    const std::wstring pre = win32::Widen(prefix);
+    wchar_t name[MAX_PATH + 1];
+    if (dir.empty() || GetTempFileNameW(dir.c_str(), pre.c_str(), 0, name) == 0)
+        return std::string();
+    return win32::Narrow(name);
+}
+
+}  // namespace parcelo::platform

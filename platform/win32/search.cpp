@@ -1,0 +1,63 @@
+// Win32 file search: FindFirstFileW/FindNextFileW, filtered by attributes here as the classic
+// FindFirst does (the system itself filters nothing).
+#include "platform/search.h"
+
+#include <windows.h>
+
+#include "platform/files.h"
+#include "platform/win32/time_convert.h"
+#include "platform/win32/wide.h"
+
+namespace parcelo::platform {
+
+namespace {
+
+HANDLE H(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
+    rec.Name = win32::Narrow(data.cFileName);
+    rec.Attr = data.dwFileAttributes;
+    rec.Size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? 0
+                   : static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                                          data.nFileSizeLow);
+    rec.Time = win32::FromFileTime(data.ftLastWriteTime).value_or(TLocalTime{});
+}
+
+}  // namespace
+
+void TFileSearch::Close() noexcept {
+    if (handle_ != -1) FindClose(H(handle_));
+    handle_ = -1;
+}
+
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+    Close();
+    excluded_ = ExcludedBits(attr);
+    WIN32_FIND_DATAW data;
+    const HANDLE h = pattern.empty()
+                         ? INVALID_HANDLE_VALUE
+                         : FindFirstFileW(win32::Widen(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<intptr_t>(h);
+    if ((data.dwFileAttributes & excluded_) == 0) {
+        Fill(data, rec);
+        return true;
+    }
+    if (Next(rec)) return true;
+    Close();
+    return false;
+}
+
+bool TFileSearch::Next(TSearchRec& rec) {
+    if (handle_ == -1) return false;
+    WIN32_FIND_DATAW data;
+    while (FindNextFileW(H(handle_), &data)) {
+        if ((data.dwFileAttributes & excluded_) != 0) continue;
+        Fill(data, rec);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace parcelo::platform

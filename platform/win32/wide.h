@@ -1,0 +1,21 @@
+// Conversions between the engine's ANSI names and the wide strings of the W functions, and
+// the system's text for an error code. Used only inside the Win32 backend.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace parcelo::platform::win32 {
+
+// ANSI (the system's ANSI code page) to UTF-16 and back. Characters the ANSI page lacks become
+// the system's default character.
+std::wstring Widen(std::string_view ansi);
+std::string Narrow(std::wstring_view wide);
+
+// The system's message for `error` (FormatMessage), without the trailing blanks, line breaks
+// and dots, as a reason placed after a sentence of our own.
+std::string ErrorText(DWORD error);
+
+}  // namespace parcelo::platform::win32
