@@ -1,0 +1,106 @@
+// The base of every program window: a top-level window holding controls, with the form's
+// caption, border style, client size, default font, default and cancel buttons, hints,
+// layered opacity and window region.
+//
+// Event handlers run through Fire(): an exception that leaves a handler goes to the
+// application's error box, and a close request made while a handler runs (for example while
+// it pumps messages) is carried out only when the outermost handler has returned.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/application.h"
+#include "ui/container.h"
+#include "ui/font.h"
+
+namespace parcelo::ui {
+
+class Button;
+class Region;
+
+enum class BorderStyle {
+    kSingle,  // fixed size; caption, system menu and minimize button
+    kDialog,  // fixed size dialog frame; caption and close button only
+    kNone,    // no border and no caption
+};
+
+class Form : public Container {
+public:
+    explicit Form(Application& app);
+    ~Form() override;
+
+    Application& App() const { return app_; }
+    HWND Handle() const { return ClientHandle(); }
+
+    // Makes the (hidden) window with a client area of the given size, centred on the screen,
+    // with MS Sans Serif 8 pt as its default font.
+    void CreateForm(std::string_view caption, BorderStyle border, int clientWidth,
+                    int clientHeight);
+
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+    const Font& DefaultFont() const { return *defaultFont_; }
+    // Window icon (big and small) from the program's icon resource `name`.
+    void SetIcon(const wchar_t* name);
+    // Enter presses `button` (unless another button has the focus); Esc presses the cancel one.
+    void SetDefaultButton(Button& button);
+    void SetCancelButton(Button& button);
+    // Tool tips of the controls that have a hint.
+    void SetShowHint(bool show);
+    void AddHint(HWND toolParent, UINT_PTR toolId, const RECT* area, const std::string& text);
+    // Draws the whole window at `opacity` of 255 (a layered window).
+    void SetAlphaBlend(BYTE opacity);
+    // Clips the window to `region`; the window owns it from then on.
+    void SetRegion(Region&& region);
+
+    void Show();
+    // Closes the window now, or when the running handler returns if one is running.
+    void Close();
+    bool ClosePending() const { return closePending_; }
+    bool HandlerRunning() const { return handlerDepth_ > 0; }
+
+    // Runs an event handler (see above).
+    void Fire(const std::function<void()>& handler);
+    // Runs `work`, showing any exception in the error box instead of letting it unwind.
+    template <class Work>
+    void Guard(Work&& work) noexcept {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            app_.ShowException(error);
+        } catch (...) {
+            app_.ShowUnknownException();
+        }
+    }
+
+    int NextControlId() { return nextControlId_++; }
+
+    static void RegisterClasses(HINSTANCE instance);
+    static const wchar_t* PanelClassName();
+    // The form whose window is `handle`, or nullptr.
+    static Form* FromHandle(HWND handle);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void PressButton(Button* button);
+
+    Application& app_;
+    std::unique_ptr<Font> defaultFont_;
+    Button* defaultButton_ = nullptr;
+    Button* cancelButton_ = nullptr;
+    HWND tooltip_ = nullptr;
+    bool showHint_ = false;
+    HWND lastFocus_ = nullptr;  // focus kept while the window is inactive
+    int handlerDepth_ = 0;
+    bool closePending_ = false;
+    int nextControlId_ = 100;   // clear of IDOK, IDCANCEL and the other dialog ids
+};
+
+}  // namespace parcelo::ui

@@ -1,0 +1,49 @@
+#include "ui/image.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace parcelo::ui {
+
+Image::~Image() {
+    if (bitmap_) DeleteObject(bitmap_);
+}
+
+void Image::Create(Container& parent, const Rect& bounds) {
+    GraphicControl::Create(parent, bounds);
+}
+
+void Image::LoadBitmapResource(HINSTANCE instance, const wchar_t* name) {
+    auto* loaded = static_cast<HBITMAP>(
+        LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!loaded) throw std::runtime_error("Bitmap resource not found");
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = loaded;
+    Invalidate();
+}
+
+void Image::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    Invalidate();
+}
+
+void Image::Paint(HDC dc) {
+    if (!bitmap_) return;
+    BITMAP info;
+    GetObjectW(bitmap_, sizeof info, &info);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap_);
+    const Rect b = Bounds();
+    if (stretch_) {
+        SetStretchBltMode(dc, HALFTONE);
+        StretchBlt(dc, b.left, b.top, b.width, b.height, source, 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+    } else {
+        BitBlt(dc, b.left, b.top, std::min<int>(b.width, info.bmWidth),
+               std::min<int>(b.height, info.bmHeight), source, 0, 0, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+}  // namespace parcelo::ui
