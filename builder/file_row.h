@@ -8,8 +8,8 @@ namespace parcelo::builder {
 
 // One row of the file list: the full path is always folder + name.
 struct FileColumns {
-  std::string name;    // text after the last '\' or ':' (the whole path if none)
-  std::string folder;  // text up to and including that character (empty if none)
+    std::string name;    // text after the last '\' or ':' (the whole path if none)
+    std::string folder;  // text up to and including that character (empty if none)
 };
 
 // Splits a full path into the name and folder columns of a file row.

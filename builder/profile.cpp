@@ -5,53 +5,53 @@
 namespace parcelo::builder {
 
 const std::string& ProfileLines::Line(std::size_t index) const {
-  static const std::string kEmpty;
-  return index < lines_.size() ? lines_[index] : kEmpty;
+    static const std::string kEmpty;
+    return index < lines_.size() ? lines_[index] : kEmpty;
 }
 
 std::string ProfileBytes(const Profile& profile) {
-  constexpr std::string_view kLineEnd = "\r\n";
-  std::string bytes;
-  auto append = [&](std::string_view line) {
-    bytes.append(line);
+    constexpr std::string_view kLineEnd = "\r\n";
+    std::string bytes;
+    auto append = [&](std::string_view line) {
+        bytes.append(line);
+        bytes.append(kLineEnd);
+    };
+    append(profile.name);
+    append(profile.withUninstaller ? "1" : "0");
+    for (int i = 0; i < 4; ++i) append("");  // lines 2 to 5: kept empty
+    // A description line break is dropped: the lines run together.
+    for (const std::string& line : profile.descriptionLines) bytes.append(line);
     bytes.append(kLineEnd);
-  };
-  append(profile.name);
-  append(profile.withUninstaller ? "1" : "0");
-  for (int i = 0; i < 4; ++i) append("");  // lines 2 to 5: kept empty
-  // A description line break is dropped: the lines run together.
-  for (const std::string& line : profile.descriptionLines) bytes.append(line);
-  bytes.append(kLineEnd);
-  for (const std::string& file : profile.files) append(file);
-  return bytes;
+    for (const std::string& file : profile.files) append(file);
+    return bytes;
 }
 
 ProfileLines SplitProfileLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::size_t length = std::min(end - start, kMaxProfileLineLength);
-    lines.emplace_back(text.substr(start, length));
-    // CR LF and LF CR are one break; a lone CR or LF is one break too.
-    std::size_t next = end + 1;
-    if (next < text.size() && (text[next] == '\r' || text[next] == '\n') &&
-        text[next] != text[end])
-      ++next;
-    start = next;
-  }
-  return ProfileLines(std::move(lines));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t length = std::min(end - start, kMaxProfileLineLength);
+        lines.emplace_back(text.substr(start, length));
+        // CR LF and LF CR are one break; a lone CR or LF is one break too.
+        std::size_t next = end + 1;
+        if (next < text.size() && (text[next] == '\r' || text[next] == '\n') &&
+            text[next] != text[end])
+            ++next;
+        start = next;
+    }
+    return ProfileLines(std::move(lines));
 }
 
 Profile ProfileFromLines(const ProfileLines& lines) {
-  Profile profile;
-  profile.name = lines.Line(kProfileNameLine);
-  profile.withUninstaller = lines.Line(kProfileUninstallerLine) == "1";
-  profile.descriptionLines = {lines.Line(kProfileDescriptionLine)};
-  for (std::size_t i = kProfileFirstFileLine; i < lines.Count(); ++i)
-    profile.files.push_back(lines.Line(i));
-  return profile;
+    Profile profile;
+    profile.name = lines.Line(kProfileNameLine);
+    profile.withUninstaller = lines.Line(kProfileUninstallerLine) == "1";
+    profile.descriptionLines = {lines.Line(kProfileDescriptionLine)};
+    for (std::size_t i = kProfileFirstFileLine; i < lines.Count(); ++i)
+        profile.files.push_back(lines.Line(i));
+    return profile;
 }
 
 }  // namespace parcelo::builder

@@ -29,34 +29,34 @@ inline constexpr std::size_t kProfileFirstFileLine = 7;
 
 // What one profile records. The installer interface is not part of it.
 struct Profile {
-  std::string name;                           // as typed, not trimmed
-  bool withUninstaller = false;
-  std::vector<std::string> descriptionLines;  // joined with nothing between them
-  std::vector<std::string> files;             // full paths (folder + name), in list order
+    std::string name;  // as typed, not trimmed
+    bool withUninstaller = false;
+    std::vector<std::string> descriptionLines;  // joined with nothing between them
+    std::vector<std::string> files;             // full paths (folder + name), in list order
 };
 
 // Raised when a profile file cannot be created, written, opened or read.
 // The message names the file and the system's reason, in the platform's
 // "Cannot create file \"%s\". %s" / "Cannot open file \"%s\". %s" form.
 class ProfileFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // The profile's lines as read: any index past the last line reads as "".
 class ProfileLines {
- public:
-  ProfileLines() = default;
-  explicit ProfileLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  public:
+    ProfileLines() = default;
+    explicit ProfileLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-  // Line `index`, or the empty text when the file has fewer lines.
-  const std::string& Line(std::size_t index) const;
-  // Number of lines actually present.
-  std::size_t Count() const { return lines_.size(); }
-  const std::vector<std::string>& All() const { return lines_; }
+    // Line `index`, or the empty text when the file has fewer lines.
+    const std::string& Line(std::size_t index) const;
+    // Number of lines actually present.
+    std::size_t Count() const { return lines_.size(); }
+    const std::vector<std::string>& All() const { return lines_; }
 
- private:
-  std::vector<std::string> lines_;
+  private:
+    std::vector<std::string> lines_;
 };
 
 // The exact bytes SaveOut writes for `profile`: 7 + files.size() lines, each

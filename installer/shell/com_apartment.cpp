@@ -6,12 +6,12 @@
 namespace parcelo::shell {
 
 ComApartment::ComApartment() {
-  // S_FALSE (already initialised on this thread) must be balanced as well.
-  initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    // S_FALSE (already initialised on this thread) must be balanced as well.
+    initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 ComApartment::~ComApartment() {
-  if (initialised_) CoUninitialize();
+    if (initialised_) CoUninitialize();
 }
 
 }  // namespace parcelo::shell

@@ -12,15 +12,15 @@ namespace parcelo::shell {
 // Initialises COM (single-threaded apartment) on the calling UI thread for the
 // object's lifetime. Create one at the start of each program's entry.
 class ComApartment {
- public:
-  ComApartment();
-  ~ComApartment();
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  bool Initialised() const { return initialised_; }
+  public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    bool Initialised() const { return initialised_; }
 
- private:
-  bool initialised_ = false;
+  private:
+    bool initialised_ = false;
 };
 
 // The per-user shell folder `name` ("Programs", "Fonts") from HKCU
