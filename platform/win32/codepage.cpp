@@ -1,10 +1,82 @@
+// Win32 code-page service: names are ANSI byte strings in the system's ANSI code page, so the
+// narrow (A) functions are the right ones here: CharToOemBuffA/OemToCharBuffA between the ANSI
+// and the OEM code page, CharUpperBuffA/CharLowerBuffA for case, CompareStringA in the user's
+// locale for the comparison. All of them work on counted buffers, so embedded zero bytes are
+// converted like any other byte and never cut a name short.
 #include "platform/codepage.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+// winuser.h's legacy macros of the same names would rename the definitions below, whatever
+// the order of the includes (see codepage.h).
+#undef AnsiToOem
+#undef OemToAnsi
+#undef AnsiUpper
+#undef AnsiLower
+
 namespace parcelo::platform {
-std::string AnsiToOem(std::string_view s) { return std::string(s); }
-std::string OemToAnsi(std::string_view s) { return std::string(s); }
-std::string AnsiUpper(std::string_view s) { return std::string(s); }
-std::string AnsiLower(std::string_view s) { return std::string(s); }
-int CompareCharIgnoreCase(std::string_view a, std::string_view b) { return a.compare(b); }
-int OemCodePage() { return 866; }
-bool SetOemCodePage(int cp) { return cp == 866; }
+
+namespace {
+
+// The functions take int or DWORD counts. Names are far shorter, but a longer text is not cut
+// off: it goes in pieces of at most kPiece bytes (single-byte code pages: byte for byte).
+constexpr std::size_t kPiece = 1u << 30;
+
+bool Fits(std::string_view s) { return s.size() <= static_cast<std::size_t>(INT_MAX); }
+
+// Converts through CharToOemBuffA or OemToCharBuffA. Both pages are single-byte pages here,
+// so one byte gives one byte; a character the target page lacks becomes the system's best-fit
+// character or '?'.
+template <typename Convert>
+std::string ConvertBuffer(std::string_view in, Convert convert) {
+    std::string out(in.size(), '\0');
+    for (std::size_t at = 0; at < in.size(); at += kPiece) {
+        const std::size_t n = std::min(kPiece, in.size() - at);
+        if (!convert(in.data() + at, out.data() + at, static_cast<DWORD>(n))) {
+            out.replace(at, n, in.substr(at, n));  // cannot happen for valid pointers
+        }
+    }
+    return out;
+}
+
+template <typename Map>
+std::string MapCase(std::string_view in, Map map) {
+    std::string out(in);
+    for (std::size_t at = 0; at < out.size(); at += kPiece) {
+        map(out.data() + at, static_cast<DWORD>(std::min(kPiece, out.size() - at)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string AnsiToOem(std::string_view ansi) { return ConvertBuffer(ansi, CharToOemBuffA); }
+
+std::string OemToAnsi(std::string_view oem) { return ConvertBuffer(oem, OemToCharBuffA); }
+
+std::string AnsiUpper(std::string_view ansi) { return MapCase(ansi, CharUpperBuffA); }
+
+std::string AnsiLower(std::string_view ansi) { return MapCase(ansi, CharLowerBuffA); }
+
+int CompareCharIgnoreCase(std::string_view a, std::string_view b) {
+    if (Fits(a) && Fits(b)) {
+        // An empty view may have no data pointer; CompareStringA wants one.
+        const char* pa = a.empty() ? "" : a.data();
+        const char* pb = b.empty() ? "" : b.data();
+        const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, pa,
+                                     static_cast<int>(a.size()), pb, static_cast<int>(b.size()));
+        if (r != 0) return r - CSTR_EQUAL;  // CSTR_LESS_THAN 1, CSTR_EQUAL 2, CSTR_GREATER_THAN 3
+    }
+    // The locale refused (it should not): fall back to the byte order.
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int OemCodePage() { return static_cast<int>(GetOEMCP()); }
+
+bool SetOemCodePage(int cp) { return cp == OemCodePage(); }
+
 }  // namespace parcelo::platform
