@@ -11,9 +11,9 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace parcelo::builder {
@@ -33,14 +33,6 @@ struct Profile {
     bool withUninstaller = false;
     std::vector<std::string> descriptionLines;  // joined with nothing between them
     std::vector<std::string> files;             // full paths (folder + name), in list order
-};
-
-// Raised when a profile file cannot be created, written, opened or read.
-// The message names the file and the system's reason, in the platform's
-// "Cannot create file \"%s\". %s" / "Cannot open file \"%s\". %s" form.
-class ProfileFileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 // The profile's lines as read: any index past the last line reads as "".
@@ -64,7 +56,9 @@ class ProfileLines {
 std::string ProfileBytes(const Profile& profile);
 
 // Writes ProfileBytes(profile) to `path` in one go, creating or replacing the
-// file. Raises ProfileFileError when the file cannot be created or written.
+// file. Raises platform::EFileStreamError ("Cannot create file ...") when the
+// file cannot be created and platform::EStreamError ("Stream write error") when
+// not every byte could be written.
 void WriteProfile(const std::string& path, const Profile& profile);
 
 // Splits profile text into lines: a line ends at CR LF, lone CR, lone LF or
@@ -73,7 +67,8 @@ void WriteProfile(const std::string& path, const Profile& profile);
 ProfileLines SplitProfileLines(std::string_view text);
 
 // Reads the whole file at `path` and splits it as SplitProfileLines does.
-// Raises ProfileFileError when the file cannot be opened or read.
+// Raises platform::EFileStreamError ("Cannot open file ...") when the file
+// cannot be opened and platform::EStreamError when it cannot be read.
 ProfileLines ReadProfileLines(const std::string& path);
 
 // What the builder's Open takes from a profile: name = line 0, uninstaller

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/file_stream.h"
+
 namespace parcelo::builder {
 namespace {
 
@@ -196,7 +198,7 @@ TEST_F(ProfileFileTest, FilesThatCannotBeWrittenOrOpenedRaise) {
     try {
         WriteProfile(noFolder, DemoProfile());
         FAIL() << "no error";
-    } catch (const ProfileFileError& error) {
+    } catch (const platform::EFileStreamError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + noFolder + "\". ", 0),
                   0u)
             << error.what();
@@ -205,7 +207,7 @@ TEST_F(ProfileFileTest, FilesThatCannotBeWrittenOrOpenedRaise) {
     try {
         ReadProfileLines(missing);
         FAIL() << "no error";
-    } catch (const ProfileFileError& error) {
+    } catch (const platform::EFileStreamError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + missing + "\". ", 0), 0u)
             << error.what();
     }
