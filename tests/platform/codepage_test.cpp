@@ -236,7 +236,7 @@ TEST(CodePageWin32, OemCodePageIsTheSystems) {
 }
 
 TEST(CodePageWin32, IgnoringCaseOnlyTheTwoCasesOfALetterAreEqual) {
-    // The engine's rank tables (Part 3.9) rely on one-byte strings comparing distinctly in the
+    // The wildcard matcher's rank tables rely on one-byte strings comparing distinctly in the
     // locale; ignoring case, exactly the two cases of a letter are equal.
     for (int x = 1; x < 256; ++x) {
         for (int y = x + 1; y < 256; ++y) {
