@@ -1,0 +1,271 @@
+// TZABaseArchiver and TZipArchiver: properties, states and the operations' preconditions.
+// The dispatchers are in archiver_events.cpp; the seams in the archiver_<part>.cpp files.
+#include "archive/archiver.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "archive/engine_lock.h"
+#include "archive/file_stream.h"
+#include "archive/memory_stream.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+
+namespace parcelo {
+
+namespace {
+
+// Native codes of the component's preconditions.
+constexpr int32_t kNativeBadCompressionMode = 5;
+constexpr int32_t kNativeNoFileName = 9;
+constexpr int32_t kNativeNoFileNameForMode = 10;
+constexpr int32_t kNativeFileNotFound = 12;
+constexpr int32_t kNativeNotOpen = 13;
+constexpr int32_t kNativeUpdateNotEnded = 26;
+constexpr int32_t kNativeInMemoryCreateOnly = 28;
+constexpr int32_t kNativeInMemoryNoFileName = 29;
+constexpr int32_t kNativeReadOnly = 32;
+constexpr int32_t kNativeMultiVolumeModify = 52;
+
+// The version number in hundredths, written "2.70 " without the locale's help.
+constexpr int kVersionHundredths = 270;
+
+bool HasFileNamePart(const std::string& fileName) {
+    return !platform::ExtractFileName(fileName).empty();
+}
+
+// Writes the whole of `image` to a new file `fileName`. Raises the platform's stream errors.
+void SaveImage(TZAStream& image, const std::string& fileName) {
+    TZAFileStream file(fileName, kZAModeCreate);
+    std::vector<uint8_t> buffer(1 << 20);
+    image.Seek(0, TSeekOrigin::Begin);
+    for (size_t n; (n = image.Read(buffer.data(), buffer.size())) > 0;) {
+        if (file.Write(buffer.data(), n) != n) throw platform::EStreamError("Stream write error");
+    }
+}
+
+}  // namespace
+
+TZABaseArchiver::TZABaseArchiver(std::string name) : Name(std::move(name)) {
+    UpdateCompressionMethod();  // the base's own: 0xFFFF
+}
+
+TZABaseArchiver::~TZABaseArchiver() { Close(); }
+
+EZAException TZABaseArchiver::Error(int32_t nativeError) const {
+    return EZAException::Create(nativeError, Name);
+}
+
+EZAException TZABaseArchiver::Error(int32_t nativeError,
+                                    std::initializer_list<TZAFmtArg> args) const {
+    return EZAException::CreateFmt(nativeError, args, Name);
+}
+
+// ---- Properties ----
+
+void TZABaseArchiver::SetCompressionLevel(TZACompressionLevel level) {
+    static const uint8_t kModeOfLevel[] = {0, 1, 6, 9};
+    if (level > clMax) return;  // not a level
+    FCompressionLevel = level;
+    FCompressionMode = kModeOfLevel[level];
+    UpdateCompressionMethod();
+}
+
+void TZABaseArchiver::SetCompressionMode(int mode) {
+    if (mode < 0 || mode > 9) throw Error(kNativeBadCompressionMode);
+    FCompressionMode = static_cast<uint8_t>(mode);
+    FCompressionLevel = mode == 0 ? clNone : mode <= 3 ? clFastest : mode <= 6 ? clNormal : clMax;
+    UpdateCompressionMethod();
+}
+
+std::string TZABaseArchiver::CurrentVersion() const {
+    const int fraction = kVersionHundredths % 100;
+    return std::to_string(kVersionHundredths / 100) + "." + static_cast<char>('0' + fraction / 10) +
+           static_cast<char>('0' + fraction % 10) + " ";
+}
+
+void TZABaseArchiver::SetSpanningMode(TZASpanningMode mode) {
+    if (FActive) throw std::runtime_error("Cannot set spanning mode on open archive");
+    FSpanningMode = mode;
+}
+
+void TZABaseArchiver::SetInMemory(bool inMemory) {
+    if (inMemory == FInMemory) return;
+    if (FActive) {
+        if (FInMemory) {
+            if (FileName.empty()) throw Error(kNativeInMemoryNoFileName);
+            // The image goes to FileName complete, as Close would leave it; any failure here
+            // leaves the archive open in memory, nothing lost.
+            CommitUpdate();
+            if (FStream->Size() == 0) WriteEmptyDirectory();
+            SaveImage(*FStream, FileName);
+        }
+        Close();
+        FInMemory = inMemory;
+        Open();
+        return;
+    }
+    FInMemory = inMemory;
+}
+
+TZAArchiverState TZABaseArchiver::State() const {
+    if (!FActive) return TZAArchiverState::Closed;
+    return FUpdateCount > 0 ? TZAArchiverState::Updating : TZAArchiverState::Open;
+}
+
+void TZABaseArchiver::UpdateCompressionMethod() { FCompressionMethod = 0xFFFF; }
+
+// ---- Opening and closing ----
+
+void TZABaseArchiver::Open() {
+    if (!FInMemory && !HasFileNamePart(FileName)) throw Error(kNativeNoFileName);
+    uint16_t mode = kZAModeCreate;
+    if (!FInMemory && platform::FileExists(FileName)) {
+        // A moment's trial: whoever else holds the file for writing makes this a reader.
+        try {
+            platform::TFileStream trial(FileName, kZAModeReadWrite);
+            mode = kZAModeReadWrite;
+        } catch (const platform::EFileStreamError&) {
+            mode = kZAModeReadOnly;
+        }
+    }
+    Open(mode);
+}
+
+void TZABaseArchiver::Open(uint16_t mode) {
+    if (!FInMemory && !HasFileNamePart(FileName)) throw Error(kNativeNoFileNameForMode);
+    const bool create = mode == kZAModeCreate;
+    if (!create && !platform::FileExists(FileName) && FSpanningMode != smSpanning &&
+        !platform::IsRemovableDrive(FileName))
+        throw Error(kNativeFileNotFound, {FileName});
+    if (!create && FInMemory) throw Error(kNativeInMemoryCreateOnly, {FileName});
+    Close();
+    FCustomStream = false;
+    FOpenMode = mode;
+    try {
+        if (create || FInMemory) {
+            if (FInMemory) {
+                FOwnedStream = std::make_unique<TZAMemoryStream>();
+                FStream = FOwnedStream.get();
+            } else {
+                OpenArchiveStream();
+            }
+            NewDirectory();
+        } else {
+            FSpanningMode = smNone;
+            OpenArchiveStream();
+            OpenDirectory();
+        }
+    } catch (...) {
+        ReleaseArchive();
+        throw;
+    }
+    FActive = true;
+    DoAfterOpen();
+}
+
+void TZABaseArchiver::OpenArchiveStream() {
+    ReleaseArchive();
+    FOwnedStream = std::make_unique<TZAFileStream>(FileName, FOpenMode);
+    FStream = FOwnedStream.get();
+    FCurrentVolumeName = FileName;
+}
+
+void TZABaseArchiver::ReleaseArchive() noexcept {
+    FDirManager.reset();  // before the stream it reads
+    FStream = nullptr;
+    FOwnedStream.reset();
+    FCurrentVolumeName.clear();
+}
+
+void TZABaseArchiver::Close() noexcept {
+    if (FActive) {
+        try {
+            CommitUpdate();
+            if (FStream != nullptr && FStream->Size() == 0) WriteEmptyDirectory();
+        } catch (...) {
+            // Close never raises: a failed commit has rolled itself back already.
+        }
+        FActive = false;
+    }
+    FUpdateCount = 0;
+    ReleaseArchive();
+}
+
+// ---- Updates ----
+
+void TZABaseArchiver::BeginUpdate() {
+    if (FUpdateCount == 0) {
+        if (!FActive) Open();
+        if ((FOpenMode & 3u) == 0 && !FCustomStream) throw Error(kNativeReadOnly);
+        SaveDirectory();
+    }
+    ++FUpdateCount;
+}
+
+void TZABaseArchiver::EndUpdate() {
+    if (FUpdateCount <= 0) return;
+    if (FUpdateCount == 1)
+        CommitUpdate();
+    else
+        --FUpdateCount;
+}
+
+void TZABaseArchiver::Add(const std::string& fileMask, int32_t searchAttr,
+                          const std::string& exclusionMask) {
+    if (!FActive) throw Error(kNativeNotOpen);
+    if (FUpdateCount == 0 && FSpanningMode != smNone && DirectoryCount() > 0)
+        throw Error(kNativeMultiVolumeModify);
+    const std::vector<std::string> masks{fileMask};
+    // The archive's own file is never added. A relative FileName counts from the current
+    // folder, where the stream was opened.
+    std::vector<std::string> exclusions;
+    if (!exclusionMask.empty()) exclusions.push_back(exclusionMask);
+    if (!FileName.empty()) exclusions.push_back(platform::ExpandFullPath(FileName));
+    if (!FCurrentVolumeName.empty() && FCurrentVolumeName != FileName)
+        exclusions.push_back(platform::ExpandFullPath(FCurrentVolumeName));
+
+    BeginUpdate();
+    try {
+        TZAEngineGuard lock;
+        SelectFiles(masks, searchAttr, Options.Recurse, false, exclusions);
+    } catch (...) {
+        // Entries recorded before the failure were never written: keeping them would leave
+        // a directory that names data the file does not hold.
+        FUpdateCount = 0;
+        DiscardPendingChanges();
+        throw;
+    }
+    try {
+        EndUpdate();
+    } catch (...) {
+        FUpdateCount = 0;  // the commit has restored (or kept) the directory itself
+        throw;
+    }
+}
+
+// ---- Extraction and self-extracting output ----
+
+void TZABaseArchiver::Extract(const std::string& fileMask, int32_t searchAttr,
+                              const std::string& exclusionMask) {
+    if (!FActive) throw Error(kNativeNotOpen);
+    if (FUpdateCount > 0) throw Error(kNativeUpdateNotEnded);
+    TZAEngineGuard lock;
+    MarkItems(fileMask, searchAttr, exclusionMask);
+    ProcessMarkedItems(poExtract);
+}
+
+// ---- TZipArchiver ----
+
+TZipArchiver::TZipArchiver(std::string name) : TZABaseArchiver(std::move(name)) {
+    FZipFormat = true;
+    FZip64Mode = zmDisabled;
+    UpdateCompressionMethod();  // the base constructor could only reach the base's own
+}
+
+void TZipArchiver::UpdateCompressionMethod() { FCompressionMethod = FCompressionMode != 0 ? 8 : 0; }
+
+}  // namespace parcelo

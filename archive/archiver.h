@@ -1,0 +1,329 @@
+// The archive component: TZABaseArchiver and TZipArchiver, the one object through which the
+// programs read and write ZIP archives. It holds the properties, the events and the states
+// Closed / Open / Updating, checks the preconditions of every operation, and hands the work to
+// the engine's parts through the seams declared below.
+//
+// States: Closed (no stream, no directory) -> Open (stream and directory, nesting count 0) ->
+// Updating (nesting count above 0). Open (either form) and BeginUpdate leave Closed; Close
+// always ends in Closed and never raises.
+//
+// Seams. The work behind the operations belongs to other parts of the engine; each seam is a
+// protected virtual member whose body lives in a file of its own, named for the part:
+//   archiver_directory.cpp  directory manager: NewDirectory, OpenDirectory,
+//                           WriteEmptyDirectory, DirectoryCount, SaveDirectory,
+//                           DiscardPendingChanges (and FDirManager, which it owns)
+//   archiver_selection.cpp  file selection: SelectFiles
+//   archiver_update.cpp     update engine: CommitUpdate
+//   archiver_extraction.cpp extraction: MarkItems, ProcessMarkedItems
+//   archiver_sfx.cpp        self-extracting output: MakeSFX
+// The part that implements a seam replaces the minimal body in its file; the contract of
+// each seam is written at its declaration. Tests override them to observe the component.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/dialogs.h"
+#include "archive/errors.h"
+#include "archive/events.h"
+#include "archive/options.h"
+#include "archive/stream.h"
+#include "archive/types.h"
+
+namespace parcelo {
+
+class TZADirManager;
+
+// Open modes of the archive stream (the platform's file modes).
+inline constexpr uint16_t kZAModeCreate = 0xFFFF;     // a new archive; an existing file is emptied
+inline constexpr uint16_t kZAModeReadWrite = 0x0022;  // read and write, others denied writing
+inline constexpr uint16_t kZAModeReadOnly = 0x0040;   // read only, nothing denied
+// The attribute set every caller passes: every ordinary file and folder.
+inline constexpr int32_t kZAAnyFile = 10431;
+
+enum class TZAArchiverState { Closed, Open, Updating };
+
+class TZABaseArchiver {
+public:
+    // `name` is the component name that begins every EZAException message ("Archiver",
+    // "Unpacker"); empty for messages without a name.
+    explicit TZABaseArchiver(std::string name = {});
+    // Closes the archive (committing pending changes; never raises).
+    virtual ~TZABaseArchiver();
+    TZABaseArchiver(const TZABaseArchiver&) = delete;
+    TZABaseArchiver& operator=(const TZABaseArchiver&) = delete;
+
+    // ---- Properties, in their published order ----
+
+    bool ExtractCorruptedFiles = false;  // keep extracted data that fails its check
+    TZACompressionLevel CompressionLevel() const { return FCompressionLevel; }
+    // Stores the level and the mode it stands for (clNone 0, clFastest 1, clNormal 6,
+    // clMax 9), then UpdateCompressionMethod.
+    void SetCompressionLevel(TZACompressionLevel level);
+    uint8_t CompressionMode() const { return FCompressionMode; }
+    // 0..9, else native code 5 with both compression properties unchanged. Stores the mode
+    // and its level (0 clNone, 1-3 clFastest, 4-6 clNormal, 7-9 clMax), then
+    // UpdateCompressionMethod.
+    void SetCompressionMode(int mode);
+    // "2.70 " whatever the locale; writing is accepted and ignored.
+    std::string CurrentVersion() const;
+    void SetCurrentVersion(const std::string&) {}
+    std::string Password;  // given to entries that are added (encryption is not built)
+    std::string FileName;  // the archive file
+    std::string BaseDir;   // base for relative names when adding, destination when extracting
+    std::string TempDir;   // the update engine's temporary file; empty: the system's folder
+    TZASpanningMode SpanningMode() const { return FSpanningMode; }
+    // Raises the plain std::runtime_error "Cannot set spanning mode on open archive" while an
+    // archive is open.
+    void SetSpanningMode(TZASpanningMode mode);
+    TZASpanningOptions SpanningOptions;
+    std::string SFXStub;  // the stub program for self-extracting output
+    TZAOptions Options;
+    // Assigning copies the lines. Add and Extract use their arguments, not these lists;
+    // NoCompressionMasks is read by file selection.
+    std::vector<std::string> FileMasks, ExclusionMasks, NoCompressionMasks;
+    bool InMemory() const { return FInMemory; }
+    // No change when equal. An open archive is closed and opened again (Open without
+    // argument) in the new place; leaving memory first commits pending changes and writes
+    // the memory image to FileName in create mode (native code 29 when FileName is empty).
+    // A failure while leaving memory keeps the archive open in memory.
+    void SetInMemory(bool inMemory);
+
+    TZAFileProgressEvent OnFileProgress;
+    TZAProgressEvent OnOverallProgress;
+    TZACopyTempFileProgressEvent OnCopyTempFileProgress;
+    TZAConfirmOverwriteEvent OnConfirmOverwrite;
+    TZAConfirmProcessFileEvent OnConfirmProcessFile;
+    TZANotifyEvent AfterOpen;
+    TZAOnPasswordEvent OnPassword;
+    TZAProcessFileFailureEvent OnProcessFileFailure;
+    TZAOnRequestBlankVolumeEvent OnRequestBlankVolume;
+    TZAOnRequestFirstVolumeEvent OnRequestFirstVolume;
+    TZAOnRequestLastVolumeEvent OnRequestLastVolume;
+    TZAOnRequestMiddleVolumeEvent OnRequestMiddleVolume;
+    TZAOnDiskFullEvent OnDiskFull;
+    TZAOnStoreFileEvent OnStoreFile;
+    TZAOnExtractFileEvent OnExtractFile;
+
+    // ---- Not published ----
+
+    std::string Name;    // the component name of error messages
+    TZADialogs Dialogs;  // the standard questions asked when no handler answers
+
+    // ---- State ----
+
+    bool Active() const { return FActive; }
+    TZAArchiverState State() const;
+    int32_t UpdateCount() const { return FUpdateCount; }  // BeginUpdate calls not yet matched
+    uint16_t OpenMode() const { return FOpenMode; }
+    // The method given to new entries: 8 (deflate) or 0 (stored); 0xFFFF in the bare base.
+    uint16_t CompressionMethod() const { return FCompressionMethod; }
+    // The open archive's stream; null while closed.
+    TZAStream* ArchiveStream() const { return FStream; }
+    // The file the archive stream was opened on; empty while closed or in memory.
+    const std::string& CurrentVolumeName() const { return FCurrentVolumeName; }
+
+    // ---- Operations ----
+
+    // Picks the mode and calls Open(mode): create when InMemory or no file FileName exists;
+    // otherwise read/write when the file can be opened for reading and writing with others
+    // denied writing at this moment, else read only. Native code 9 when not in memory and
+    // FileName has no file-name part.
+    void Open();
+    // Opens the archive with `mode` (kZAModeCreate creates a new archive, emptying a file of
+    // that name). Native code 10 when not in memory and FileName has no file-name part; 12
+    // (with FileName) when the mode is not create, no such file exists, SpanningMode is not
+    // smSpanning and the drive is not removable; 28 (with FileName) for such a mode while
+    // InMemory. Then closes the archive that was open (committing its changes), creates or
+    // opens the stream (the platform's EFileStreamError when that fails) and the directory
+    // (what the directory manager raises), and raises AfterOpen. On any failure the component
+    // stays Closed.
+    void Open(uint16_t mode);
+    // Commits pending changes, writes the end record alone into an empty archive, then frees
+    // the stream and the directory. Every error is dropped: the state is Closed afterwards.
+    void Close() noexcept;
+    // At nesting count 0: opens the archive (Open without argument) when closed, raises
+    // native code 32 when it is open read only (unless the stream is the caller's), and takes
+    // the saved copy of the directory. Then raises the nesting count by one.
+    void BeginUpdate();
+    // Count 1: commits the update (count 0). Above 1: lowers the count. 0 or less: nothing.
+    void EndUpdate();
+    // Adds the files that `fileMask` names (filtered by `searchAttr` and `exclusionMask`) as
+    // new or replacing entries and, outside an explicit BeginUpdate/EndUpdate pair, writes
+    // the archive at once. Native code 13 when closed; 52 outside a batch on a multi-volume
+    // archive that has entries. The archive's own file is never added. When choosing the
+    // files fails, the batch's pending changes are dropped; on any failure the nesting count
+    // is 0 afterwards and the exception continues.
+    void Add(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
+             const std::string& exclusionMask = {});
+    // Extracts the entries that `fileMask` matches below BaseDir. Native code 13 when closed,
+    // 26 inside a batch. Failing entries go to OnProcessFileFailure.
+    void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
+                 const std::string& exclusionMask = {});
+    // Writes SFXStub followed by the archive to `fileName` (self-extracting output).
+    void MakeSFX(const std::string& fileName);
+
+    // ---- Dispatchers: each raises the event named after it ----
+    // Called by the engine's parts; file names arrive with "/" separators.
+
+    // Sets the compression method for the current CompressionMode: 0xFFFF in the bare base.
+    virtual void UpdateCompressionMethod();
+    // Cancel := False, then the handler.
+    virtual void DoOverallProgress(double progress, TZAProcessOperation operation,
+                                   TZAProgressPhase phase, bool& cancel);
+    // Cancel := False, then the handler with every "/" of the name turned into "\".
+    virtual void DoFileProgress(const std::string& fileName, double progress,
+                                TZAProcessOperation operation, TZAProgressPhase phase,
+                                bool& cancel);
+    // Cancel := False, then the handler.
+    virtual void DoCopyTempFileProgress(double progress, TZAProgressPhase phase, bool& cancel);
+    // The handler, or the overwrite question "Overwrite file \"<dest>\" with \"<source>\"":
+    // Yes / No set Confirm; Yes to All and No to All also set Options.OverwriteMode to
+    // omAlways / omNever; closing the box answers No.
+    virtual void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
+                                    bool& confirm);
+    // Confirm := True, then the handler.
+    virtual void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
+                                      bool& confirm);
+    // The handler, or the password box captioned "Password for \"<name>\"" with the prompt
+    // "Enter password: " showing NewPassword: SkipFile := True unless it is confirmed.
+    virtual void DoPassword(const std::string& fileName, std::string& newPassword,
+                            bool& skipFile);
+    // Action := fxaIgnore, then the handler; without one, native error 45 aborts at once and
+    // anything else asks "<message>. File processing error, possibly disk is full" with
+    // Abort, Retry, Ignore.
+    virtual void DoProcessFileFailure(const std::string& fileName, TZAProcessOperation operation,
+                                      int32_t nativeError, int32_t errorCode,
+                                      const std::string& errorMessage, TZAAction& action);
+    // Multi-volume requests: Cancel := False, then the handler. Without one there is no disk
+    // prompt (multi-volume archives are not built): in smSpanning the answer is Cancel, since
+    // nobody can supply the volume.
+    virtual void DoRequestBlankVolume(int32_t volumeNumber, std::string& volumeFileName,
+                                      bool& cancel);
+    virtual void DoRequestFirstVolume(std::string& volumeFileName, bool& cancel);
+    virtual void DoRequestLastVolume(std::string& volumeFileName, bool& cancel);
+    virtual void DoRequestMiddleVolume(int32_t volumeNumber, std::string& volumeFileName,
+                                       bool& cancel);
+    virtual void DoDiskFull(int32_t volumeNumber, const std::string& volumeFileName,
+                            bool& cancel);
+    // Only with a handler: the stored name's "/" become "\" for the handler and its "\"
+    // become "/" again afterwards.
+    virtual void DoStoreFile(std::string& fileName, uint32_t& fileAttr, std::string& comment,
+                             const std::string& originalFileName);
+    // Turns every "/" of the name into "\" in every case, then the handler if there is one.
+    virtual void DoExtractFile(std::string& fileName, uint32_t& fileAttr,
+                               const std::string& comment);
+    // AfterOpen, when assigned.
+    virtual void DoAfterOpen();
+
+protected:
+    // An EZAException for native code `nativeError`, named for this component.
+    EZAException Error(int32_t nativeError) const;
+    EZAException Error(int32_t nativeError, std::initializer_list<TZAFmtArg> args) const;
+
+    // Opens FileName with FOpenMode as the archive stream, after releasing any manager and
+    // stream, and records it as the current volume. Raises the platform's EFileStreamError.
+    void OpenArchiveStream();
+    // Frees the directory manager, then the stream (unless it is the caller's). Never raises.
+    void ReleaseArchive() noexcept;
+
+    // ---- Seams: directory manager (archiver_directory.cpp) ----
+
+    // A new archive on FStream (just created, empty): makes the directory manager for it,
+    // which writes the SFXStub prefix when there is one. Raises what that raises.
+    // Minimal: nothing (the directory is empty). (Not "CreateDirectory": windows.h makes
+    // that a macro.)
+    virtual void NewDirectory();
+    // The existing archive just opened on FStream: finds the end record (a file whose
+    // extension contains ".exe" as a possibly self-extracting or signed program), reads or
+    // rebuilds the directory into a new manager, and sets SpanningMode. Raises the directory
+    // errors (native codes 35, 40, 48, ...); the component then releases stream and manager.
+    // Minimal: nothing (the directory is empty).
+    virtual void OpenDirectory();
+    // Close on an archive whose stream is empty: writes the directory of an empty archive,
+    // the 22-byte end record alone, at the end of the stream.
+    // Minimal: writes those 22 bytes directly.
+    virtual void WriteEmptyDirectory();
+    // Entries in the current directory. Minimal: 0.
+    virtual int32_t DirectoryCount();
+    // BeginUpdate at count 0: clears Marked in every entry and makes the saved directory a
+    // copy of the current one. Minimal: nothing.
+    virtual void SaveDirectory();
+    // A batch abandoned before its commit (choosing files failed): the current directory
+    // becomes the saved copy again, so no half-recorded entry survives. Never raises.
+    // Minimal: nothing.
+    virtual void DiscardPendingChanges() noexcept;
+
+    // ---- Seam: file selection (archiver_selection.cpp) ----
+
+    // Chooses the files for Add and records them in the current directory as new or
+    // replacing entries, marked for the commit. Runs under the engine-wide lock with the
+    // working base folder FWorkingBaseDir; `exclusions` holds the exclusion mask (if any)
+    // and the archive's own file as full paths. Minimal: records nothing.
+    virtual void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
+                             bool recurse, bool move, const std::vector<std::string>& exclusions);
+
+    // ---- Seam: update engine (archiver_update.cpp) ----
+
+    // Runs one update when the nesting count is above 0 (else nothing) and leaves the count
+    // at 0: writes the marked entries and the directory, or rolls file and directory back on
+    // Cancel, Abort or an exception (which then continues). Called by EndUpdate at count 1,
+    // by Close and by MakeSFX. Minimal: sets the count to 0.
+    virtual void CommitUpdate();
+
+    // ---- Seam: extraction (archiver_extraction.cpp) ----
+
+    // Selects the entries the mask names (Selected), after clearing all. Minimal: nothing.
+    virtual void MarkItems(const std::string& fileMask, int32_t searchAttr,
+                           const std::string& exclusionMask);
+    // Processes the selected entries with `operation` (poExtract: writes files below
+    // BaseDir; per-entry failures through DoProcessFileFailure). Runs under the engine-wide
+    // lock. Minimal: nothing.
+    virtual void ProcessMarkedItems(TZAProcessOperation operation);
+
+    // ---- State, in the order the component keeps it ----
+
+    std::string FWorkingBaseDir;  // BaseDir made absolute while an Add runs; else empty
+    int32_t FUpdateCount = 0;     // nesting count; never negative
+    bool FActive = false;         // an archive is open
+    bool FZipFormat = false;      // ZIP signatures and the deflate compressor
+    bool FCustomStream = false;   // FStream is the caller's, never freed here; Open clears it
+    std::string FCurrentVolumeName;
+    uint16_t FOpenMode = 0;
+    bool FInMemory = false;
+    // Progress bookkeeping of the running pass (update engine, extraction).
+    int32_t FEntriesFinished = 0;
+    int32_t FEntriesToWrite = 0;
+    bool FCancel = false;    // what progress events answered
+    bool FProgress = false;  // progress events are sent
+    TZASpanningMode FSpanningMode = smNone;
+    bool FRepair = true;     // read a directory even when the end record is missing
+    long double FBytesDone = 0;
+    long double FBytesTotal = 0;
+    uint16_t FCompressionMethod = 0xFFFF;
+    uint8_t FCompressionMode = 1;
+    TZACompressionLevel FCompressionLevel = clFastest;
+    TZip64Mode FZip64Mode = zmAuto;
+    // The archive stream: FOwnedStream's when the component owns it, else the caller's.
+    TZAStream* FStream = nullptr;
+    std::unique_ptr<TZAStream> FOwnedStream;
+    // The open archive's directory manager (complete only where the manager is known, so
+    // its deleter travels with it: {new TZADirManager(...), [](TZADirManager* m) { delete m; }}).
+    std::unique_ptr<TZADirManager, void (*)(TZADirManager*)> FDirManager{nullptr, nullptr};
+};
+
+class TZipArchiver : public TZABaseArchiver {
+public:
+    // ZIP format, Zip64Mode zmDisabled, compression method 8 for the default mode 1.
+    explicit TZipArchiver(std::string name = {});
+
+    TZip64Mode Zip64Mode() const { return FZip64Mode; }
+    void SetZip64Mode(TZip64Mode mode) { FZip64Mode = mode; }
+
+    // Compression method 8 (deflate) for a mode above 0, else 0 (stored).
+    void UpdateCompressionMethod() override;
+};
+
+}  // namespace parcelo
