@@ -1,0 +1,374 @@
+// The builder's window in-process under Wine, with scripted dialogs: the installer-interface
+// list, the file list and its keys, and new, save and open of profiles.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/size_text.h"
+#include "builder/unit1.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/text.h"
+#include "ui/scripted_dialogs.h"
+
+namespace parcelo::builder {
+namespace {
+
+constexpr char kSaveWarning[] =
+    "Сохранение дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "1.50 Кб" with the user's decimal separator in place of the point.
+std::string SizeText(const char* withPoint) {
+    std::string text = withPoint;
+    text[text.find('.')] = SystemDecimalSeparator();
+    return text;
+}
+
+class BuilderWindowTest : public ::testing::Test {
+protected:
+    BuilderWindowTest() : app_(GetModuleHandleW(nullptr)) {
+        app_.SetTitle("Parcelo");
+        app_.SetDialogs(&dialogs_);
+        GetCurrentDirectoryW(MAX_PATH, savedFolder_);
+    }
+    // The window makes the builder folder current; give it back before the folder goes.
+    ~BuilderWindowTest() override { SetCurrentDirectoryW(savedFolder_); }
+
+    std::unique_ptr<TForm1> MakeForm() { return std::make_unique<TForm1>(app_, folder_.Path()); }
+
+    // A file of `size` bytes named `name` (UTF-8) in the temporary folder; returns its full
+    // path (ANSI).
+    std::string MakeFile(const std::string& name, size_t size = 0) {
+        const std::string path = folder_ / ui::ToAnsi(name);
+        WriteBytes(path, std::string(size, 'x'));
+        return path;
+    }
+
+    // Adds `paths` through "Добавить файлы в дистрибутив" and the scripted open dialog.
+    void AddFiles(TForm1& form, const std::vector<std::string>& paths) {
+        std::vector<std::string> chosen;
+        for (const std::string& path : paths) chosen.push_back(ui::FromAnsi(path));
+        dialogs_.fileAnswers.push_back({true, chosen});
+        form.Button6.Click();
+    }
+
+    std::vector<std::string> RowNames(TForm1& form) {
+        std::vector<std::string> names;
+        for (int row = 0; row < form.ListView1.RowCount(); ++row)
+            names.push_back(form.ListView1.Cell(row, 0));
+        return names;
+    }
+
+    // Fills in a complete distribution: name, description and one file.
+    void FillIn(TForm1& form, const std::string& name) {
+        form.Edit1.SetText(name);
+        form.Memo1.SetLines({"Описание"});
+        AddFiles(form, {MakeFile("app.exe", 10)});
+    }
+
+    testing::TTempFolder folder_;
+    test::ScriptedDialogs dialogs_;
+    ui::Application app_;
+    wchar_t savedFolder_[MAX_PATH]{};
+};
+
+TEST_F(BuilderWindowTest, InterfaceListShowsStubFilesByNameWithoutFinalExtension) {
+    for (const char* name : {"beta.pcls", "x.pcls.pcls", "Alpha.pcls", "Gamma.PCLS", "notes.txt"})
+        MakeFile(name);
+    MakeFile("hidden.pcls");
+    platform::SetAttributes(folder_ / "hidden.pcls", FILE_ATTRIBUTE_HIDDEN);
+    platform::CreateFolders(folder_ / "folder.pcls");
+
+    auto form = MakeForm();
+    // Sorted ignoring case: a byte order would put Gamma before beta.
+    EXPECT_EQ(form->ComboBox1.Items(),
+              (std::vector<std::string>{"Alpha", "beta", "Gamma", "x.pcls"}));
+    EXPECT_EQ(form->ComboBox1.ItemIndex(), 0);
+    EXPECT_EQ(form->SelectedStubFile(), "Alpha.pcls");
+    // Each shown name leads back to its real file.
+    form->ComboBox1.SetItemIndex(2);
+    EXPECT_EQ(form->SelectedStubFile(), "Gamma.PCLS");
+    form->ComboBox1.SetItemIndex(3);
+    EXPECT_EQ(form->SelectedStubFile(), "x.pcls.pcls");
+}
+
+TEST_F(BuilderWindowTest, InterfaceListIsEmptyWithoutStubFiles) {
+    MakeFile("plainstub.exe");
+    auto form = MakeForm();
+    EXPECT_EQ(form->ComboBox1.Count(), 0);
+    EXPECT_EQ(form->ComboBox1.ItemIndex(), -1);
+    EXPECT_EQ(form->SelectedStubFile(), "");
+}
+
+TEST_F(BuilderWindowTest, WindowHasTheLayoutOfTheBuilder) {
+    auto form = MakeForm();
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, 531);
+    EXPECT_EQ(client.bottom, 423);
+    EXPECT_EQ(form->Caption(), "Parcelo");
+    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_EQ(form->PageControl1.ActivePage(), &form->TabSheet1);
+    EXPECT_FALSE(form->CheckBox1.Checked());
+    EXPECT_FALSE(form->ProgressBar1.Visible());
+    EXPECT_EQ(form->Image1.Bounds().width, 90);
+    EXPECT_EQ(form->Image1.Bounds().height, 57);
+    EXPECT_EQ(form->Label1.Caption(), "Создание дистрибутива");
+}
+
+TEST_F(BuilderWindowTest, AddFilesListsNameFolderSizeAndIcon) {
+    auto form = MakeForm();
+    const std::string small = MakeFile("small.txt", 1536);
+    const std::string large = MakeFile("Большой файл.bin", 2000000);
+    AddFiles(*form, {small, large, small});
+
+    ASSERT_EQ(dialogs_.shownFileDialogs.size(), 1u);
+    const ui::FileDialog& shown = dialogs_.shownFileDialogs[0];
+    EXPECT_EQ(shown.title, "Выбор файлов для добавления в дистрибутив");
+    EXPECT_EQ(shown.filter, "Все файлы (*.*)|*.*|Исполняемые файлы (*.exe)|*.exe");
+    EXPECT_TRUE(shown.multiSelect);
+    EXPECT_TRUE(shown.hideReadOnly);
+
+    // The same file may be listed twice.
+    ASSERT_EQ(form->ListView1.RowCount(), 3);
+    EXPECT_EQ(RowNames(*form),
+              (std::vector<std::string>{"small.txt", "Большой файл.bin", "small.txt"}));
+    EXPECT_EQ(form->ListView1.Cell(0, 1), ui::FromAnsi(folder_.Path()));
+    EXPECT_EQ(form->ListView1.Cell(0, 2), SizeText("1.50 Кб"));
+    EXPECT_EQ(form->ListView1.Cell(1, 2), SizeText("1.95 Мб"));
+
+    dialogs_.fileAnswers.push_back({false, {}});
+    form->Button6.Click();
+    EXPECT_EQ(form->ListView1.RowCount(), 3);
+}
+
+TEST_F(BuilderWindowTest, AddedProgramShowsItsOwnIcon) {
+    // This test program carries the builder's icon, as a listed program carries its own.
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    auto form = MakeForm();
+    AddFiles(*form, {self});
+    EXPECT_EQ(form->ImageList2.Count(), 1);
+}
+
+TEST_F(BuilderWindowTest, OnlyTheDeleteKeyRemovesTheSelectedRow) {
+    auto form = MakeForm();
+    AddFiles(*form, {MakeFile("a.txt"), MakeFile("b.txt"), MakeFile("c.txt")});
+    HWND list = form->ListView1.Handle();
+
+    // Without a selection even Delete removes nothing.
+    SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(form->ListView1.RowCount(), 3);
+
+    form->ListView1.Select(1);
+    for (WPARAM key : std::vector<WPARAM>{VK_DOWN, VK_UP, VK_HOME, VK_END, VK_SPACE, VK_BACK, 'A'}) {
+        SendMessageW(list, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(form->ListView1.RowCount(), 3) << "key " << key;
+    }
+    form->ListView1.Select(1);
+    SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(RowNames(*form), (std::vector<std::string>{"a.txt", "c.txt"}));
+}
+
+TEST_F(BuilderWindowTest, ClearAndNewEmptyTheDistributionButKeepChoicesAndIcons) {
+    MakeFile("Alpha.pcls");
+    MakeFile("beta.pcls");
+    auto form = MakeForm();
+    AddFiles(*form, {MakeFile("a.txt"), MakeFile("b.txt")});
+    const int icons = form->ImageList2.Count();
+
+    form->Button7.Click();
+    EXPECT_EQ(form->ListView1.RowCount(), 0);
+    EXPECT_EQ(form->ImageList2.Count(), icons);
+
+    AddFiles(*form, {MakeFile("c.txt")});
+    form->Edit1.SetText("Программа");
+    form->Memo1.SetLines({"Строка"});
+    form->CheckBox1.SetChecked(true);
+    form->ComboBox1.SetItemIndex(1);
+    form->Button1.Click();
+    EXPECT_EQ(form->Edit1.Text(), "");
+    EXPECT_TRUE(form->Memo1.Lines().empty());
+    EXPECT_EQ(form->ListView1.RowCount(), 0);
+    EXPECT_TRUE(form->CheckBox1.Checked());
+    EXPECT_EQ(form->ComboBox1.ItemIndex(), 1);
+}
+
+TEST_F(BuilderWindowTest, SaveWarnsWhenDataIsMissing) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* description;  // the memo's whole text
+        bool withFile;
+    };
+    const Case cases[] = {
+        {"no name", "", "Описание", true},
+        {"no description", "Программа", "", true},
+        {"no file", "Программа", "Описание", false},
+    };
+    for (const Case& c : cases) {
+        auto form = MakeForm();
+        form->Edit1.SetText(c.name);
+        form->Memo1.SetText(c.description);
+        if (c.withFile) AddFiles(*form, {MakeFile("a.txt")});
+        dialogs_.messages.clear();
+        dialogs_.shownFileDialogs.clear();
+        form->Button3.Click();
+        ASSERT_EQ(dialogs_.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs_.messages[0].text, kSaveWarning);
+        EXPECT_EQ(dialogs_.messages[0].caption, "Parcelo");
+        EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(dialogs_.messages[0].owner, nullptr);
+        EXPECT_TRUE(dialogs_.shownFileDialogs.empty()) << c.what;
+    }
+}
+
+TEST_F(BuilderWindowTest, SaveProposesTheNameAndWritesTheProfile) {
+    auto form = MakeForm();
+    const std::string exe = MakeFile("x.exe", 10);
+    form->Edit1.SetText("Моя программа");
+    form->CheckBox1.SetChecked(true);
+    form->Memo1.SetText("First\r\nSecond");
+    AddFiles(*form, {exe, folder_ / "gone.txt"});
+    const std::string target = folder_ / "SetupМояпрограмма.pcl";
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(target)}});
+    form->Button3.Click();
+
+    ASSERT_EQ(dialogs_.shownFileDialogs.size(), 2u);
+    const ui::FileDialog& shown = dialogs_.shownFileDialogs[1];
+    EXPECT_EQ(shown.title, "Сохранение профиля дистрибутива");
+    EXPECT_EQ(shown.fileName, "SetupМояпрограмма");
+    EXPECT_EQ(shown.initialFolder, ui::FromAnsi(folder_.Path()));
+    EXPECT_EQ(shown.defaultExtension, "pcl");
+    EXPECT_EQ(shown.filter, "Файлы описания дистрибутива|*.pcl");
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(ReadBytes(target), ui::ToAnsi("Моя программа\r\n1\r\n\r\n\r\n\r\n\r\nFirstSecond\r\n") +
+                                     exe + "\r\n" + folder_ / "gone.txt" + "\r\n");
+
+    // Cancelling writes nothing.
+    platform::RemoveFile(target);
+    dialogs_.fileAnswers.push_back({false, {}});
+    form->Button3.Click();
+    EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(BuilderWindowTest, SaveJoinsWrappedAndTypedLinesAndAcceptsOneEmptyLine) {
+    auto form = MakeForm();
+    FillIn(*form, "P");
+    const std::string target = folder_ / "p.pcl";
+
+    // A paragraph longer than the box wraps on screen and still comes out whole.
+    std::string paragraph;
+    for (int i = 0; i < 12; ++i) paragraph += "слово" + std::to_string(i) + " ";
+    form->Memo1.SetText(paragraph + "\r\nконец");
+    EXPECT_GT(form->Memo1.Lines().size(), 2u);
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(target)}});
+    form->Button3.Click();
+    std::istringstream lines(ReadBytes(target));
+    std::string line;
+    for (int i = 0; i <= 6; ++i) std::getline(lines, line);
+    EXPECT_EQ(line, ui::ToAnsi(paragraph + "конец") + "\r");
+
+    // The user pressed Enter only: one empty line passes the check.
+    form->Memo1.SetText("\r\n");
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(target)}});
+    form->Button3.Click();
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(ReadBytes(target).substr(0, 11), "P\r\n0\r\n\r\n\r\n\r");
+}
+
+TEST_F(BuilderWindowTest, OpenFillsTheWindowAndSavingAgainWritesTheSameBytes) {
+    MakeFile("Alpha.pcls");
+    MakeFile("beta.pcls");
+    const std::string exe = MakeFile("run.exe", 1024000);
+    const std::string profile = folder_ / "demo.pcl";
+    const std::string missing = folder_ / "deleted.txt";
+    WriteBytes(profile, ui::ToAnsi("Демо\r\n1\r\n\r\n\r\n\r\n\r\nОписание\r\n") + exe + "\r\n" +
+                            missing + "\r\n");
+
+    auto form = MakeForm();
+    form->ComboBox1.SetItemIndex(1);
+    AddFiles(*form, {MakeFile("old.txt")});
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(profile)}});
+    form->Button2.Click();
+
+    const ui::FileDialog& shown = dialogs_.shownFileDialogs.back();
+    EXPECT_EQ(shown.title, "Открытие профиля дистрибутива");
+    EXPECT_EQ(shown.initialFolder, ui::FromAnsi(folder_.Path()));
+    EXPECT_EQ(form->Edit1.Text(), "Демо");
+    EXPECT_TRUE(form->CheckBox1.Checked());
+    EXPECT_EQ(form->Memo1.Lines(), std::vector<std::string>{"Описание"});
+    EXPECT_EQ(RowNames(*form), (std::vector<std::string>{"run.exe", "deleted.txt"}));
+    EXPECT_EQ(form->ListView1.Cell(0, 2), SizeText("1000.00 Кб"));
+    EXPECT_EQ(form->ListView1.Cell(1, 2), SizeText("0.00 Кб"));  // not found: -1 bytes
+    EXPECT_EQ(form->ComboBox1.ItemIndex(), 1);  // the profile does not record it
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    const std::string again = folder_ / "again.pcl";
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(again)}});
+    form->Button3.Click();
+    EXPECT_EQ(ReadBytes(again), ReadBytes(profile));
+}
+
+TEST_F(BuilderWindowTest, OpenReadsLoneLineFeedsAndLeavesTheUninstallerClearedUnlessExactlyOne) {
+    const std::string profile = folder_ / "lf.pcl";
+    WriteBytes(profile, "Name\n1 \n\n\n\n\nText\n");
+    auto form = MakeForm();
+    form->CheckBox1.SetChecked(true);
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(profile)}});
+    form->Button2.Click();
+    EXPECT_EQ(form->Edit1.Text(), "Name");
+    EXPECT_FALSE(form->CheckBox1.Checked());
+    EXPECT_EQ(form->Memo1.Lines(), std::vector<std::string>{"Text"});
+    EXPECT_EQ(form->ListView1.RowCount(), 0);
+}
+
+TEST_F(BuilderWindowTest, OpenFailureShowsTheErrorBoxAfterEmptyingTheLists) {
+    auto form = MakeForm();
+    FillIn(*form, "Старое имя");
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(folder_ / "absent.pcl")}});
+    form->Button2.Click();
+
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].caption, "Parcelo");
+    EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_NE(dialogs_.messages[0].text.find("absent.pcl"), std::string::npos);
+    EXPECT_EQ(form->Edit1.Text(), "Старое имя");
+    EXPECT_TRUE(form->Memo1.Lines().empty());
+    EXPECT_EQ(form->ListView1.RowCount(), 0);
+    EXPECT_EQ(form->ImageList2.Count(), 0);
+
+    // Cancelling the open dialog changes nothing.
+    FillIn(*form, "Имя");
+    dialogs_.fileAnswers.push_back({false, {}});
+    form->Button2.Click();
+    EXPECT_EQ(form->ListView1.RowCount(), 1);
+}
+
+TEST_F(BuilderWindowTest, ExitClosesTheWindow) {
+    auto form = MakeForm();
+    form->Button5.Click();
+    EXPECT_EQ(form->Handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace parcelo::builder
