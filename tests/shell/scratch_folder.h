@@ -1,10 +1,13 @@
 // A fresh folder under the Windows temp folder for one test, removed afterwards.
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 
 #include <string>
+
+#include "platform/win32/wide.h"
 
 namespace parcelo::shell::testing {
 
@@ -21,15 +24,7 @@ class ScratchFolder {
 
     // The folder's path without a final backslash.
     const std::wstring& Wide() const { return path_; }
-    std::string Ansi() const { return ToAnsi(path_); }
-
-    static std::string ToAnsi(const std::wstring& wide) {
-        int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string ansi(static_cast<std::size_t>(length), '\0');
-        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), length, nullptr, nullptr);
-        ansi.pop_back();
-        return ansi;
-    }
+    std::string Ansi() const { return platform::win32::Narrow(path_); }
 
   private:
     void Remove() {

@@ -6,6 +6,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <stdexcept>
+#include <thread>
+
 #include "tests/shell/scratch_folder.h"
 
 namespace parcelo::shell {
@@ -96,6 +99,19 @@ TEST_F(ShellServicesTest, ShortcutIntoAMissingFolderReportsFailureWithoutRaising
     HRESULT result = S_OK;
     EXPECT_NO_THROW(result = CreateShortcut(ThisProgram(), "", "", link, ""));
     EXPECT_TRUE(FAILED(result));
+}
+
+TEST_F(ShellServicesTest, ShortcutWithoutTheShellLinkObjectRaises) {
+    // A thread that never initialised COM cannot create the object.
+    bool raised = false;
+    std::thread([&] {
+        try {
+            CreateShortcut(ThisProgram(), "", "", folder_.Ansi() + "\\x.lnk", "");
+        } catch (const std::runtime_error&) {
+            raised = true;
+        }
+    }).join();
+    EXPECT_TRUE(raised);
 }
 
 TEST_F(ShellServicesTest, SystemDirsAreExistingFoldersEndingInBackslash) {
