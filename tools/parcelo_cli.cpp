@@ -1,10 +1,44 @@
+// parcelo-cli: lists, tests and extracts ZIP archives with the installer's own engine.
+// Exit status: 0 success, 1 the archive or an entry failed, 2 wrong usage.
 #include <cstdio>
-#include <cstring>
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("parcelo-cli 1.0.0.39\n");
-        return 0;
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tools/cli_args.h"
+#include "tools/commands.h"
+
+using namespace parcelo::cli;
+
+namespace {
+
+int Run(const TRequest& request) {
+    switch (request.Command) {
+        case TCommand::Version: std::printf("parcelo-cli 1.0.0.39\n"); return kExitOk;
+        case TCommand::List: return RunList(request);
+        case TCommand::Test: return RunTest(request);
+        case TCommand::Extract: return RunExtract(request);
     }
-    std::fprintf(stderr, "usage: parcelo-cli --version\n");
-    return 2;
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto request = ParseArguments(args);
+    if (!request) {
+        std::fputs(UsageText(), stderr);
+        return kExitUsage;
+    }
+    try {
+        const int status = Run(*request);
+        std::fflush(stdout);
+        return status;
+    } catch (const std::exception& e) {
+        // The engine's own message text: component, reason and native code.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", e.what());
+        return kExitFailed;
+    }
 }

@@ -1,0 +1,19 @@
+#include "tools/cli_archiver.h"
+
+#include "archive/dir_manager.h"
+
+namespace parcelo::cli {
+
+// No component name: the command line prints the engine's text and native code alone.
+TCliArchiver::TCliArchiver(bool oemNames) { Options.OEMFileNames = oemNames; }
+
+void TCliArchiver::OpenForReading() { Open(kZAModeReadOnly); }
+
+const TZADirArray& TCliArchiver::Entries() const { return FDirManager->FDir; }
+
+void TCliArchiver::TestEntries() {
+    MarkItems("*.*", kZAAnyFile, {});
+    ProcessMarkedItems(poTest);
+}
+
+}  // namespace parcelo::cli

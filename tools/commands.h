@@ -1,0 +1,27 @@
+// The commands of parcelo-cli. Each returns the exit status: 0 when everything succeeded,
+// 1 when an entry failed. Errors that concern the whole archive are raised (EZAException,
+// the platform's stream errors) and turned into status 1 by main.
+#pragma once
+
+#include "tools/cli_args.h"
+
+namespace parcelo::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// One line per entry in directory order: method, compressed size, uncompressed size, CRC-32
+// (8 lower-case hex digits), modification time "YYYY-MM-DD hh:mm:ss", external attributes
+// (8 hex digits), stored name; separated by tabs.
+int RunList(const TRequest& request);
+
+// Unpacks every entry without writing files, checking size and CRC-32: "OK<tab>name" or
+// "FAILED<tab>name<tab>message" per entry.
+int RunTest(const TRequest& request);
+
+// Extracts the entries matching the mask below the destination with the engine's Extract
+// and its default options; a failing entry prints "FAILED<tab>name<tab>message".
+int RunExtract(const TRequest& request);
+
+}  // namespace parcelo::cli
