@@ -71,6 +71,14 @@ void TZADirManager::WriteDirectory(bool atEnd, TZAStream* stream) {
     // Directory and end records are built in memory and written in one piece.
     const bool oem = OemFileNames();
     std::vector<uint8_t> bytes;
+    size_t estimate = zip::kZip64EndRecordSize + zip::kZip64LocatorSize + zip::kEndRecordSize +
+                      FComment.size();
+    for (int32_t i = 0; i < FDir.EntryCount(); ++i) {
+        const TDirItem& item = FDir.EntryRef(i);
+        estimate += zip::kCentralHeaderSize + item.StoredName.size() + item.EntryComment.size() +
+                    zip::kExtraBlockHeaderSize + item.ExtraLength;
+    }
+    bytes.reserve(estimate);
     ByteWriter out(bytes);
     for (int32_t i = 0; i < FDir.EntryCount(); ++i) {
         TDirItem& item = FDir.EntryRef(i);

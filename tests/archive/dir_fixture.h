@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "archive/archiver.h"
 #include "archive/byte_cursor.h"
 #include "archive/crc32.h"
+#include "archive/dir_manager.h"
 #include "archive/records.h"
 #include "archive/stream.h"
 #include "archive/zip_format.h"
@@ -215,6 +219,15 @@ private:
     bool zip64End_ = false;
 };
 
+// A component whose directory manager a test may look at, and whose repair flag it may clear.
+class TDirArchiver : public TZipArchiver {
+public:
+    using TZipArchiver::TZipArchiver;
+    TZADirManager& Manager() { return *FDirManager; }
+    bool HasManager() const { return FDirManager != nullptr; }
+    using TZipArchiver::FRepair;
+};
+
 // Little-endian stores into fixture bytes, for breaking one field.
 inline void Put16(std::vector<uint8_t>& bytes, int64_t at, uint16_t v) {
     for (int i = 0; i < 2; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -224,6 +237,15 @@ inline void Put32(std::vector<uint8_t>& bytes, int64_t at, uint32_t v) {
 }
 inline void Put64(std::vector<uint8_t>& bytes, int64_t at, uint64_t v) {
     for (int i = 0; i < 8; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace parcelo::test
