@@ -75,8 +75,8 @@ void TForm1::CreateControls() {
     ListView1.AddColumn("Место размещения", 160);
     ListView1.AddColumn("Размер", 73, ui::ColumnAlign::kCenter);
     ListView1.SetSmallImages(ImageList2);
-    Button6.Create(TabSheet2, Rect{8, 264, 190, kButtonHeight}, "Добавить файлы в дистрибутив");
-    Button7.Create(TabSheet2, Rect{233, 264, 160, kButtonHeight}, "Очистить список файлов");
+    Button6.Create(TabSheet2, Rect{8, 264, 210, kButtonHeight}, "Добавить файлы в дистрибутив");
+    Button7.Create(TabSheet2, Rect{228, 264, 165, kButtonHeight}, "Очистить список файлов");
 
     // Right-hand column.
     Button1.Create(*this, Rect{kColumnLeft, 108, kColumnWidth, kButtonHeight}, "Новый");
