@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ python3 zlib1g-dev libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine64 xvfb xauth x11-utils xdotool imagemagick locales
+  wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick locales
   clang libclang-rt-14-dev
   zip unzip p7zip-full osslsigncode openssl
 )
