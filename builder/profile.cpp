@@ -12,17 +12,23 @@ const std::string& ProfileLines::Line(std::size_t index) const {
 std::string ProfileBytes(const Profile& profile) {
     constexpr std::string_view kLineEnd = "\r\n";
     std::string bytes;
-    auto append = [&](std::string_view line) {
-        bytes.append(line);
+    // Nothing is escaped, so a CR or LF inside a value would shift every later
+    // line (the file list would lose or gain entries): such breaks are dropped,
+    // as the description's own line breaks are.
+    auto appendValue = [&bytes](std::string_view value) {
+        for (char c : value)
+            if (c != '\r' && c != '\n') bytes += c;
+    };
+    auto appendLine = [&](std::string_view value) {
+        appendValue(value);
         bytes.append(kLineEnd);
     };
-    append(profile.name);
-    append(profile.withUninstaller ? "1" : "0");
-    for (int i = 0; i < 4; ++i) append("");  // lines 2 to 5: kept empty
-    // A description line break is dropped: the lines run together.
-    for (const std::string& line : profile.descriptionLines) bytes.append(line);
+    appendLine(profile.name);
+    appendLine(profile.withUninstaller ? "1" : "0");
+    for (int i = 0; i < 4; ++i) appendLine("");  // lines 2 to 5: kept empty
+    for (const std::string& line : profile.descriptionLines) appendValue(line);
     bytes.append(kLineEnd);
-    for (const std::string& file : profile.files) append(file);
+    for (const std::string& file : profile.files) appendLine(file);
     return bytes;
 }
 

@@ -52,7 +52,8 @@ class ProfileLines {
 };
 
 // The exact bytes SaveOut writes for `profile`: 7 + files.size() lines, each
-// followed by CR LF.
+// followed by CR LF. A CR or LF inside a value is dropped, so every value stays
+// on its own line.
 std::string ProfileBytes(const Profile& profile);
 
 // Writes ProfileBytes(profile) to `path` in one go, creating or replacing the

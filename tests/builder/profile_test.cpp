@@ -45,6 +45,17 @@ TEST(ProfileBytes, DescriptionLinesRunTogetherAndFilesKeepDuplicates) {
               "P\r\n0\r\n\r\n\r\n\r\n\r\nwordwrapped piece\r\nC:\\x\r\nC:\\x\r\n\r\n");
 }
 
+TEST(ProfileBytes, BreaksInsideValuesCannotShiftTheLines) {
+    Profile profile;
+    profile.name = "Two\r\nlines";
+    profile.descriptionLines = {"a\rb", "c\n"};
+    profile.files = {"C:\\x\n", "C:\\y"};
+    const std::string bytes = ProfileBytes(profile);
+    EXPECT_EQ(bytes, "Twolines\r\n0\r\n\r\n\r\n\r\n\r\nabc\r\nC:\\x\r\nC:\\y\r\n");
+    EXPECT_EQ(ProfileFromLines(SplitProfileLines(bytes)).files,
+              (std::vector<std::string>{"C:\\x", "C:\\y"}));
+}
+
 TEST(ProfileBytes, AnsiBytesPassThrough) {
     Profile profile;
     profile.name = "\xCC\xEE\xFF \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0";  // "Моя программа", cp 1251
