@@ -1,11 +1,26 @@
-// Seam: extraction. Minimal bodies until extraction is plugged in: no entry is selected, so
-// nothing is written. Extraction replaces this file (contracts in archiver.h).
+// Seam: extraction. Selection through the item search, processing through one extraction
+// pass over the component's directory, archive stream and run state (contracts in archiver.h,
+// extraction.h and item_search.h).
 #include "archive/archiver.h"
+#include "archive/dir_manager.h"
+#include "archive/extraction.h"
+#include "archive/item_search.h"
 
 namespace parcelo {
 
-void TZABaseArchiver::MarkItems(const std::string&, int32_t, const std::string&) {}
+void TZABaseArchiver::MarkItems(const std::string& fileMask, int32_t searchAttr,
+                                const std::string& exclusionMask) {
+    if (!FDirManager) return;
+    parcelo::MarkItems(FDirManager->FDir, Options, fileMask, searchAttr, exclusionMask);
+}
 
-void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation) {}
+void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation operation) {
+    if (!FDirManager || !FStream) return;
+    FProgress = true;
+    TZAExtraction pass({*this, FDirManager->FDir, *FStream, FDirManager->FDirStart, FCancel,
+                        FEntriesFinished, FEntriesToWrite, FBytesDone, FBytesTotal,
+                        FUpdateCount});
+    pass.ProcessMarkedItems(operation);
+}
 
 }  // namespace parcelo

@@ -1,0 +1,261 @@
+#include "archive/extraction.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "archive/archiver.h"
+#include "archive/dos_time.h"
+#include "archive/engine_lock.h"
+#include "archive/file_stream.h"
+#include "archive/records.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+
+namespace parcelo {
+namespace {
+
+constexpr int32_t kNativeInvalidData = 8;
+constexpr int32_t kNativeIndexOutOfBounds = 16;
+constexpr int32_t kNativeCannotCreateFile = 19;
+constexpr int32_t kNativeCannotCreateFolder = 20;
+
+// A stream that takes everything and keeps nothing: the output of a test pass.
+class TDiscardStream : public TZAStream {
+public:
+    size_t Read(void*, size_t) override { return 0; }
+    size_t Write(const void*, size_t count) override { return count; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+    int64_t Position() override { return 0; }
+    int64_t Size() override { return 0; }
+    void Truncate(int64_t) override {}
+    void Flush() override {}
+};
+
+std::string Replaced(std::string text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
+}
+
+// BaseDir with its trailing separator; the root of the current drive when it is empty.
+std::string DestinationFolder(const std::string& baseDir) {
+    const char delimiter = platform::PathDelimiter();
+    if (baseDir.empty()) return std::string(1, delimiter);
+    const char last = baseDir.back();
+    return last == delimiter || last == '/' ? baseDir : baseDir + delimiter;
+}
+
+// The existing file's last-write time as the 32-bit DOS stamp the overwrite modes compare.
+uint32_t ExistingStamp(const std::string& file) {
+    return DosStamp(DosDateTimeOrNow(platform::GetLastWriteTime(file)));
+}
+
+bool IsDotSegment(std::string_view segment) {
+    return std::count(segment.begin(), segment.end(), '.') >= 2 &&
+           segment.find_first_not_of(". ") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsUnsafeEntryName(std::string_view name) {
+    if (name.find(':') != std::string_view::npos) return true;
+    if (!name.empty() && name.front() == '\\') return true;
+    if (name.find("\\\\") != std::string_view::npos) return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find('\\', start);
+        if (IsDotSegment(name.substr(start, end - start))) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
+}
+
+TZAExtraction::TZAExtraction(const TZAExtractContext& context)
+    : c_(context), unpacker_(context.Memory) {}
+
+void TZAExtraction::ProcessMarkedItems(TZAProcessOperation operation) {
+    TZAEngineGuard lock;
+    TZABaseArchiver& a = c_.Archiver;
+    operation_ = operation;
+    c_.Processed = 0;
+    c_.SelectedCount = 0;
+    for (int32_t i = 0; i < c_.Dir.EntryCount(); ++i)
+        if (c_.Dir.EntryRef(i).Selected) ++c_.SelectedCount;
+    c_.Cancel = false;
+    a.DoOverallProgress(0, operation, ppStart, c_.Cancel);
+    TZAAction action = fxaIgnore;
+    for (int32_t i = 0; i < c_.Dir.EntryCount() && !c_.Cancel && action != fxaAbort; ++i) {
+        if (!c_.Dir.EntryRef(i).Selected) continue;
+        c_.Dir.EntryRef(i).PendingOperation = operation;
+        do {
+            action = Attempt(i, operation);
+        } while (action == fxaRetry);
+    }
+    bool cancel = false;
+    a.DoOverallProgress(100, operation, ppEnd, cancel);
+    c_.Cancel = c_.Cancel || cancel;
+    if (c_.Cancel || action == fxaAbort) c_.UpdateCount = 0;
+    unpacker_.ReleaseBuffers();
+}
+
+// One try at one entry; returns what OnProcessFileFailure answered (fxaIgnore when nothing
+// failed).
+TZAAction TZAExtraction::Attempt(int32_t index, TZAProcessOperation operation) {
+    TZABaseArchiver& a = c_.Archiver;
+    TZAAction action = fxaIgnore;
+    const std::string name = Replaced(c_.Dir.EntryRef(index).StoredName, '/', '\\');
+    try {
+        bool confirm = true;
+        a.DoConfirmProcessFile(name, operation, confirm);
+        if (!confirm) return action;
+        const std::string folder = DestinationFolder(a.BaseDir);
+        a.DoFileProgress(name, 0, operation, ppStart, c_.Cancel);
+        if (c_.Cancel) return action;
+        if (operation == poTest) {
+            TDiscardStream sink;
+            ExtractItemToStream(index, sink);
+        } else {
+            ExtractItem(index, name, folder);
+        }
+        bool cancel = false;
+        a.DoFileProgress(name, 100, operation, ppEnd, cancel);
+        c_.Cancel = c_.Cancel || cancel;
+        if (!c_.Cancel) ++c_.Processed;
+    } catch (const EZAException& e) {
+        a.DoProcessFileFailure(name, operation, e.NativeError, e.ErrorCode, e.what(), action);
+    }
+    return action;
+}
+
+void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
+                                const std::string& folder) {
+    TZABaseArchiver& a = c_.Archiver;
+    if (index < 0 || index >= c_.Dir.EntryCount())
+        throw EZAException::Create(kNativeIndexOutOfBounds, a.Name);
+    std::string n = name;
+    uint32_t attributes = c_.Dir.EntryRef(index).ExternalAttributes;
+    a.DoExtractFile(n, attributes, c_.Dir.EntryRef(index).EntryComment);
+    // The archive's own name must stay below the folder; a handler's name is its own choice.
+    if (n == name && IsUnsafeEntryName(n))
+        throw EZAException::CreateFmt(kNativeCannotCreateFile, {name}, a.Name);
+    std::string d = n.find(':') != std::string::npos || n.find("\\\\") != std::string::npos
+                        ? std::string()
+                        : folder;
+    const std::string path = Replaced(n, '\\', platform::PathDelimiter());
+    std::string relative(path);
+    if (!a.Options.CreateDirs) {
+        relative.assign(platform::ExtractFileName(path));
+    } else {
+        const std::string target = d + std::string(platform::ExtractFilePath(path));
+        if (!target.empty() && !CreateFolders(target))
+            throw EZAException::CreateFmt(kNativeCannotCreateFolder, {target}, a.Name);
+    }
+    const TDirItem& entry = c_.Dir.EntryRef(index);
+    if ((attributes & 0x10) != 0 || (!entry.StoredName.empty() && entry.StoredName.back() == '/'))
+        return;  // a folder entry gives nothing but its folder
+
+    std::string file = d + relative;
+    if (!MayWrite(file, n, entry)) return;
+    std::optional<TZAFileStream> out;
+    try {
+        out.emplace(file, platform::fmCreate);
+    } catch (const platform::EStreamError&) {
+        throw EZAException::CreateFmt(kNativeCannotCreateFile, {file}, a.Name);
+    }
+
+    // Whatever the unpacking does, the file gets its time, is flushed and closed; a failed or
+    // cancelled one is deleted, a good one gets its attributes.
+    bool failed = false;
+    std::exception_ptr error;
+    try {
+        ExtractItemToStream(index, *out);
+    } catch (...) {
+        failed = true;
+        error = std::current_exception();
+    }
+    const TDirItem& done = c_.Dir.EntryRef(index);
+    if (const auto time = FromDosDateTime({done.ModTime, done.ModDate}))
+        out->File().SetLastWriteTime(*time);
+    if (a.Options.FlushBuffers && platform::IsRemovableDrive(file)) {
+        try {
+            out->Flush();
+        } catch (const platform::EStreamError&) {
+            if (!error) error = std::current_exception();
+            failed = true;
+        }
+    }
+    out.reset();
+    if (failed || c_.Cancel || skipFile_) {
+        platform::RemoveFile(file);
+    } else if (a.Options.SetAttributes) {
+        platform::SetAttributes(file, attributes);
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+// Applies the rules for an existing destination; true when the entry is to be written.
+// `file` may be renamed by an OnConfirmOverwrite handler. An existing file that may be
+// replaced is deleted here, its attributes cleared first.
+bool TZAExtraction::MayWrite(std::string& file, const std::string& name, const TDirItem& entry) {
+    TZABaseArchiver& a = c_.Archiver;
+    if (!platform::FileExists(file)) return true;
+    if (!a.Options.ReplaceReadOnly && (platform::GetAttributes(file) & platform::faReadOnly))
+        return false;
+    const uint32_t stamp = DosStamp({entry.ModTime, entry.ModDate});
+    bool write = true;
+    switch (a.Options.OverwriteMode) {
+        case omPrompt: a.DoConfirmOverwrite(name, file, write); break;
+        case omNever: write = false; break;
+        case omIfNewer: write = ExistingStamp(file) < stamp; break;
+        case omIfOlder: write = ExistingStamp(file) > stamp; break;
+        default: break;
+    }
+    if (write && platform::FileExists(file)) {
+        platform::SetAttributes(file, 0);
+        platform::RemoveFile(file);
+    }
+    return write;
+}
+
+bool TZAExtraction::CreateFolders(const std::string& folder) {
+    if (folder == lastFolder_) return true;
+    if (!platform::CreateFolders(folder)) return false;
+    lastFolder_ = folder;
+    return true;
+}
+
+void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
+    TZABaseArchiver& a = c_.Archiver;
+    if (index < 0 || index >= c_.Dir.EntryCount())
+        throw EZAException::Create(kNativeIndexOutOfBounds, a.Name);
+    const TDirItem& entry = c_.Dir.EntryRef(index);
+    c_.Archive.Seek(EntryLocalHeaderOffset(entry), TSeekOrigin::Begin);
+    TZAUnpackRun run;
+    run.DirStart = c_.DirStart;
+    run.SkipCrcTest = skipFile_;
+    run.Observer = this;
+    entryName_ = &entry.StoredName;
+    c_.BytesDone = 0;
+    c_.BytesTotal = static_cast<long double>(EntryCompressedSize(entry));
+    const bool ok = unpacker_.UnpackItemData(c_.Archive, output, entry, run);
+    entryName_ = nullptr;
+    if (!ok && !a.ExtractCorruptedFiles && !c_.Cancel && !skipFile_)
+        throw EZAException::Create(kNativeInvalidData, a.Name);
+}
+
+// Per chunk: OnFileProgress with the part of the entry done, then OnOverallProgress with the
+// part of the pass done; either may cancel.
+bool TZAExtraction::BeforeChunk(int64_t consumed, int64_t total) {
+    TZABaseArchiver& a = c_.Archiver;
+    c_.BytesDone = static_cast<long double>(consumed);
+    c_.BytesTotal = static_cast<long double>(total);
+    const long double part = c_.BytesDone / c_.BytesTotal;
+    a.DoFileProgress(*entryName_, static_cast<double>(part * 100), operation_, ppProcess,
+                     c_.Cancel);
+    if (c_.Cancel) return true;
+    const long double overall = (part + c_.Processed) / c_.SelectedCount * 100;
+    a.DoOverallProgress(static_cast<double>(overall), operation_, ppProcess, c_.Cancel);
+    return c_.Cancel;
+}
+
+}  // namespace parcelo

@@ -1,0 +1,84 @@
+// Extraction: the selected entries of an open archive written to files below a destination
+// folder, each with its folders, overwrite rules, data (unpacked and tested), time and
+// attributes; a failing entry is put to OnProcessFileFailure (Retry, Ignore, Abort) and does
+// not by itself end the pass.
+//
+// A stored name never writes outside the destination folder: a name with a drive or a colon,
+// a leading separator, a doubled separator or a ".." segment is refused (native code 19).
+// A name that an OnExtractFile handler sets is the caller's own choice and is honoured.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/dir_array.h"
+#include "archive/stream.h"
+#include "archive/types.h"
+#include "archive/unpack.h"
+
+namespace parcelo {
+
+class TZABaseArchiver;
+
+// Whether the entry name `name` ("\" separators) could reach outside the folder it is joined
+// to: a ":" anywhere, a leading "\", a "\\", or a segment of dots and blanks holding two dots
+// or more ("..", and what Windows reads as "..", such as "..." and ".. ").
+bool IsUnsafeEntryName(std::string_view name);
+
+// What one pass works on: the component (events, options, BaseDir, ExtractCorruptedFiles,
+// name for messages), its directory and archive stream, and its run state, which the pass
+// updates in place.
+struct TZAExtractContext {
+    TZABaseArchiver& Archiver;
+    TZADirArray& Dir;
+    TZAStream& Archive;
+    int64_t DirStart;          // entry data never reaches past it
+    bool& Cancel;              // what progress events answered
+    int32_t& Processed;        // entries finished in this pass
+    int32_t& SelectedCount;    // entries selected for this pass
+    long double& BytesDone;    // position within the current entry's compressed data
+    long double& BytesTotal;   // the current entry's compressed size
+    int32_t& UpdateCount;      // reset to 0 when the pass is cancelled or aborted
+    TZAMemoryProbe Memory = SystemMemoryFacts;
+};
+
+// One extraction pass. Not reentrant; lives for one ProcessMarkedItems call.
+class TZAExtraction : private TZAChunkObserver {
+public:
+    explicit TZAExtraction(const TZAExtractContext& context);
+
+    // Processes every entry with Selected, in directory order, under the engine-wide lock:
+    // poExtract writes files, poTest unpacks and tests without writing anything. Progress
+    // events as the component documents them; EZAException of an entry goes to
+    // DoProcessFileFailure, whose Action decides (Retry repeats the entry from its
+    // confirmation, Ignore goes on, Abort ends the pass). Other exceptions leave the pass
+    // after the file being written has been closed and deleted.
+    void ProcessMarkedItems(TZAProcessOperation operation);
+
+    // Extracts entry `index` under `name` ("\" separators) into folder `folder` (with its
+    // trailing separator, or empty when the name is absolute). Raises native code 19 for an
+    // unsafe stored name or a file that cannot be created, 20 for a folder that cannot be
+    // created, and what ExtractItemToStream raises (after deleting the new file).
+    void ExtractItem(int32_t index, const std::string& name, const std::string& folder);
+
+    // Unpacks entry `index` into `output`. Raises native code 16 for an index outside the
+    // directory, 55 for Deflate64, and 8 when the data fails its test, unless
+    // ExtractCorruptedFiles, Cancel or the skip flag is set.
+    void ExtractItemToStream(int32_t index, TZAStream& output);
+
+private:
+    bool BeforeChunk(int64_t consumed, int64_t total) override;
+    TZAAction Attempt(int32_t index, TZAProcessOperation operation);
+    bool MayWrite(std::string& file, const std::string& name, const TDirItem& entry);
+    bool CreateFolders(const std::string& folder);
+
+    TZAExtractContext c_;
+    TZAUnpacker unpacker_;
+    TZAProcessOperation operation_ = poExtract;
+    const std::string* entryName_ = nullptr;  // stored name of the entry being unpacked
+    bool skipFile_ = false;                   // set by a password prompt; never here
+    std::string lastFolder_;                  // the folder created last, known to exist
+};
+
+}  // namespace parcelo
