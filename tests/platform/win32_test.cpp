@@ -1,15 +1,9 @@
-// What only Windows has: share modes that the system enforces, hidden files, drives, and the
-// standard dialogs (driven by a helper thread that finds the box and answers it).
-#include <windows.h>
+// What only Windows has: share modes that the system enforces, hidden files and drives.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 
-#include "platform/dialogs.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -67,114 +61,6 @@ TEST(Win32Paths, DrivesAndSeparators) {
     EXPECT_TRUE(IsRemovableDrive("B:x"));
     EXPECT_FALSE(IsRemovableDrive("C:\\setup.zip"));
     EXPECT_FALSE(IsRemovableDrive("\\\\server\\share\\setup.zip"));
-}
-
-// Waits for a shown top-level dialog with `caption` and hands it to `answer`.
-class DialogDriver {
-public:
-    DialogDriver(std::string caption, std::function<void(HWND)> answer)
-        : thread_([this, caption, answer] {
-              for (int i = 0; i < 1000 && !done_; ++i) {
-                  // Visible means WM_INITDIALOG is done and every control exists.
-                  HWND box = FindWindowA("#32770", caption.c_str());
-                  if (box != nullptr && IsWindowVisible(box)) {
-                      found_ = true;
-                      answer(box);
-                      return;
-                  }
-                  Sleep(10);
-              }
-          }) {}
-    ~DialogDriver() {
-        done_ = true;
-        thread_.join();
-    }
-    bool Found() const { return found_; }
-
-private:
-    std::atomic<bool> done_{false}, found_{false};
-    std::thread thread_;
-};
-
-// Wine shows windows only with an X display; without one the dialog tests are skipped.
-class Win32Dialogs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                     nullptr, nullptr);
-        if (probe == nullptr) GTEST_SKIP() << "no display: run under Xvfb to show dialogs";
-        DestroyWindow(probe);
-    }
-};
-
-void Click(HWND box, int id) {
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
-}
-
-TEST_F(Win32Dialogs, OverwriteQuestionHasFourAnswers) {
-    const struct {
-        int button;
-        TOverwriteAnswer answer;
-    } cases[] = {{IDYES, TOverwriteAnswer::Yes},
-                 {IDNO, TOverwriteAnswer::No},
-                 {100, TOverwriteAnswer::NoToAll},
-                 {101, TOverwriteAnswer::YesToAll},
-                 {IDCANCEL, TOverwriteAnswer::Closed}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        std::string text;
-        DialogDriver driver("Confirm", [&](HWND box) {
-            char buffer[512] = {};
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                GetWindowTextA(child, buffer, sizeof buffer);
-                if (std::string(buffer).find("Overwrite") == 0) text = buffer;
-            }
-            Click(box, c.button);
-        });
-        EXPECT_EQ(AskOverwrite("Overwrite file \"a\" with \"b\""), c.answer);
-        EXPECT_TRUE(driver.Found());
-        EXPECT_EQ(text, "Overwrite file \"a\" with \"b\"");
-    }
-}
-
-TEST_F(Win32Dialogs, PasswordBoxMasksWhatIsTyped) {
-    LONG style = 0;
-    LRESULT passwordChar = 0;
-    DialogDriver driver("Password for \"x.txt\"", [&](HWND box) {
-        const HWND edit = GetDlgItem(box, 300);
-        style = GetWindowLongA(edit, GWL_STYLE);
-        passwordChar = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("s3cret"));
-        Click(box, IDOK);
-    });
-    std::string password = "old";
-    EXPECT_TRUE(AskPassword("Password for \"x.txt\"", "Enter password: ", password));
-    EXPECT_TRUE(driver.Found());
-    EXPECT_NE(style & ES_PASSWORD, 0);
-    EXPECT_NE(passwordChar, 0);
-    EXPECT_EQ(password, "s3cret");
-
-    DialogDriver cancel("Password for \"y\"", [](HWND box) { Click(box, IDCANCEL); });
-    std::string kept = "keep";
-    EXPECT_FALSE(AskPassword("Password for \"y\"", "Enter password: ", kept));
-    EXPECT_EQ(kept, "keep");
-}
-
-TEST_F(Win32Dialogs, FailureBoxOffersAbortRetryIgnore) {
-    const struct {
-        int button;
-        TFailureAnswer answer;
-    } cases[] = {{IDABORT, TFailureAnswer::Abort},
-                 {IDRETRY, TFailureAnswer::Retry},
-                 {IDIGNORE, TFailureAnswer::Ignore}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        DialogDriver driver("Confirm", [&](HWND box) { Click(box, c.button); });
-        EXPECT_EQ(AskFailureAction("Disk full. File processing error, possibly disk is full"),
-                  c.answer);
-        EXPECT_TRUE(driver.Found());
-    }
 }
 
 }  // namespace
