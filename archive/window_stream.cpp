@@ -14,27 +14,24 @@ TZAWindowStream::TZAWindowStream(TZAStream& base, int64_t start, int64_t length)
         throw platform::EStreamError("Stream seek error");
 }
 
-size_t TZAWindowStream::Room(size_t count) const {
+template <typename Transfer>
+size_t TZAWindowStream::Within(size_t count, Transfer transfer) {
     if (position_ >= length_) return 0;
-    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(length_ - position_), count));
+    const size_t n = static_cast<size_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(length_ - position_), count));
+    if (n == 0) return 0;
+    base_.Seek(start_ + position_, TSeekOrigin::Begin);
+    const size_t done = transfer(n);
+    position_ += static_cast<int64_t>(done);
+    return done;
 }
 
 size_t TZAWindowStream::Read(void* buffer, size_t count) {
-    const size_t n = Room(count);
-    if (n == 0) return 0;
-    base_.Seek(start_ + position_, TSeekOrigin::Begin);
-    const size_t done = base_.Read(buffer, n);
-    position_ += static_cast<int64_t>(done);
-    return done;
+    return Within(count, [&](size_t n) { return base_.Read(buffer, n); });
 }
 
 size_t TZAWindowStream::Write(const void* buffer, size_t count) {
-    const size_t n = Room(count);
-    if (n == 0) return 0;
-    base_.Seek(start_ + position_, TSeekOrigin::Begin);
-    const size_t done = base_.Write(buffer, n);
-    position_ += static_cast<int64_t>(done);
-    return done;
+    return Within(count, [&](size_t n) { return base_.Write(buffer, n); });
 }
 
 int64_t TZAWindowStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -29,8 +29,10 @@ public:
     void Flush() override { base_.Flush(); }
 
 private:
-    // Bytes of a transfer of `count` that fit between the position and the window's end.
-    size_t Room(size_t count) const;
+    // Runs `transfer` (a read or a write of n bytes at the base's matching position) for the
+    // part of `count` bytes that fits between the position and the window's end.
+    template <typename Transfer>
+    size_t Within(size_t count, Transfer transfer);
 
     TZAStream& base_;
     int64_t start_;
