@@ -1,5 +1,8 @@
 // The folder browser, answered from a second thread as a user would.
 #include <gtest/gtest.h>
+#include <windows.h>
+// after windows.h, whose types they use
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -54,6 +57,33 @@ bool ShowsText(HWND dialog, const std::wstring& text) {
     return search.found;
 }
 
+// The text of the tree item selected in the browser `dialog`, or "".
+std::wstring SelectedItem(HWND dialog) {
+    HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+    if (tree == nullptr) return L"";
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item == nullptr) return L"";
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+    return text;
+}
+
+// Selects the folder `path` in the browser `dialog`. The browser fills its tree
+// after it shows, and a selection made before that is lost: repeat until the
+// folder's item is the selected one.
+void Select(HWND dialog, const std::wstring& path) {
+    const std::wstring leaf = path.substr(path.find_last_of(L'\\') + 1);
+    for (int i = 0; i < 200 && SelectedItem(dialog) != leaf; ++i) {
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+        Sleep(25);
+    }
+}
+
 // Answers the browser opened by `uiThread`: selects `select` (when not empty)
 // and presses `button`. Records whether the dialog showed the expected title.
 class BrowserAnswer {
@@ -67,9 +97,7 @@ class BrowserAnswer {
               }
               if (dialog == nullptr) return;
               titled_ = ShowsText(dialog, L"Выберите путь установки");
-              if (!select.empty())
-                  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
-                               reinterpret_cast<LPARAM>(select.c_str()));
+              if (!select.empty()) Select(dialog, select);
               PostMessageW(dialog, WM_COMMAND, button, 0);
               answered_ = true;
           }) {}
