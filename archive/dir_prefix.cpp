@@ -55,10 +55,21 @@ bool TZADirManager::LocalHeaderMatches(int64_t c) {
     if (local.Signature != zip::kLocalHeaderSignature) return false;
     if (c == 0) return true;
     const TDirItem& first = FDir.EntryRef(0);
-    return local.VersionNeeded == first.VersionNeeded && local.Method == first.Method &&
+    // A local header written before its data descriptor holds no CRC-32 and no sizes, and a
+    // size may stand as the Zip64 marker on one side only (then the local version needed is
+    // Zip64's, whatever the central one says): such fields tell nothing.
+    const bool descriptor = (local.Flags & zip::kFlagDataDescriptor) != 0;
+    const bool zip64Local =
+        local.CompressedSize == zip::kMarker32 || local.UncompressedSize == zip::kMarker32;
+    const auto sameSize = [](uint32_t a, uint32_t b) {
+        return a == b || a == zip::kMarker32 || b == zip::kMarker32;
+    };
+    return (zip64Local || local.VersionNeeded == first.VersionNeeded) &&
+           local.Method == first.Method &&
            local.ModTime == first.ModTime && local.ModDate == first.ModDate &&
-           local.Crc32 == first.Crc32 && local.CompressedSize == first.CompressedSize &&
-           local.UncompressedSize == first.UncompressedSize;
+           (descriptor || (local.Crc32 == first.Crc32 &&
+                           sameSize(local.CompressedSize, first.CompressedSize) &&
+                           sameSize(local.UncompressedSize, first.UncompressedSize)));
 }
 
 // Whether the stored offsets already count the prefix (MakeSFX rewrote them): judged by the
