@@ -257,7 +257,9 @@ TEST(DirManagerRead, DataInFrontOfTheArchive) {
         {"Zip64 end records, offsets from the archive's start", StubOf(3000, false), false, true,
          false, true},
         {"Zip64 end records, offsets counting the stub", StubOf(3000, false), true, true, false, true},
-        {"first entry with a data descriptor", StubOf(3000, false), true, false, true, false},
+        {"first entry with a data descriptor", StubOf(3000, false), true, false, true, true},
+        {"first entry with a data descriptor, offsets from the archive's start",
+         StubOf(3000, false), false, false, true, true},
     };
     for (const TPrefixCase& c : cases) {
         SCOPED_TRACE(c.What);
