@@ -18,10 +18,11 @@ TEntryReport::TEntryReport(TCliArchiver& archiver, bool printOk)
     };
     archiver.OnOverallProgress = [this](TZABaseArchiver&, double percent, TZAProcessOperation,
                                         TZAProgressPhase phase, bool&) {
+        percent_ = percent;
         if (phase == ppEnd) {
             progress_.Clear();
-        } else {
-            progress_.Show(percent, name_);
+        } else if (phase == ppProcess) {
+            progress_.Show(percent_, name_);
         }
     };
     archiver.OnProcessFileFailure = [this](TZABaseArchiver&, const std::string&,
@@ -39,7 +40,7 @@ void TEntryReport::NextEntry() {
         ++index_;
     } while (index_ < entries.EntryCount() && !entries.EntryRef(index_).Selected);
     name_ = index_ < entries.EntryCount() ? entries.EntryRef(index_).StoredName : std::string();
-    progress_.Show(0, name_);
+    progress_.Show(percent_, name_);
 }
 
 void TEntryReport::PrintLine(const std::string& line) {

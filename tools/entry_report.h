@@ -33,6 +33,7 @@ private:
     // the pass visits the selected entries in directory order.
     int32_t index_ = -1;
     std::string name_;
+    double percent_ = 0;  // of the whole pass, as the last overall progress event said
     bool failed_ = false;
 };
 
