@@ -35,27 +35,38 @@ TManagerPtr MakeManager(TZAStream* stream, TZABaseArchiver* archiver, bool creat
                        [](TZADirManager* m) { delete m; });
 }
 
+// OpenArchiveFile: whether the archive file ends with an end record. Volumes are never
+// requested (multi-volume archives are not built), so the search runs once instead of
+// looping until the last volume is in the drive.
+bool OpenArchiveFile(TZADirManager& manager) { return manager.HasEndRecord(); }
+
+// OpenExecutable: the same for a program, whose archive may sit in front of the certificate
+// table of its signature.
+bool OpenExecutable(TZAStream& stream, TZADirManager& manager) {
+    if (const auto table = CertificateTableStart(stream)) manager.LimitEndSearch(*table);
+    return manager.HasEndRecord();
+}
+
+// DetectSpanning: an end record makes a single-file archive (one that names a later disk too:
+// no other volume of it is ever asked for); without one, a file on a removable drive may be
+// the first of several volumes.
+TZASpanningMode DetectSpanning(bool found, const std::string& fileName) {
+    return !found && platform::IsRemovableDrive(fileName) ? smSpanning : smNone;
+}
+
 }  // namespace
 
 // CreateArchive's last step: the manager of a new archive, which writes SFXStub first when
 // one is named.
 void TZABaseArchiver::NewDirectory() { FDirManager = MakeManager(FStream, this, true); }
 
-// OpenArchiveFile / OpenExecutable, DetectSpanning, then ReadDirectory. Volumes are never
-// requested (multi-volume archives are not built), so the search for the end record runs
-// once instead of looping over volumes.
+// The existing archive: found as a program or as an archive file, its spanning mode set,
+// its directory read (or rebuilt, with the repair flag on).
 void TZABaseArchiver::OpenDirectory() {
     TManagerPtr manager = MakeManager(FStream, this, false);
-    if (IsExecutableName(FileName)) {
-        // A signed program: the archive ends before the certificate table.
-        if (const auto table = CertificateTableStart(*FStream)) manager->LimitEndSearch(*table);
-    }
-    const bool found = manager->HasEndRecord();
-    // DetectSpanning: an end record of the first disk is a single-file archive; without an
-    // end record a file on a removable drive may be the first of several volumes. An end
-    // record that names a later disk is taken as a single file too: no volume of it is
-    // ever asked for.
-    FSpanningMode = !found && platform::IsRemovableDrive(FileName) ? smSpanning : smNone;
+    const bool found = IsExecutableName(FileName) ? OpenExecutable(*FStream, *manager)
+                                                  : OpenArchiveFile(*manager);
+    FSpanningMode = DetectSpanning(found, FileName);
     if (!found && !FRepair) throw Error(kNativeNoEndRecord);
     manager->ReadDirectory();
     FDirManager = std::move(manager);

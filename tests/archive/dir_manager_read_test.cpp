@@ -224,6 +224,49 @@ TEST(DirManagerRead, ExtraFieldTooShortForAnotherBlockKeepsTheBlocksBeforeIt) {
     EXPECT_EQ(r.Entry(2).ExtraFields[0].BlockData, (TBytes{1, 2}));
 }
 
+TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsNotTaken) {
+    TZipBuilder builder;
+    builder.Add({"a.txt", "alpha"});
+    TFixtureEntry z{"z.bin", "zulu"};
+    z.Zip64 = true;
+    builder.Add(z);
+    TFixtureLayout layout;
+    TBytes bytes = builder.Build(&layout);
+    // z.bin's Zip64 block (uncompressed, compressed, offset) shrinks to 12 bytes: the
+    // uncompressed size is whole, the compressed size has 4 of its 8 bytes.
+    const int64_t block = layout.DirStart + 51 + 46 + 5;
+    Put16(bytes, block + 2, 12);
+    TReader r(bytes);
+    EXPECT_EQ(r.Dir.FDirStart, layout.DirStart);
+    const TDirItem& item = r.Entry(1);
+    EXPECT_TRUE(item.UsesZip64);
+    EXPECT_EQ(item.UncompressedSize64, 4);
+    EXPECT_EQ(item.CompressedSize64, 0);
+    EXPECT_EQ(item.LocalHeaderOffset64, 0);
+}
+
+TEST(DirManagerRead, ShiftedOffsetsNeverWrap) {
+    TZipBuilder builder;
+    builder.Stub(TBytes(3000, 0x90), false);
+    builder.Add({"a.txt", "alpha"}).Add({"b.txt", "bravo"});
+    TFixtureEntry z{"z.bin", "zulu"};
+    z.Zip64 = true;
+    builder.Add(z);
+    TFixtureLayout layout;
+    TBytes bytes = builder.Build(&layout);
+    // b.txt's 32-bit offset near 4 GiB, z.bin's Zip64 offset near the signed 64-bit limit.
+    Put32(bytes, layout.DirStart + 51 + zip::central::kLocalHeaderOffset, 0xFFFFFF00);
+    const int64_t zip64Offset = layout.DirStart + 102 + 46 + 5 + 4 + 16;
+    Put64(bytes, zip64Offset, 0x7FFFFFFFFFFFFFF5ull);
+    TReader r(bytes);
+    EXPECT_EQ(r.Dir.FPrefixSize, 3000);
+    EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(0)), 3000);
+    EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(1)), 0xFFFFFF00ll + 3000);
+    EXPECT_EQ(F(r.Entry(1).LocalHeaderOffset), zip::kMarker32);
+    EXPECT_TRUE(r.Entry(1).UsesZip64);
+    EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(2)), 0x7FFFFFFFFFFFFFF5ll);
+}
+
 // Data in front of the archive: how big it is and whether the stored offsets count it.
 struct TPrefixCase {
     const char* What;

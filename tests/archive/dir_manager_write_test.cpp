@@ -151,7 +151,7 @@ TEST(DirManagerWrite, DirectoryRewrittenBehindAStubCountsTheStub) {
         TZADirManager again(&output, nullptr, false);
         again.ReadDirectory();
         EXPECT_EQ(again.FPrefixSize, 5000);
-        EXPECT_EQ(again.FDir.EntryRef(0).LocalHeaderOffset, 5000u);
+        EXPECT_EQ(F(again.FDir.EntryRef(0).LocalHeaderOffset), 5000u);
     }
 }
 
