@@ -126,6 +126,8 @@ private:
     std::string ComponentName() const;
     std::string StubFileName() const;
     bool MultiVolume() const;
+    // The size limit of the first volume of a multi-volume archive; 0 when there is none.
+    int64_t FirstVolumeSize() const;
 
     // The end of the bytes the end record search looks at, and the zero padding it allows
     // before that end: the stream size and 0, or a signed executable's certificate table.

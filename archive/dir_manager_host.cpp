@@ -22,4 +22,8 @@ bool TZADirManager::MultiVolume() const {
     return FArchiver != nullptr && FArchiver->SpanningMode() != smNone;
 }
 
+int64_t TZADirManager::FirstVolumeSize() const {
+    return MultiVolume() ? FArchiver->SpanningOptions.FirstVolumeSize : 0;
+}
+
 }  // namespace parcelo

@@ -12,6 +12,7 @@ namespace parcelo {
 namespace {
 
 constexpr int32_t kNativeWriteError = 46;
+constexpr int32_t kNativeStubTooLarge = 47;
 constexpr size_t kCopyBufferSize = 1 << 20;
 
 }  // namespace
@@ -24,9 +25,14 @@ void TZADirManager::WriteBlock(const std::vector<uint8_t>& bytes) {
 
 // Copies the stub named by the component's SFXStub to the start of the (emptied) stream, so
 // that the first entry follows it and its offsets count it. Raises the platform's file-stream
-// error when the stub cannot be opened, native code 46 when the stream takes less than given.
+// error when the stub cannot be opened, native code 47 when it is larger than the first
+// volume of a multi-volume archive, 46 when the stream takes less than given.
 void TZADirManager::WritePrefix() {
     platform::TFileStream stub(StubFileName(), platform::fmOpenRead | platform::fmShareDenyNone);
+    const int64_t volume = FirstVolumeSize();
+    if (volume > 0 && stub.Size() > volume) {
+        throw EZAException::Create(kNativeStubTooLarge, ComponentName());
+    }
     FStream->Truncate(0);
     FStream->Seek(0, TSeekOrigin::Begin);
     std::vector<uint8_t> buffer(kCopyBufferSize);

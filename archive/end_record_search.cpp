@@ -31,9 +31,13 @@ bool FindEndRecord(TZAStream& stream, int64_t end, size_t zeroPadding, TEndRecor
     // no tail to judge.
     if (static_cast<int64_t>(tail.size()) != window) return false;
 
+    const uint32_t signature = zip::kEndRecordSignature;
     for (size_t i = tail.size(); i-- > 3;) {
-        // The last signature byte first: most positions fail on it.
-        if (tail[i] != 0x06 || tail[i - 1] != 0x05 || tail[i - 2] != 0x4B || tail[i - 3] != 0x50) {
+        // From the end backwards, the last signature byte first: most positions fail on it.
+        if (tail[i] != static_cast<uint8_t>(signature >> 24) ||
+            tail[i - 1] != static_cast<uint8_t>(signature >> 16) ||
+            tail[i - 2] != static_cast<uint8_t>(signature >> 8) ||
+            tail[i - 3] != static_cast<uint8_t>(signature)) {
             continue;
         }
         const size_t at = i - 3;

@@ -13,8 +13,10 @@ constexpr uint16_t kDosMagic = 0x5A4D;          // "MZ"
 constexpr size_t kDosHeaderSize = 64;
 constexpr size_t kPeOffsetField = 0x3C;        // e_lfanew
 constexpr uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
+constexpr size_t kPeSignatureSize = 4;
 constexpr size_t kCoffHeaderSize = 20;
 constexpr size_t kOptionalHeaderSizeField = 16;  // within the COFF header
+constexpr size_t kMaxOptionalHeaderSize = 0xFFFF;  // what that 16-bit field can say
 constexpr uint16_t kPe32Magic = 0x10B;
 constexpr uint16_t kPe32PlusMagic = 0x20B;
 // Offsets inside the optional header of NumberOfRvaAndSizes and of the data directories.
@@ -41,7 +43,7 @@ std::optional<int64_t> CertificateTableStart(TZAStream& stream) {
     if (peOffset > kMaxHeaderOffset) return std::nullopt;
 
     // Signature, COFF header and the optional header up to the end of its data directories.
-    std::vector<uint8_t> headers(4 + kCoffHeaderSize + 0xFFFF);
+    std::vector<uint8_t> headers(kPeSignatureSize + kCoffHeaderSize + kMaxOptionalHeaderSize);
     headers.resize(ReadAt(stream, peOffset, headers.data(), headers.size()));
     ByteReader pe(headers);
     if (pe.U32() != kPeSignature) return std::nullopt;
@@ -69,7 +71,8 @@ std::optional<int64_t> CertificateTableStart(TZAStream& stream) {
     const uint32_t tableSize = optional.U32();
     if (!optional.Ok()) return std::nullopt;
 
-    const int64_t headersEnd = int64_t{peOffset} + 4 + kCoffHeaderSize + optionalSize;
+    const int64_t headersEnd =
+        int64_t{peOffset} + static_cast<int64_t>(kPeSignatureSize + kCoffHeaderSize) + optionalSize;
     if (tableSize < kMinCertificateSize || tableStart < headersEnd) return std::nullopt;
     if (int64_t{tableStart} + tableSize != size) return std::nullopt;
     return int64_t{tableStart};

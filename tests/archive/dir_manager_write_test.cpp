@@ -268,6 +268,24 @@ TEST_F(DirComponent, StubWrittenAtCreationGetsNoEndRecordWithoutEntries) {
     EXPECT_EQ(test::ReadFileBytes(folder / "setup.exe"), stub);
 }
 
+TEST_F(DirComponent, StubLargerThanTheFirstVolumeRaisesCode47) {
+    test::WriteFileBytes(folder / "stub.pcls", Stub(3000));
+    TDirArchiver a("Archiver");
+    a.SFXStub = folder / "stub.pcls";
+    a.FileName = folder / "setup.exe";
+    a.SetSpanningMode(smSplitting);
+    a.SpanningOptions.FirstVolumeSize = 2999;
+    try {
+        a.Open(kZAModeCreate);
+        FAIL() << "no exception";
+    } catch (const EZAException& e) {
+        EXPECT_STREQ(e.what(),
+                     "Archiver: Cannot place SFX stub on volume. Volume size limit is too small"
+                     " - Native error: 00047");
+    }
+    EXPECT_FALSE(a.Active());
+}
+
 TEST_F(DirComponent, MissingStubFailsTheOpenAndLeavesTheComponentClosed) {
     TDirArchiver a;
     a.SFXStub = folder / "missing.pcls";
