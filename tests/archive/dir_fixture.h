@@ -93,6 +93,20 @@ struct TFixtureLayout {
     int64_t EndRecord = 0;
 };
 
+// A copy of a packed head field: gtest binds references, which must not be misaligned.
+template <class T>
+T Field(T value) {
+    return value;
+}
+
+inline TExtraBlock Block(uint16_t id, std::vector<uint8_t> data) {
+    TExtraBlock block;
+    block.BlockId = id;
+    block.BlockSize = static_cast<uint16_t>(data.size());
+    block.BlockData = std::move(data);
+    return block;
+}
+
 inline constexpr uint16_t kFixtureTime = 0x6DAF;  // 13:45:30
 inline constexpr uint16_t kFixtureDate = 0x58B1;  // 2024-05-17
 

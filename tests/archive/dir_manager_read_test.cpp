@@ -15,6 +15,8 @@
 namespace parcelo {
 namespace {
 
+using test::Block;
+using test::Field;
 using test::Put16;
 using test::Put32;
 using test::Put64;
@@ -23,12 +25,6 @@ using test::TFixtureEntry;
 using test::TFixtureLayout;
 using test::TZipBuilder;
 using TBytes = std::vector<uint8_t>;
-
-// A copy of a packed head field (gtest binds references, which must not be misaligned).
-template <class T>
-T F(T value) {
-    return value;
-}
 
 // A stream and a manager over it, the directory read.
 struct TReader {
@@ -45,14 +41,6 @@ struct TReader {
     TDirTestStream Stream;
     TZADirManager Dir;
 };
-
-TExtraBlock Block(uint16_t id, TBytes data) {
-    TExtraBlock block;
-    block.BlockId = id;
-    block.BlockSize = static_cast<uint16_t>(data.size());
-    block.BlockData = std::move(data);
-    return block;
-}
 
 // A file with an entry comment, a folder, and a file with an extended-timestamp block.
 TZipBuilder ThreeEntries() {
@@ -208,7 +196,7 @@ TEST(DirManagerRead, HostileArchives) {
             EXPECT_EQ(r.Entry(0).EntryComment, "");
             EXPECT_TRUE(r.Entry(2).ExtraFields.empty());
         }
-        EXPECT_EQ(F(r.Entry(1).ExternalAttributes), zip::kAttrFolder);
+        EXPECT_EQ(Field(r.Entry(1).ExternalAttributes), zip::kAttrFolder);
         for (int32_t i = 0; i < 3; ++i) {
             EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(i)), layout.LocalHeaders[static_cast<size_t>(i)]);
         }
@@ -262,7 +250,7 @@ TEST(DirManagerRead, ShiftedOffsetsNeverWrap) {
     EXPECT_EQ(r.Dir.FPrefixSize, 3000);
     EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(0)), 3000);
     EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(1)), 0xFFFFFF00ll + 3000);
-    EXPECT_EQ(F(r.Entry(1).LocalHeaderOffset), zip::kMarker32);
+    EXPECT_EQ(Field(r.Entry(1).LocalHeaderOffset), zip::kMarker32);
     EXPECT_TRUE(r.Entry(1).UsesZip64);
     EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(2)), 0x7FFFFFFFFFFFFFF5ll);
 }
@@ -369,15 +357,15 @@ TEST(DirManagerRead, RebuiltEntriesTakeTheirValuesFromTheLocalHeaders) {
         const TDirItem& want = expected[static_cast<size_t>(i)];
         SCOPED_TRACE(want.StoredName);
         EXPECT_EQ(got.StoredName, want.StoredName);
-        EXPECT_EQ(F(got.NameLength), F(want.NameLength));
-        EXPECT_EQ(F(got.Crc32), F(want.Crc32));
+        EXPECT_EQ(Field(got.NameLength), Field(want.NameLength));
+        EXPECT_EQ(Field(got.Crc32), Field(want.Crc32));
         EXPECT_EQ(EntryCompressedSize(got), EntryCompressedSize(want));
         EXPECT_EQ(EntryUncompressedSize(got), EntryUncompressedSize(want));
         EXPECT_EQ(EntryLocalHeaderOffset(got), layout.LocalHeaders[static_cast<size_t>(i)]);
-        EXPECT_EQ(F(got.ExternalAttributes), attributes[i]);
-        EXPECT_EQ(F(got.Flags), F(want.Flags));
-        EXPECT_EQ(F(got.VersionMadeBy), F(want.VersionNeeded));
-        EXPECT_EQ(F(got.Signature), zip::kCentralHeaderSignature);
+        EXPECT_EQ(Field(got.ExternalAttributes), attributes[i]);
+        EXPECT_EQ(Field(got.Flags), Field(want.Flags));
+        EXPECT_EQ(Field(got.VersionMadeBy), Field(want.VersionNeeded));
+        EXPECT_EQ(Field(got.Signature), zip::kCentralHeaderSignature);
         EXPECT_TRUE(got.EntryComment.empty());
         EXPECT_TRUE(got.ExtraFields.empty());
     }
@@ -394,7 +382,7 @@ TEST(DirManagerRead, NameWithAZeroByteIsCutAndItsLengthFollows) {
     TReader rebuilt(broken);
     for (TReader* r : {&central, &rebuilt}) {
         EXPECT_EQ(r->Entry(0).StoredName, "abc");
-        EXPECT_EQ(F(r->Entry(0).NameLength), 3);
+        EXPECT_EQ(Field(r->Entry(0).NameLength), 3);
         EXPECT_EQ(r->Entry(1).StoredName, "next.txt");
     }
 }
@@ -424,7 +412,7 @@ TEST(DirManagerRead, EndRecordProbeLeavesTheDirectoryEmpty) {
     TZADirManager dir(&stream, nullptr, false);
     EXPECT_TRUE(dir.HasEndRecord());
     EXPECT_EQ(dir.FComment, "hello");
-    EXPECT_EQ(F(dir.FEndRecord.TotalEntries), 3);
+    EXPECT_EQ(Field(dir.FEndRecord.TotalEntries), 3);
     EXPECT_EQ(dir.FDir.EntryCount(), 0);
     stream.Bytes.push_back(1);
     EXPECT_FALSE(dir.HasEndRecord());

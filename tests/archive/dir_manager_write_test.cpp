@@ -17,25 +17,14 @@
 namespace parcelo {
 namespace {
 
+using test::Block;
+using test::Field;
 using test::TDirArchiver;
 using test::TDirTestStream;
 using test::TFixtureEntry;
 using test::TFixtureLayout;
 using test::TZipBuilder;
 using TBytes = std::vector<uint8_t>;
-
-template <class T>
-T F(T value) {
-    return value;
-}
-
-TExtraBlock Block(uint16_t id, TBytes data) {
-    TExtraBlock block;
-    block.BlockId = id;
-    block.BlockSize = static_cast<uint16_t>(data.size());
-    block.BlockData = std::move(data);
-    return block;
-}
 
 const TBytes kEmptyEndRecord = test::Hex("504B0506 0000 0000 0000 0000 00000000 00000000 0000");
 
@@ -80,7 +69,7 @@ TEST(DirManagerWrite, Zip64BlockIsBuiltFromTheCurrentValuesAndOtherBlocksStay) {
         SetEntrySizes(z, 4, 4, false);
         SetEntryLocalHeaderOffset(z, EntryLocalHeaderOffset(z), false);
         dir.WriteDirectory(false);
-        EXPECT_EQ(F(z.ExtraLength), 4 + 32);
+        EXPECT_EQ(Field(z.ExtraLength), 4 + 32);
     }
     TZADirManager again(&stream, nullptr, false);
     again.ReadDirectory();
@@ -151,7 +140,7 @@ TEST(DirManagerWrite, DirectoryRewrittenBehindAStubCountsTheStub) {
         TZADirManager again(&output, nullptr, false);
         again.ReadDirectory();
         EXPECT_EQ(again.FPrefixSize, 5000);
-        EXPECT_EQ(F(again.FDir.EntryRef(0).LocalHeaderOffset), 5000u);
+        EXPECT_EQ(Field(again.FDir.EntryRef(0).LocalHeaderOffset), 5000u);
     }
 }
 
@@ -189,26 +178,26 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
         TEndRecord record;
         std::string comment;
         ASSERT_TRUE(DecodeEndRecord(end, record, comment));
-        EXPECT_EQ(F(record.TotalEntries), zip64 ? 0xFFFF : count);
-        EXPECT_EQ(F(record.EntriesOnDisk), zip64 ? 0xFFFF : count);
-        EXPECT_EQ(F(record.DirSize), static_cast<uint32_t>(dirSize));
-        EXPECT_EQ(F(record.DirOffset), 0u);
+        EXPECT_EQ(Field(record.TotalEntries), zip64 ? 0xFFFF : count);
+        EXPECT_EQ(Field(record.EntriesOnDisk), zip64 ? 0xFFFF : count);
+        EXPECT_EQ(Field(record.DirSize), static_cast<uint32_t>(dirSize));
+        EXPECT_EQ(Field(record.DirOffset), 0u);
         EXPECT_EQ(dir.FHasZip64, zip64);
         if (zip64) {
             ByteReader tail(b.data() + dirSize, 76);
             TZip64EndRecord z;
             TZip64Locator locator;
             ASSERT_TRUE(DecodeZip64EndRecord(tail, z) && DecodeZip64Locator(tail, locator));
-            EXPECT_EQ(F(z.Signature), zip::kZip64EndRecordSignature);
-            EXPECT_EQ(F(z.RecordSize), 44u);
-            EXPECT_EQ(F(z.VersionMadeBy), 45);
-            EXPECT_EQ(F(z.TotalEntries), 65535u);
-            EXPECT_EQ(F(z.EntriesOnDisk), 65535u);
-            EXPECT_EQ(F(z.DirSize), static_cast<uint64_t>(dirSize));
-            EXPECT_EQ(F(z.DirOffset), 0u);
-            EXPECT_EQ(F(locator.Signature), zip::kZip64LocatorSignature);
-            EXPECT_EQ(F(locator.Zip64EndOffset), static_cast<uint64_t>(dirSize));
-            EXPECT_EQ(F(locator.TotalDisks), 1u);
+            EXPECT_EQ(Field(z.Signature), zip::kZip64EndRecordSignature);
+            EXPECT_EQ(Field(z.RecordSize), 44u);
+            EXPECT_EQ(Field(z.VersionMadeBy), 45);
+            EXPECT_EQ(Field(z.TotalEntries), 65535u);
+            EXPECT_EQ(Field(z.EntriesOnDisk), 65535u);
+            EXPECT_EQ(Field(z.DirSize), static_cast<uint64_t>(dirSize));
+            EXPECT_EQ(Field(z.DirOffset), 0u);
+            EXPECT_EQ(Field(locator.Signature), zip::kZip64LocatorSignature);
+            EXPECT_EQ(Field(locator.Zip64EndOffset), static_cast<uint64_t>(dirSize));
+            EXPECT_EQ(Field(locator.TotalDisks), 1u);
         }
         TZADirManager again(&stream, nullptr, false);
         again.ReadDirectory();
