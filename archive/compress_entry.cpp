@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "archive/crc32.h"
+#include "archive/dir_stream_io.h"
 #include "archive/errors.h"
 #include "archive/records.h"
 #include "archive/zip_format.h"
@@ -19,17 +20,6 @@ constexpr size_t kRoundOutput = 256;
 size_t OutputRoomFor(size_t chunk) {
     const size_t room = chunk + chunk / 10 + 12;
     return (room + kRoundOutput - 1) / kRoundOutput * kRoundOutput;
-}
-
-// Reads up to `count` bytes, going on after short reads; fewer only at the end or on failure.
-size_t ReadFull(TZAStream& source, uint8_t* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const size_t got = source.Read(buffer + done, count - done);
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
 }
 
 // The working state of one call.
@@ -72,7 +62,6 @@ size_t CompressBlockSize(uint8_t pendingMode) {
 
 bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
                    const TZACompressRun& run) {
-    source.Seek(0, TSeekOrigin::Begin);
     const int64_t size = source.Size();
     const bool deflated = entry.Method == zip::kMethodDeflate;
     const size_t blockSize = CompressBlockSize(entry.PendingMode);
@@ -95,7 +84,7 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
         if (run.Observer && run.Observer->BeforeBlock(read, size)) return false;
         const size_t chunk =
             static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(blockSize), size - read));
-        if (ReadFull(source, input.get(), chunk) < chunk) break;
+        if (ReadAt(source, read, input.get(), chunk) < chunk) break;
         crc = Crc32Update(crc, input.get(), chunk);
         const bool last = size - read == static_cast<int64_t>(chunk);
         const bool complete = writer.pump ? writer.Deflate(input.get(), chunk, last)

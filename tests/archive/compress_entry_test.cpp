@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "archive/archiver.h"
+#include "archive/byte_cursor.h"
 #include "archive/compress_progress.h"
 #include "archive/crc32.h"
 #include "archive/memory_stream.h"
+#include "archive/records.h"
+#include "archive/unpack.h"
 #include "archive/zip_format.h"
 
 namespace parcelo {
@@ -36,21 +39,20 @@ Bytes MakeData(size_t size, Content content) {
     return data;
 }
 
-// A raw deflate stream inflated with zlib; fails the test unless it ends exactly at its end.
-Bytes InflateRaw(const Bytes& packed, size_t expected) {
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
-    Bytes out(expected + 1);
-    z.next_in = const_cast<Bytef*>(packed.data());
-    z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = inflate(&z, Z_FINISH);
-    EXPECT_EQ(rc, Z_STREAM_END);
-    EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the deflate stream";
-    out.resize(out.size() - z.avail_out);
-    inflateEnd(&z);
-    return out;
+// The data of `entry` as the reader's path gets it back: the entry's local header is written
+// in front of `packed`, and the unpacker checks sizes and CRC-32 against the entry.
+Bytes Unpack(const TDirItem& entry, const Bytes& packed) {
+    Bytes image;
+    ByteWriter header(image);
+    EncodeLocalHeader(entry, "data.bin", header);
+    image.insert(image.end(), packed.begin(), packed.end());
+    TZAMemoryStream archive(image);
+    TZAMemoryStream output;
+    TZAUnpacker unpacker;
+    TZAUnpackRun run;
+    run.DirStart = archive.Size();
+    EXPECT_TRUE(unpacker.UnpackItemData(archive, output, entry, run));
+    return output.Bytes();
 }
 
 // What zlib makes of `data` at `level` in blocks of `block` bytes: a sync flush after every
@@ -123,6 +125,7 @@ TEST_P(CompressRoundTrip, InflatesBackAndRecordsTheEntry) {
     EXPECT_EQ(e.UncompressedSize, c.size);
     EXPECT_EQ(e.CompressedSize, packed.bytes.size());
     EXPECT_FALSE(e.UsesZip64);
+    EXPECT_EQ(Unpack(e, packed.bytes), data);
     if (c.size == 0) {
         EXPECT_TRUE(packed.bytes.empty());
         EXPECT_EQ(e.Method, zip::kMethodStored);
@@ -132,7 +135,6 @@ TEST_P(CompressRoundTrip, InflatesBackAndRecordsTheEntry) {
         EXPECT_EQ(e.Method, zip::kMethodStored);
     } else {
         EXPECT_EQ(e.Method, zip::kMethodDeflate);
-        EXPECT_EQ(InflateRaw(packed.bytes, c.size), data);
         // The same blocks and flushes as zlib driven by hand: raw data, sync flush at each
         // block edge, finish at the end.
         EXPECT_EQ(packed.bytes, ReferenceDeflate(data, c.mode, CompressBlockSize(c.mode)));
@@ -160,12 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompressEntryTest, OneBlockAtModeSixIsRawDeflateWithoutHeaderOrTrailer) {
     const Bytes data = MakeData(kMid, Content::Text);
     const Packed packed = Compress(data, 6);
-    Bytes finishedOnce;
-    {
-        // One finish call over the whole file: no sync marker inside.
-        finishedOnce = ReferenceDeflate(data, 6, kMid);
-    }
-    EXPECT_EQ(packed.bytes, finishedOnce);
+    // One finish call over the whole file: no sync marker inside.
+    EXPECT_EQ(packed.bytes, ReferenceDeflate(data, 6, kMid));
     ASSERT_FALSE(packed.bytes.empty());
     EXPECT_NE(packed.bytes[0], 0x78);  // no zlib header byte
 }
