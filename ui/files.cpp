@@ -4,29 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/search.h"
 #include "ui/text.h"
 
 namespace parcelo::ui {
-namespace {
-
-// Owns a directory search handle.
-class Search {
-public:
-    Search(const std::wstring& pattern, WIN32_FIND_DATAW& data)
-        : handle_(FindFirstFileW(pattern.c_str(), &data)) {}
-    ~Search() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    Search(const Search&) = delete;
-    Search& operator=(const Search&) = delete;
-    bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAW& data) { return FindNextFileW(handle_, &data) != FALSE; }
-
-private:
-    HANDLE handle_;
-};
-
-}  // namespace
 
 std::string ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -43,16 +24,15 @@ std::string ProgramFolder() {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask) {
-    std::wstring pattern = AnsiToWide(folder);
-    if (!pattern.empty() && pattern.back() != L'\\') pattern.push_back(L'\\');
-    pattern += AnsiToWide(mask);
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');
+    pattern += mask;
+    // Attribute set 0: folders and hidden or system files are left out.
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    Search search(pattern, data);
-    constexpr DWORD kLeftOut =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    for (bool more = search.Found(); more; more = search.Next(data))
-        if (!(data.dwFileAttributes & kLeftOut)) names.emplace_back(data.cFileName);
+    platform::TFileSearch search;
+    platform::TSearchRec rec;
+    for (bool more = search.First(pattern, 0, rec); more; more = search.Next(rec))
+        names.push_back(AnsiToWide(rec.Name));
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
         return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(),
                               -1) == CSTR_LESS_THAN;
@@ -67,11 +47,10 @@ bool SetCurrentFolder(const std::string& folder) {
 }
 
 std::int64_t FindFileSize(const std::string& path) {
-    WIN32_FIND_DATAW data;
-    Search search(AnsiToWide(path), data);
-    if (!search.Found()) return -1;
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                     data.nFileSizeLow);
+    constexpr uint32_t kAnyEntry = 0x3F;  // files and folders, hidden and system ones included
+    platform::TFileSearch search;
+    platform::TSearchRec rec;
+    return search.First(path, kAnyEntry, rec) ? rec.Size : -1;
 }
 
 }  // namespace parcelo::ui
