@@ -71,7 +71,7 @@ bool IsUnsafeEntryName(std::string_view name) {
 }
 
 TZAExtraction::TZAExtraction(const TZAExtractContext& context)
-    : c_(context), unpacker_(context.Memory) {}
+    : c_(context), archive_(context.Archive), unpacker_(context.Memory) {}
 
 void TZAExtraction::ProcessMarkedItems(TZAProcessOperation operation) {
     TZAEngineGuard lock;
@@ -96,6 +96,7 @@ void TZAExtraction::ProcessMarkedItems(TZAProcessOperation operation) {
     c_.Cancel = c_.Cancel || cancel;
     if (c_.Cancel || action == fxaAbort) c_.UpdateCount = 0;
     unpacker_.ReleaseBuffers();
+    archive_.Release();
 }
 
 // One try at one entry; returns what OnProcessFileFailure answered (fxaIgnore when nothing
@@ -155,13 +156,8 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
         return;  // a folder entry gives nothing but its folder
 
     std::string file = d + relative;
-    if (!MayWrite(file, n, entry)) return;
     std::optional<TZAFileStream> out;
-    try {
-        out.emplace(file, platform::fmCreate);
-    } catch (const platform::EStreamError&) {
-        throw EZAException::CreateFmt(kNativeCannotCreateFile, {file}, a.Name);
-    }
+    if (!OpenDestination(file, n, entry, a.Options.CreateDirs && lastFolderFresh_, out)) return;
 
     // Whatever the unpacking does, the file gets its time, is flushed and closed; a failed or
     // cancelled one is deleted, a good one gets its attributes.
@@ -193,34 +189,68 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
     if (error) std::rethrow_exception(error);
 }
 
-// Applies the rules for an existing destination; true when the entry is to be written.
-// `file` may be renamed by an OnConfirmOverwrite handler. An existing file that may be
-// replaced is deleted here, its attributes cleared first.
-bool TZAExtraction::MayWrite(std::string& file, const std::string& name, const TDirItem& entry) {
+// Applies the rules for an existing destination and creates the file into `out`; false when
+// the entry is to be skipped. `file` may be renamed by an OnConfirmOverwrite handler. An
+// existing file that may be replaced is deleted first, its attributes cleared. Raises native
+// code 19 when the file cannot be created.
+bool TZAExtraction::OpenDestination(std::string& file, const std::string& name,
+                                    const TDirItem& entry, bool inFreshFolder,
+                                    std::optional<TZAFileStream>& out) {
     TZABaseArchiver& a = c_.Archiver;
-    if (!platform::FileExists(file)) return true;
+    // Replacing everything: in a folder of this pass's own, a file can only be one this pass
+    // wrote, so creating it straight away gives the same file as deleting it first.
+    const bool replaceAll = a.Options.OverwriteMode == omAlways && a.Options.ReplaceReadOnly;
+    if (!(replaceAll && inFreshFolder && TryCreate(file, out))) {
+        if (platform::FileExists(file) && !MayReplace(file, name, entry)) return false;
+        if (platform::FileExists(file)) {
+            platform::SetAttributes(file, 0);
+            platform::RemoveFile(file);
+        }
+        if (!TryCreate(file, out))
+            throw EZAException::CreateFmt(kNativeCannotCreateFile, {file}, a.Name);
+    }
+    return true;
+}
+
+bool TZAExtraction::TryCreate(const std::string& file, std::optional<TZAFileStream>& out) {
+    try {
+        out.emplace(file, platform::fmCreate);
+        return true;
+    } catch (const platform::EStreamError&) {
+        return false;
+    }
+}
+
+// The overwrite rules for an existing `file`: true when it is to be replaced.
+bool TZAExtraction::MayReplace(std::string& file, const std::string& name,
+                               const TDirItem& entry) {
+    TZABaseArchiver& a = c_.Archiver;
     if (!a.Options.ReplaceReadOnly && (platform::GetAttributes(file) & platform::faReadOnly))
         return false;
     const uint32_t stamp = DosStamp({entry.ModTime, entry.ModDate});
-    bool write = true;
+    bool replace = true;
     switch (a.Options.OverwriteMode) {
-        case omPrompt: a.DoConfirmOverwrite(name, file, write); break;
-        case omNever: write = false; break;
-        case omIfNewer: write = ExistingStamp(file) < stamp; break;
-        case omIfOlder: write = ExistingStamp(file) > stamp; break;
+        case omPrompt: a.DoConfirmOverwrite(name, file, replace); break;
+        case omNever: replace = false; break;
+        case omIfNewer: replace = ExistingStamp(file) < stamp; break;
+        case omIfOlder: replace = ExistingStamp(file) > stamp; break;
         default: break;
     }
-    if (write && platform::FileExists(file)) {
-        platform::SetAttributes(file, 0);
-        platform::RemoveFile(file);
-    }
-    return write;
+    return replace;
 }
 
+// Creates `folder` with its parents when missing. A folder this pass created holds nothing but
+// what the pass wrote, which lets OpenDestination skip asking whether a file exists there.
 bool TZAExtraction::CreateFolders(const std::string& folder) {
     if (folder == lastFolder_) return true;
-    if (!platform::CreateFolders(folder)) return false;
+    bool fresh = freshFolders_.count(folder) != 0;
+    if (!fresh && !platform::FolderExists(folder)) {
+        if (!platform::CreateFolders(folder)) return false;
+        freshFolders_.insert(folder);
+        fresh = true;
+    }
     lastFolder_ = folder;
+    lastFolderFresh_ = fresh;
     return true;
 }
 
@@ -229,7 +259,7 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     if (index < 0 || index >= c_.Dir.EntryCount())
         throw EZAException::Create(kNativeIndexOutOfBounds, a.Name);
     const TDirItem& entry = c_.Dir.EntryRef(index);
-    c_.Archive.Seek(EntryLocalHeaderOffset(entry), TSeekOrigin::Begin);
+    archive_.Seek(EntryLocalHeaderOffset(entry), TSeekOrigin::Begin);
     TZAUnpackRun run;
     run.DirStart = c_.DirStart;
     run.SkipCrcTest = skipFile_;
@@ -237,7 +267,7 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     entryName_ = &entry.StoredName;
     c_.BytesDone = 0;
     c_.BytesTotal = static_cast<long double>(EntryCompressedSize(entry));
-    const bool ok = unpacker_.UnpackItemData(c_.Archive, output, entry, run);
+    const bool ok = unpacker_.UnpackItemData(archive_, output, entry, run);
     entryName_ = nullptr;
     if (!ok && !a.ExtractCorruptedFiles && !c_.Cancel && !skipFile_)
         throw EZAException::Create(kNativeInvalidData, a.Name);

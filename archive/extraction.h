@@ -9,10 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "archive/dir_array.h"
+#include "archive/file_stream.h"
+#include "archive/read_ahead_stream.h"
 #include "archive/stream.h"
 #include "archive/types.h"
 #include "archive/unpack.h"
@@ -70,15 +74,21 @@ public:
 private:
     bool BeforeChunk(int64_t consumed, int64_t total) override;
     TZAAction Attempt(int32_t index, TZAProcessOperation operation);
-    bool MayWrite(std::string& file, const std::string& name, const TDirItem& entry);
+    bool OpenDestination(std::string& file, const std::string& name, const TDirItem& entry,
+                         bool inFreshFolder, std::optional<TZAFileStream>& out);
+    bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
+    bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
     bool CreateFolders(const std::string& folder);
 
     TZAExtractContext c_;
+    TZAReadAheadStream archive_;  // the archive stream, read through a buffer
     TZAUnpacker unpacker_;
     TZAProcessOperation operation_ = poExtract;
     const std::string* entryName_ = nullptr;  // stored name of the entry being unpacked
     bool skipFile_ = false;                   // set by a password prompt; never here
-    std::string lastFolder_;                  // the folder created last, known to exist
+    std::string lastFolder_;                  // the folder prepared last, known to exist
+    bool lastFolderFresh_ = false;            // ... and created by this pass
+    std::unordered_set<std::string> freshFolders_;  // every folder this pass created
 };
 
 }  // namespace parcelo

@@ -39,9 +39,13 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
         fd = ::open(fileName_.c_str(), OpenFlags(mode), 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw EFileStreamError(kind, fileName_, ErrorText(errno));
-    // open(2) gives a folder for reading; a file stream never stands for a folder.
+    // open(2) gives a folder for reading; a file stream never stands for a folder. (Opening one
+    // for writing already fails with EISDIR, so files being written cost no extra call.)
     struct stat st;
-    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    const int error = (OpenFlags(mode) & O_ACCMODE) != O_RDONLY ? 0
+                      : ::fstat(fd, &st) != 0                    ? errno
+                      : S_ISDIR(st.st_mode)                      ? EISDIR
+                                                                 : 0;
     if (error != 0) {
         ::close(fd);
         throw EFileStreamError(kind, fileName_, ErrorText(error));

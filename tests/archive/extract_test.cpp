@@ -191,6 +191,19 @@ TEST_F(ExtractTest, FolderEntriesAndCreateDirs) {
     EXPECT_TRUE(ReadFile(flat / "out" + platform::PathDelimiter() + "c.txt") == BytesOf("deep"));
 }
 
+TEST_F(ExtractTest, ALaterEntryOfTheSameNameReplacesTheEarlierOne) {
+    // The destination folder is new, so the files are created without asking whether they
+    // exist; the read-only one cannot be opened again and is replaced the long way.
+    zip_.Add({"dup.txt", BytesOf("first"), zip::kMethodDeflate,
+              zip::kAttrArchive | platform::faReadOnly});
+    zip_.Add({"dup.txt", BytesOf("second")});
+    zip_.Add({"dup.txt", BytesOf("third")});
+    Open().Extract("*.*");
+    EXPECT_TRUE(Failures.empty());
+    EXPECT_TRUE(ReadFile(Out("dup.txt")) == BytesOf("third"));
+    EXPECT_EQ(platform::GetAttributes(Out("dup.txt")) & platform::faReadOnly, 0u);
+}
+
 TEST_F(ExtractTest, StoredNamesNeverWriteOutsideTheDestination) {
     const std::vector<std::string> hostile = {
         "../x.txt",   "..\\x.txt",        "/abs.txt",  "\\abs.txt", "C:x.txt",
