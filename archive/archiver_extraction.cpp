@@ -18,8 +18,7 @@ void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation operation) {
     if (!FDirManager || !FStream) return;
     FProgress = true;
     TZAExtraction pass({*this, FDirManager->FDir, *FStream, FDirManager->FDirStart, FCancel,
-                        FEntriesFinished, FEntriesToWrite, FBytesDone, FBytesTotal,
-                        FUpdateCount});
+                        FEntriesFinished, FEntriesToWrite, FBytesDone, FBytesTotal, FUpdateCount});
     pass.ProcessMarkedItems(operation);
 }
 

@@ -1,6 +1,7 @@
 #include "archive/extraction.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "archive/archiver.h"
@@ -22,7 +23,7 @@ constexpr int32_t kNativeCannotCreateFolder = 20;
 
 // A stream that takes everything and keeps nothing: the output of a test pass.
 class TDiscardStream : public TZAStream {
-public:
+  public:
     size_t Read(void*, size_t) override { return 0; }
     size_t Write(const void*, size_t count) override { return count; }
     int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
@@ -128,8 +129,7 @@ TZAAction TZAExtraction::Attempt(int32_t index, TZAProcessOperation operation) {
     return action;
 }
 
-void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
-                                const std::string& folder) {
+void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const std::string& folder) {
     TZABaseArchiver& a = c_.Archiver;
     if (index < 0 || index >= c_.Dir.EntryCount())
         throw EZAException::Create(kNativeIndexOutOfBounds, a.Name);
@@ -144,11 +144,12 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
                         : folder;
     const std::string path = Replaced(n, '\\', platform::PathDelimiter());
     std::string relative(path);
+    bool inFreshFolder = false;
     if (!a.Options.CreateDirs) {
         relative.assign(platform::ExtractFileName(path));
     } else {
         const std::string target = d + std::string(platform::ExtractFilePath(path));
-        if (!target.empty() && !CreateFolders(target))
+        if (!target.empty() && !CreateFolders(target, inFreshFolder))
             throw EZAException::CreateFmt(kNativeCannotCreateFolder, {target}, a.Name);
     }
     const TDirItem& entry = c_.Dir.EntryRef(index);
@@ -157,7 +158,7 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name,
 
     std::string file = d + relative;
     std::optional<TZAFileStream> out;
-    if (!OpenDestination(file, n, entry, a.Options.CreateDirs && lastFolderFresh_, out)) return;
+    if (!OpenDestination(file, n, entry, inFreshFolder, out)) return;
 
     // Whatever the unpacking does, the file gets its time, is flushed and closed; a failed or
     // cancelled one is deleted, a good one gets its attributes.
@@ -222,35 +223,46 @@ bool TZAExtraction::TryCreate(const std::string& file, std::optional<TZAFileStre
 }
 
 // The overwrite rules for an existing `file`: true when it is to be replaced.
-bool TZAExtraction::MayReplace(std::string& file, const std::string& name,
-                               const TDirItem& entry) {
+bool TZAExtraction::MayReplace(std::string& file, const std::string& name, const TDirItem& entry) {
     TZABaseArchiver& a = c_.Archiver;
     if (!a.Options.ReplaceReadOnly && (platform::GetAttributes(file) & platform::faReadOnly))
         return false;
     const uint32_t stamp = DosStamp({entry.ModTime, entry.ModDate});
     bool replace = true;
     switch (a.Options.OverwriteMode) {
-        case omPrompt: a.DoConfirmOverwrite(name, file, replace); break;
-        case omNever: replace = false; break;
-        case omIfNewer: replace = ExistingStamp(file) < stamp; break;
-        case omIfOlder: replace = ExistingStamp(file) > stamp; break;
-        default: break;
+        case omPrompt:
+            a.DoConfirmOverwrite(name, file, replace);
+            break;
+        case omNever:
+            replace = false;
+            break;
+        case omIfNewer:
+            replace = ExistingStamp(file) < stamp;
+            break;
+        case omIfOlder:
+            replace = ExistingStamp(file) > stamp;
+            break;
+        default:
+            break;
     }
     return replace;
 }
 
-// Creates `folder` with its parents when missing. A folder this pass created holds nothing but
-// what the pass wrote, which lets OpenDestination skip asking whether a file exists there.
-bool TZAExtraction::CreateFolders(const std::string& folder) {
-    if (folder == lastFolder_) return true;
-    bool fresh = freshFolders_.count(folder) != 0;
-    if (!fresh && !platform::FolderExists(folder)) {
-        if (!platform::CreateFolders(folder)) return false;
-        freshFolders_.insert(folder);
-        fresh = true;
+// Creates `folder` with its parents when missing; `fresh` tells whether this pass created it.
+// A folder this pass created holds nothing but what the pass wrote, which lets
+// OpenDestination skip asking whether a file exists there.
+bool TZAExtraction::CreateFolders(const std::string& folder, bool& fresh) {
+    if (folder != lastFolder_) {
+        bool created = freshFolders_.count(folder) != 0;
+        if (!created && !platform::FolderExists(folder)) {
+            if (!platform::CreateFolders(folder)) return false;
+            freshFolders_.insert(folder);
+            created = true;
+        }
+        lastFolder_ = folder;
+        lastFolderFresh_ = created;
     }
-    lastFolder_ = folder;
-    lastFolderFresh_ = fresh;
+    fresh = lastFolderFresh_;
     return true;
 }
 

@@ -37,13 +37,13 @@ struct TZAExtractContext {
     TZABaseArchiver& Archiver;
     TZADirArray& Dir;
     TZAStream& Archive;
-    int64_t DirStart;          // entry data never reaches past it
-    bool& Cancel;              // what progress events answered
-    int32_t& Processed;        // entries finished in this pass
-    int32_t& SelectedCount;    // entries selected for this pass
-    long double& BytesDone;    // position within the current entry's compressed data
-    long double& BytesTotal;   // the current entry's compressed size
-    int32_t& UpdateCount;      // reset to 0 when the pass is cancelled or aborted
+    int64_t DirStart;         // entry data never reaches past it
+    bool& Cancel;             // what progress events answered
+    int32_t& Processed;       // entries finished in this pass
+    int32_t& SelectedCount;   // entries selected for this pass
+    long double& BytesDone;   // position within the current entry's compressed data
+    long double& BytesTotal;  // the current entry's compressed size
+    int32_t& UpdateCount;     // reset to 0 when the pass is cancelled or aborted
     TZAMemoryProbe Memory = SystemMemoryFacts;
 };
 
@@ -78,16 +78,16 @@ private:
                          bool inFreshFolder, std::optional<TZAFileStream>& out);
     bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
     bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
-    bool CreateFolders(const std::string& folder);
+    bool CreateFolders(const std::string& folder, bool& fresh);
 
     TZAExtractContext c_;
     TZAReadAheadStream archive_;  // the archive stream, read through a buffer
     TZAUnpacker unpacker_;
     TZAProcessOperation operation_ = poExtract;
-    const std::string* entryName_ = nullptr;  // stored name of the entry being unpacked
-    bool skipFile_ = false;                   // set by a password prompt; never here
-    std::string lastFolder_;                  // the folder prepared last, known to exist
-    bool lastFolderFresh_ = false;            // ... and created by this pass
+    const std::string* entryName_ = nullptr;        // stored name of the entry being unpacked
+    bool skipFile_ = false;                         // set by a password prompt; never here
+    std::string lastFolder_;                        // the folder prepared last, known to exist
+    bool lastFolderFresh_ = false;                  // ... and created by this pass
     std::unordered_set<std::string> freshFolders_;  // every folder this pass created
 };
 

@@ -40,8 +40,7 @@ bool NameMatches(std::string_view storedName, const TZAItemMask& mask) {
 }
 
 bool Passes(const TDirItem& entry, const TZAOptions& options, const TInternalSearchRec& rec) {
-    if (!options.Recurse &&
-        FolderKey(WithoutTrailingSeparator(entry.StoredName)) != rec.MaskFolder)
+    if (!options.Recurse && FolderKey(WithoutTrailingSeparator(entry.StoredName)) != rec.MaskFolder)
         return false;
     if (!NameMatches(entry.StoredName, rec.Prepared)) return false;
     const uint32_t guarded = entry.ExternalAttributes & kGuardedAttributes;

@@ -18,8 +18,8 @@ namespace parcelo {
 
 // The search state kept between FindFirstItem and FindNextItem.
 struct TInternalSearchRec {
-    int32_t Index = 0;          // the directory index where the search continues
-    std::string Mask;           // "/" separators, without its drive
+    int32_t Index = 0;  // the directory index where the search continues
+    std::string Mask;   // "/" separators, without its drive
     int32_t SearchAttr = 0;
     std::string ExclusionMask;  // entries it matches are passed over; empty: none
     // Derived once from the masks for the scan.

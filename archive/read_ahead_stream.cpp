@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archive/dir_stream_io.h"
 #include "platform/file_stream.h"
 
 namespace parcelo {
@@ -20,8 +21,7 @@ size_t TZAReadAheadStream::Read(void* buffer, size_t count) {
             continue;
         }
         if (count - done >= kBufferSize) {
-            base_.Seek(position_, TSeekOrigin::Begin);
-            const size_t n = base_.Read(out + done, count - done);
+            const size_t n = ReadAt(base_, position_, out + done, count - done);
             done += n;
             position_ += static_cast<int64_t>(n);
             break;
@@ -35,15 +35,8 @@ size_t TZAReadAheadStream::Fill() {
     if (!buffer_) buffer_.reset(new uint8_t[kBufferSize]);
     filled_ = 0;  // the old contents are gone even when the read raises
     start_ = position_;
-    base_.Seek(position_, TSeekOrigin::Begin);
-    size_t n = 0;
-    while (n < kBufferSize) {
-        const size_t got = base_.Read(buffer_.get() + n, kBufferSize - n);
-        if (got == 0) break;
-        n += got;
-    }
-    filled_ = n;
-    return n;
+    filled_ = ReadAt(base_, position_, buffer_.get(), kBufferSize);
+    return filled_;
 }
 
 int64_t TZAReadAheadStream::Seek(int64_t offset, TSeekOrigin origin) {

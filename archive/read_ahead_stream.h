@@ -41,8 +41,8 @@ private:
 
     TZAStream& base_;
     std::unique_ptr<uint8_t[]> buffer_;
-    int64_t start_ = 0;   // stream position of buffer_[0]
-    size_t filled_ = 0;   // bytes of the buffer that hold data
+    int64_t start_ = 0;  // stream position of buffer_[0]
+    size_t filled_ = 0;  // bytes of the buffer that hold data
     int64_t position_ = 0;
 };
 

@@ -5,10 +5,10 @@
 
 #include "archive/byte_cursor.h"
 #include "archive/crc32.h"
+#include "archive/dir_stream_io.h"
 #include "archive/errors.h"
 #include "archive/records.h"
 #include "archive/zip_format.h"
-#include "platform/file_stream.h"
 #include "platform/system.h"
 
 namespace parcelo {
@@ -30,17 +30,6 @@ constexpr size_t kPumpWindow = 256 << 10;
 // format reads the next four as its check value and rejects the entry; raw inflate keeps that
 // verdict by refusing an entry whose data runs on four bytes or more.
 constexpr uint64_t kMaxTrailingBytes = 3;
-
-// Reads until `count` bytes are in or the stream ends; returns how many were read.
-size_t ReadFully(TZAStream& stream, uint8_t* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const size_t n = stream.Read(buffer + done, count - done);
-        if (n == 0) break;
-        done += n;
-    }
-    return done;
-}
 
 }  // namespace
 
@@ -65,13 +54,14 @@ uint64_t EstimateOutputSize(uint64_t rawEstimate, const TZAMemoryFacts& memory) 
 
 // The state of the entry being unpacked.
 struct TZAUnpacker::TEntry {
+    int64_t dataStart = 0;  // stream position of the entry's data
     uint16_t method = 0;
     uint64_t declaredSize = 0;  // U: the output must be exactly this long
     uint64_t total = 0;         // C: compressed bytes to take, cut at the directory
     uint64_t consumed = 0;      // compressed bytes taken
     uint64_t produced = 0;      // output bytes checked and counted in the CRC
     uint32_t crc = kCrc32Initial;
-    uint64_t trailing = 0;      // compressed bytes met after the end of the deflate data
+    uint64_t trailing = 0;  // compressed bytes met after the end of the deflate data
     bool streamEnded = false;
     bool memoryKnown = false;
     TZAMemoryFacts memory;
@@ -88,13 +78,14 @@ void TZAUnpacker::ReleaseBuffers() {
 
 bool TZAUnpacker::UnpackItemData(TZAStream& archive, TZAStream& output, const TDirItem& entry,
                                  const TZAUnpackRun& run) {
+    const int64_t headerStart = archive.Position();
     uint8_t raw[zip::kLocalHeaderSize];
-    if (ReadFully(archive, raw, sizeof raw) != sizeof raw)
-        throw platform::EStreamError("Stream read error");
+    ReadExactlyAt(archive, headerStart, raw, sizeof raw);
     ByteReader reader(raw, sizeof raw);
     TLocalFileHeader local;
     DecodeLocalHeader(reader, local);
-    archive.Seek(int64_t{local.NameLength} + local.ExtraLength, TSeekOrigin::Current);
+    const int64_t dataStart =
+        headerStart + static_cast<int64_t>(sizeof raw) + local.NameLength + local.ExtraLength;
 
     if (entry.Method == zip::kMethodDeflate64) throw EZAException::Create(kNativeDeflate64);
     // Other methods and encrypted data are not decoded here: the entry fails its test.
@@ -103,9 +94,10 @@ bool TZAUnpacker::UnpackItemData(TZAStream& archive, TZAStream& output, const TD
     const int64_t declared = EntryUncompressedSize(entry);
     int64_t total = EntryCompressedSize(entry);
     if (declared < 0 || total < 0) return false;
-    if (run.DirStart >= 0) total = std::min(total, std::max<int64_t>(0, run.DirStart - archive.Position()));
+    if (run.DirStart >= 0) total = std::min(total, std::max<int64_t>(0, run.DirStart - dataStart));
 
     TEntry e;
+    e.dataStart = dataStart;
     e.method = entry.Method;
     e.declaredSize = static_cast<uint64_t>(declared);
     e.total = static_cast<uint64_t>(total);
@@ -119,12 +111,12 @@ bool TZAUnpacker::ChunkLoop(TZAStream& archive, TZAStream& output, TEntry& e,
     if (e.method == zip::kMethodDeflate && !pump_.Begin()) return false;
     if (!input_) input_.reset(new uint8_t[kUnpackChunkSize]);
     while (e.consumed < e.total) {
-        if (run.Observer &&
-            run.Observer->BeforeChunk(static_cast<int64_t>(e.consumed),
-                                      static_cast<int64_t>(e.total)))
+        if (run.Observer && run.Observer->BeforeChunk(static_cast<int64_t>(e.consumed),
+                                                      static_cast<int64_t>(e.total)))
             return false;
         const size_t k = ChunkSize(e, e.total - e.consumed);
-        if (ReadFully(archive, input_.get(), k) != k) return false;
+        if (ReadAt(archive, e.dataStart + static_cast<int64_t>(e.consumed), input_.get(), k) != k)
+            return false;
         const bool ok = e.method == zip::kMethodStored ? Emit(output, e, input_.get(), k)
                                                        : InflateChunk(output, e, k);
         if (!ok) return false;
@@ -159,8 +151,7 @@ size_t TZAUnpacker::ChunkSize(TEntry& e, uint64_t rest) {
 // and returns its size. It only grows, so a run of entries allocates it a few times at most.
 size_t TZAUnpacker::OutputRoom(TEntry& e, size_t k) {
     const uint64_t raw = RawOutputEstimate(e.declaredSize, e.total, k);
-    const uint64_t wanted =
-        raw <= kAffordableOutput ? raw : EstimateOutputSize(raw, Memory(e));
+    const uint64_t wanted = raw <= kAffordableOutput ? raw : EstimateOutputSize(raw, Memory(e));
     const size_t size = std::max(static_cast<size_t>(wanted), kMinOutputBuffer);
     if (size > outputCapacity_) {
         output_.reset();

@@ -11,16 +11,16 @@ namespace parcelo {
 // stands for any run of characters, except that at the end of the name only a mask rest of
 // exactly "*" still matches (a rest of "**" needs one more character), and a run of two stars
 // or more followed by ".*" at the end of the mask matches any rest of one character or more.
-// "?" takes one character. Other characters must be equal; with `ignoreCase` as the user's locale compares
-// them without regard to case (SameCharIgnoreCase), otherwise byte for byte. Masks and names
-// of any length; the time is bounded by name length times mask length.
+// "?" takes one character. Other characters must be equal; with `ignoreCase` as the user's locale
+// compares them without regard to case (SameCharIgnoreCase), otherwise byte for byte. Masks and
+// names of any length; the time is bounded by name length times mask length.
 bool MatchWildcard(std::string_view name, std::string_view mask, bool ignoreCase);
 
 // A mask prepared once for matching many names as MatchItemName does.
 struct TZAItemMask {
-    bool Empty = true;        // an empty mask matches nothing
-    bool NoExtension = false; // the mask ended in ".": a matching name has no extension
-    std::string Pattern;      // the mask as MatchWildcard takes it
+    bool Empty = true;         // an empty mask matches nothing
+    bool NoExtension = false;  // the mask ended in ".": a matching name has no extension
+    std::string Pattern;       // the mask as MatchWildcard takes it
 };
 
 // Prepares `mask`: its first "*.*" (exact case) becomes "*", and a trailing "." is dropped and

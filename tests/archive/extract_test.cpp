@@ -41,15 +41,16 @@ TBytes ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const TBytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Exposes the processing seam for a pass other than Extract's.
 class TTestArchiver : public TZipArchiver {
 public:
-    using TZipArchiver::TZipArchiver;
     using TZABaseArchiver::MarkItems;
     using TZABaseArchiver::ProcessMarkedItems;
+    using TZipArchiver::TZipArchiver;
 };
 
 // An archive built in a temporary folder, opened by a component named "Unpacker" that
@@ -89,16 +90,17 @@ protected:
             Log.push_back("file " + name + " " + Format(p, phase));
         };
         archiver_.OnConfirmProcessFile = [this](TZABaseArchiver&, const std::string& name,
-                                                TZAProcessOperation, bool&) {
-            Log.push_back("confirm " + name);
-        };
+                                                TZAProcessOperation,
+                                                bool&) { Log.push_back("confirm " + name); };
     }
     static std::string Format(double p, TZAProgressPhase phase) {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f %d", p, static_cast<int>(phase));
         return text;
     }
-    std::string Out(const std::string& name) const { return dest_ + platform::PathDelimiter() + name; }
+    std::string Out(const std::string& name) const {
+        return dest_ + platform::PathDelimiter() + name;
+    }
     bool Exists(const std::string& name) const { return platform::FileExists(Out(name)); }
 
     struct TFailure {
@@ -118,9 +120,12 @@ protected:
 
 TEST_F(ExtractTest, EntriesBecomeFilesWithTheirBytesTimesAndAttributes) {
     const std::map<std::string, TBytes> files = {
-        {"readme.txt", Compressible(100000)}, {"data.bin", Incompressible(70000)},
-        {"empty.txt", {}},                    {"docs/guide.txt", BytesOf("guide")},
-        {"noext", BytesOf("dotless")},       {"ro.txt", BytesOf("read only")},
+        {"readme.txt", Compressible(100000)},
+        {"data.bin", Incompressible(70000)},
+        {"empty.txt", {}},
+        {"docs/guide.txt", BytesOf("guide")},
+        {"noext", BytesOf("dotless")},
+        {"ro.txt", BytesOf("read only")},
     };
     zip_.Add({"docs/", {}, zip::kMethodStored, zip::kAttrFolder});
     for (const auto& [name, data] : files) {
@@ -133,10 +138,9 @@ TEST_F(ExtractTest, EntriesBecomeFilesWithTheirBytesTimesAndAttributes) {
     EXPECT_TRUE(platform::FolderExists(Out("docs")));
     for (const auto& [name, data] : files) {
         SCOPED_TRACE(name);
-        const std::string path = Out(name == "docs/guide.txt" ? std::string("docs") +
-                                                                    platform::PathDelimiter() +
-                                                                    "guide.txt"
-                                                              : name);
+        const std::string path = Out(
+            name == "docs/guide.txt" ? std::string("docs") + platform::PathDelimiter() + "guide.txt"
+                                     : name);
         EXPECT_TRUE(ReadFile(path) == data);
         const auto time = platform::GetLastWriteTime(path);
         ASSERT_TRUE(time.has_value());
@@ -206,9 +210,10 @@ TEST_F(ExtractTest, ALaterEntryOfTheSameNameReplacesTheEarlierOne) {
 
 TEST_F(ExtractTest, StoredNamesNeverWriteOutsideTheDestination) {
     const std::vector<std::string> hostile = {
-        "../x.txt",   "..\\x.txt",        "/abs.txt",  "\\abs.txt", "C:x.txt",
-        "\\\\server\\share\\x.txt",       "a/../../b.txt", "a/...\\..\\c.txt",
-        "sub\\..\\..\\d.txt", "a//e.txt", "f.txt:stream",   "a/.. /g.txt",
+        "../x.txt",      "..\\x.txt",        "/abs.txt",
+        "\\abs.txt",     "C:x.txt",          "\\\\server\\share\\x.txt",
+        "a/../../b.txt", "a/...\\..\\c.txt", "sub\\..\\..\\d.txt",
+        "a//e.txt",      "f.txt:stream",     "a/.. /g.txt",
     };
     for (const std::string& name : hostile) zip_.Add({name, BytesOf("evil")});
     zip_.Add({"ok/..x..", BytesOf("fine")});  // dots inside a name are no way up
@@ -254,8 +259,7 @@ struct TOverwriteCase {
     bool Replaced;
 };
 
-class OverwriteTest : public ExtractTest,
-                      public ::testing::WithParamInterface<TOverwriteCase> {};
+class OverwriteTest : public ExtractTest, public ::testing::WithParamInterface<TOverwriteCase> {};
 
 TEST_P(OverwriteTest, ModesDecideOverAnExistingFile) {
     const TOverwriteCase& c = GetParam();
@@ -271,12 +275,15 @@ TEST_P(OverwriteTest, ModesDecideOverAnExistingFile) {
     EXPECT_TRUE(ReadFile(Out("f.txt")) == BytesOf(c.Replaced ? "new" : "old"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, OverwriteTest,
-    ::testing::Values(TOverwriteCase{omAlways, 2030, true}, TOverwriteCase{omNever, 2020, false},
-                      TOverwriteCase{omIfNewer, 2020, true}, TOverwriteCase{omIfNewer, 2024, false},
-                      TOverwriteCase{omIfNewer, 2030, false}, TOverwriteCase{omIfOlder, 2020, false},
-                      TOverwriteCase{omIfOlder, 2024, false}, TOverwriteCase{omIfOlder, 2030, true}));
+INSTANTIATE_TEST_SUITE_P(Modes, OverwriteTest,
+                         ::testing::Values(TOverwriteCase{omAlways, 2030, true},
+                                           TOverwriteCase{omNever, 2020, false},
+                                           TOverwriteCase{omIfNewer, 2020, true},
+                                           TOverwriteCase{omIfNewer, 2024, false},
+                                           TOverwriteCase{omIfNewer, 2030, false},
+                                           TOverwriteCase{omIfOlder, 2020, false},
+                                           TOverwriteCase{omIfOlder, 2024, false},
+                                           TOverwriteCase{omIfOlder, 2030, true}));
 
 TEST_F(ExtractTest, PromptAnswersAndRenames) {
     zip_.Add({"a.txt", BytesOf("new a")});
@@ -293,7 +300,8 @@ TEST_F(ExtractTest, PromptAnswersAndRenames) {
         confirm = source == "a.txt";
     };
     archiver_.Extract("*.*");
-    EXPECT_EQ(Log, (std::vector<std::string>{"a.txt -> " + Out("a.txt"), "b.txt -> " + Out("b.txt")}));
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"a.txt -> " + Out("a.txt"), "b.txt -> " + Out("b.txt")}));
     EXPECT_TRUE(ReadFile(Out("renamed.txt")) == BytesOf("new a"));
     EXPECT_TRUE(ReadFile(Out("a.txt")) == BytesOf("old a"));
     EXPECT_TRUE(ReadFile(Out("b.txt")) == BytesOf("old b"));
@@ -311,8 +319,8 @@ TEST_F(ExtractTest, NoToAllInTheDefaultQuestionSkipsEveryLaterConflict) {
         return platform::TOverwriteAnswer::NoToAll;
     };
     archiver_.Extract("*.*");
-    EXPECT_EQ(Log, (std::vector<std::string>{"Overwrite file \"" + Out("a.txt") +
-                                             "\" with \"a.txt\""}));
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"Overwrite file \"" + Out("a.txt") + "\" with \"a.txt\""}));
     EXPECT_EQ(archiver_.Options.OverwriteMode, omNever);
     EXPECT_TRUE(ReadFile(Out("a.txt")) == BytesOf("old"));
     EXPECT_TRUE(ReadFile(Out("b.txt")) == BytesOf("new"));
@@ -413,9 +421,8 @@ TEST_F(ExtractTest, CancelDuringAnEntryRemovesItAndEndsThePass) {
     Open();
     LogProgress();
     archiver_.OnFileProgress = [this](TZABaseArchiver&, const std::string&, double p,
-                                      TZAProcessOperation, TZAProgressPhase phase, bool& cancel) {
-        cancel = phase == ppProcess && p > 0;
-    };
+                                      TZAProcessOperation, TZAProgressPhase phase,
+                                      bool& cancel) { cancel = phase == ppProcess && p > 0; };
     archiver_.Extract("*.*");
     EXPECT_FALSE(Exists("big.bin"));
     EXPECT_FALSE(Exists("next.txt"));

@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(ItemSearchTest, Masks) {
-    const V all = {"parcelo.ini", "Setup.EXE", "readme", "docs/", "docs/guide.txt",
-                   "docs/img/logo.bmp", "hidden.sys", long_};
+    const V all = {"parcelo.ini",    "Setup.EXE",         "readme",     "docs/",
+                   "docs/guide.txt", "docs/img/logo.bmp", "hidden.sys", long_};
     EXPECT_EQ(Selected("*.*"), all);
     EXPECT_EQ(Selected("*"), all);
     EXPECT_EQ(Selected("PARCELO.INI"), V{"parcelo.ini"});
@@ -60,7 +60,7 @@ TEST_F(ItemSearchTest, Masks) {
     EXPECT_EQ(Selected("docs\\img\\*"), V{"docs/img/logo.bmp"});
     EXPECT_EQ(Selected("C:*.exe"), V{"Setup.EXE"});
     EXPECT_EQ(Selected("\\\\server\\share\\docs\\*.txt"), V{});  // the share leaves "/docs/*.txt"
-    EXPECT_EQ(Selected("*.bmp"), V{"docs/img/logo.bmp"});         // by its name part
+    EXPECT_EQ(Selected("*.bmp"), V{"docs/img/logo.bmp"});        // by its name part
     EXPECT_EQ(Selected(""), V{});
     EXPECT_EQ(Selected(std::string(1000, '?') + ".TXT"), V{long_});
 }
@@ -76,24 +76,23 @@ TEST_F(ItemSearchTest, DriveStaysWithFullPathWithDrive) {
 
 TEST_F(ItemSearchTest, WithoutRecurseOnlyTheMasksFolder) {
     options_.Recurse = false;
-    EXPECT_EQ(Selected("*.*"), (V{"parcelo.ini", "Setup.EXE", "readme", "docs/", "hidden.sys",
-                                  long_}));
+    EXPECT_EQ(Selected("*.*"),
+              (V{"parcelo.ini", "Setup.EXE", "readme", "docs/", "hidden.sys", long_}));
     EXPECT_EQ(Selected("DOCS/*.*"), V{"docs/guide.txt"});
 }
 
 TEST_F(ItemSearchTest, AttributesAndExclusions) {
     EXPECT_EQ(Selected("*.*", 0x20), (V{"parcelo.ini", "Setup.EXE", "readme", "docs/guide.txt",
                                         "docs/img/logo.bmp", long_}));
-    EXPECT_EQ(Selected("*.*", 10431, "*.txt"),
-              (V{"parcelo.ini", "Setup.EXE", "readme", "docs/", "docs/img/logo.bmp",
-                 "hidden.sys"}));
+    EXPECT_EQ(Selected("*.*", 10431, "*.txt"), (V{"parcelo.ini", "Setup.EXE", "readme", "docs/",
+                                                  "docs/img/logo.bmp", "hidden.sys"}));
 }
 
 TEST_F(ItemSearchTest, FindFirstAndNextDescribeEachEntry) {
     TZAArchiveItem item;
     std::vector<int32_t> found;
-    for (bool more = FindFirstItem(dir_, options_, "docs/*", item, 10431, "");
-         more; more = FindNextItem(dir_, options_, item))
+    for (bool more = FindFirstItem(dir_, options_, "docs/*", item, 10431, ""); more;
+         more = FindNextItem(dir_, options_, item))
         found.push_back(item.Found);
     EXPECT_EQ(found, (std::vector<int32_t>{4, 5}));
     EXPECT_EQ(item.FileName, "logo.bmp");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "archive/errors.h"
-#include "platform/file_stream.h"
 #include "extract_fixture.h"
+#include "platform/file_stream.h"
 
 namespace parcelo {
 namespace {
@@ -103,10 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, UnpackRoundTrip,
     ::testing::Values(TRoundTrip{0, true}, TRoundTrip{1, true}, TRoundTrip{511, true},
                       TRoundTrip{512, true}, TRoundTrip{513, false}, TRoundTrip{65535, true},
-                      TRoundTrip{65536, false}, TRoundTrip{kMiB - 1, true},
-                      TRoundTrip{kMiB, true}, TRoundTrip{kMiB + 1, true},
-                      TRoundTrip{3 * kMiB + 17, true}, TRoundTrip{3 * kMiB + 17, false},
-                      TRoundTrip{12 * kMiB, false}));
+                      TRoundTrip{65536, false}, TRoundTrip{kMiB - 1, true}, TRoundTrip{kMiB, true},
+                      TRoundTrip{kMiB + 1, true}, TRoundTrip{3 * kMiB + 17, true},
+                      TRoundTrip{3 * kMiB + 17, false}, TRoundTrip{12 * kMiB, false}));
 
 TEST(Unpack, DeflateWithSyncFlushMarkersBetweenBlocks) {
     const TBytes data = Incompressible(700000, 7);
@@ -188,7 +187,8 @@ TEST(Unpack, DamagedEntriesFailTheirTest) {
              o.Entry().VersionNeeded = 46;
          }},
         {"encrypted", [](TOneEntry& o) { o.Entry().Flags |= zip::kFlagEncrypted; }},
-        {"deflate data read as stored", [](TOneEntry& o) { o.Entry().Method = zip::kMethodStored; }},
+        {"deflate data read as stored",
+         [](TOneEntry& o) { o.Entry().Method = zip::kMethodStored; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

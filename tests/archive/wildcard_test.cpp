@@ -40,6 +40,13 @@ bool Reference(std::string_view name, std::string_view mask) {
     }
 }
 
+// One name, one mask and whether they match.
+struct TCase {
+    const char* Name;
+    const char* Mask;
+    bool Match;
+};
+
 TEST(MatchWildcard, AgreesWithTheRecursiveRuleOnRandomMasks) {
     std::mt19937 random(20240517);
     const std::string maskChars = "aB.*?";
@@ -54,18 +61,24 @@ TEST(MatchWildcard, AgreesWithTheRecursiveRuleOnRandomMasks) {
 }
 
 TEST(MatchWildcard, Cases) {
-    struct TCase {
-        const char* Name;
-        const char* Mask;
-        bool Match;
-    };
     const TCase cases[] = {
-        {"", "*", true},          {"", "", true},           {"", "**", false},
-        {"a", "a**", false},      {"ab", "a**", true},      {"abc", "*.*", true},
-        {"abc", "**.*", true},    {"", "**.*", false},      {"a.b", "a*.*", true},
-        {"ab", "a*.*", false},    {"dir/sub/x", "dir/*", true},
-        {"dir\\x", "dir?x", true}, {"abc", "a?c", true},     {"ac", "a?c", false},
-        {"abc", "*c", true},      {"abc", "*bc*", true},    {"abcx", "*bc", false},
+        {"", "*", true},
+        {"", "", true},
+        {"", "**", false},
+        {"a", "a**", false},
+        {"ab", "a**", true},
+        {"abc", "*.*", true},
+        {"abc", "**.*", true},
+        {"", "**.*", false},
+        {"a.b", "a*.*", true},
+        {"ab", "a*.*", false},
+        {"dir/sub/x", "dir/*", true},
+        {"dir\\x", "dir?x", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"abc", "*c", true},
+        {"abc", "*bc*", true},
+        {"abcx", "*bc", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(MatchWildcard(c.Name, c.Mask, true), c.Match)
@@ -85,20 +98,23 @@ TEST(MatchWildcard, LongMasksAndNamesStayFast) {
 }
 
 TEST(MatchItemName, Rules) {
-    struct TCase {
-        const char* Name;
-        const char* Mask;
-        bool Match;
-    };
     const TCase cases[] = {
-        {"readme", "*.*", true},          {"readme.txt", "*.*", true},
-        {"readme", "*", true},            {"readme", "", false},
-        {"readme", "*.", true},           {"readme.txt", "*.", false},
-        {"readme.", "*.", true},          {"a.b.", "*.", false},
-        {"dir.x\\file", "*.", true},     {"dir.x/file", "*.", false},     {"PARCELO.INI", "parcelo.ini", true},
+        {"readme", "*.*", true},
+        {"readme.txt", "*.*", true},
+        {"readme", "*", true},
+        {"readme", "", false},
+        {"readme", "*.", true},
+        {"readme.txt", "*.", false},
+        {"readme.", "*.", true},
+        {"a.b.", "*.", false},
+        {"dir.x\\file", "*.", true},
+        {"dir.x/file", "*.", false},
+        {"PARCELO.INI", "parcelo.ini", true},
         {"parcelo.ini", "parcelo.ini.", false},
-        {"readme.txt", "*.*.*", true},    {"setup.exe", "*.e?e", true},
-        {"setup", "setup.", true},        {"setup.", "setup", true},
+        {"readme.txt", "*.*.*", true},
+        {"setup.exe", "*.e?e", true},
+        {"setup", "setup.", true},
+        {"setup.", "setup", true},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(MatchItemName(c.Name, c.Mask), c.Match)
