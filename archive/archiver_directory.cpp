@@ -64,8 +64,8 @@ void TZABaseArchiver::NewDirectory() { FDirManager = MakeManager(FStream, this, 
 // its directory read (or rebuilt, with the repair flag on).
 void TZABaseArchiver::OpenDirectory() {
     TManagerPtr manager = MakeManager(FStream, this, false);
-    const bool found = IsExecutableName(FileName) ? OpenExecutable(*FStream, *manager)
-                                                  : OpenArchiveFile(*manager);
+    const bool found =
+        IsExecutableName(FileName) ? OpenExecutable(*FStream, *manager) : OpenArchiveFile(*manager);
     FSpanningMode = DetectSpanning(found, FileName);
     if (!found && !FRepair) throw Error(kNativeNoEndRecord);
     manager->ReadDirectory();

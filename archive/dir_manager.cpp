@@ -49,16 +49,13 @@ void TZADirManager::ResetDirectory() {
     FEndRecord = TEndRecord{};
 }
 
-void TZADirManager::LimitEndSearch(int64_t certificateStart) {
-    endSearchLimit_ = certificateStart;
-}
+void TZADirManager::LimitEndSearch(int64_t certificateStart) { endSearchLimit_ = certificateStart; }
 
 bool TZADirManager::LocateEndRecord(TEndRecordHit& hit) {
     FComment.clear();
     const bool signedFile = endSearchLimit_ >= 0;
     const int64_t end = signedFile ? endSearchLimit_ : FStream->Size();
-    const bool found =
-        FindEndRecord(*FStream, end, signedFile ? kMaxCertificatePadding : 0, hit);
+    const bool found = FindEndRecord(*FStream, end, signedFile ? kMaxCertificatePadding : 0, hit);
     if (found) FComment = hit.Comment;
     return found;
 }
@@ -141,8 +138,8 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
         TDirItem item;
         ByteReader headReader(head, head ? zip::kCentralHeaderSize : 0);
         if (!DecodeCentralHead(headReader, item)) throw platform::EStreamError("Stream read error");
-        const size_t length = zip::kCentralHeaderSize + item.NameLength + item.ExtraLength +
-                              item.CommentLength;
+        const size_t length =
+            zip::kCentralHeaderSize + item.NameLength + item.ExtraLength + item.CommentLength;
         const uint8_t* record = reader.Peek(length);
         ByteReader in(record, record ? length : 0);
         if (!DecodeCentralHeader(in, oem, item)) throw platform::EStreamError("Stream read error");

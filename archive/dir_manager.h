@@ -27,7 +27,7 @@ class TZABaseArchiver;
 class TSignatureScanner;
 
 class TZADirManager {
-public:
+  public:
     // `stream` is not owned and must outlive the manager (or be replaced through
     // WriteDirectory). `archiver` is the owning component; it may be null for a manager used
     // on its own (then names are OEM-coded, errors name no component and there is no stub).
@@ -84,7 +84,7 @@ public:
     // written, or the stream size after a rebuild. Entry data never reaches past it.
     int64_t FDirStart = 0;
 
-private:
+  private:
     // Where ReadDirectory finds the central directory. All values checked against the file.
     struct TDirExtent {
         int64_t Start = 0;
@@ -112,8 +112,7 @@ private:
     void RebuildDirectory();
     void ScanLocalHeaders();
     std::optional<int64_t> NextLocalHeader(TSignatureScanner& scanner, int64_t from);
-    bool FindDataDescriptor(TSignatureScanner& scanner, int64_t from, bool zip64,
-                            TDirItem& item);
+    bool FindDataDescriptor(TSignatureScanner& scanner, int64_t from, bool zip64, TDirItem& item);
 
     // ---- writing (dir_writer.cpp) ----
     void WritePrefix();

@@ -1,10 +1,9 @@
 // TZADirManager: the data in front of an archive (an installer stub) and the stored offsets
 // that do or do not count it.
-#include "archive/dir_manager.h"
-
 #include <limits>
 
 #include "archive/byte_cursor.h"
+#include "archive/dir_manager.h"
 #include "archive/dir_stream_io.h"
 #include "archive/signature_search.h"
 #include "archive/zip_format.h"
@@ -65,11 +64,11 @@ bool TZADirManager::LocalHeaderMatches(int64_t c) {
         return a == b || a == zip::kMarker32 || b == zip::kMarker32;
     };
     return (zip64Local || local.VersionNeeded == first.VersionNeeded) &&
-           local.Method == first.Method &&
-           local.ModTime == first.ModTime && local.ModDate == first.ModDate &&
-           (descriptor || (local.Crc32 == first.Crc32 &&
-                           sameSize(local.CompressedSize, first.CompressedSize) &&
-                           sameSize(local.UncompressedSize, first.UncompressedSize)));
+           local.Method == first.Method && local.ModTime == first.ModTime &&
+           local.ModDate == first.ModDate &&
+           (descriptor ||
+            (local.Crc32 == first.Crc32 && sameSize(local.CompressedSize, first.CompressedSize) &&
+             sameSize(local.UncompressedSize, first.UncompressedSize)));
 }
 
 // Whether the stored offsets already count the prefix (MakeSFX rewrote them): judged by the

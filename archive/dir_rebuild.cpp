@@ -1,13 +1,12 @@
 // TZADirManager: a directory rebuilt from the local headers, for an archive whose central
 // directory is missing or unreadable.
-#include "archive/dir_manager.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "archive/byte_cursor.h"
+#include "archive/dir_manager.h"
 #include "archive/dir_stream_io.h"
 #include "archive/errors.h"
 #include "archive/extra_field.h"
@@ -47,8 +46,7 @@ void TZADirManager::RebuildDirectory() {
 
 // The next local header signature at or after `from` that has a whole 30-byte header
 // behind it; none at the end of the stream.
-std::optional<int64_t> TZADirManager::NextLocalHeader(TSignatureScanner& scanner,
-                                                       int64_t from) {
+std::optional<int64_t> TZADirManager::NextLocalHeader(TSignatureScanner& scanner, int64_t from) {
     const int64_t size = FStream->Size();
     const std::optional<int64_t> p = scanner.Find(from, size);
     if (!p || size - *p < static_cast<int64_t>(zip::kLocalHeaderSize)) return std::nullopt;
@@ -107,8 +105,8 @@ void TZADirManager::ScanLocalHeaders() {
         // Zip64 sizes are taken from the local extra field, so that a large entry is not
         // refused for the marker in its 32-bit field.
         const TLocalSizes sizes = LocalSizes(local, extra, extraThere);
-        if (sizes.Compressed >= static_cast<uint64_t>(size) ||
-            sizes.Uncompressed > kMaxSigned64 || local.ExtraLength > kMaxLocalExtraLength) {
+        if (sizes.Compressed >= static_cast<uint64_t>(size) || sizes.Uncompressed > kMaxSigned64 ||
+            local.ExtraLength > kMaxLocalExtraLength) {
             continue;
         }
         if (FDir.EntryCount() == std::numeric_limits<int32_t>::max()) break;
@@ -133,8 +131,8 @@ void TZADirManager::ScanLocalHeaders() {
             const auto* bytes = reinterpret_cast<const char*>(tail.data());
             const void* zero = std::memchr(bytes, 0, local.NameLength);
             // Cut at a zero byte like a central name; NameLength counts the bytes kept.
-            item.NameLength = static_cast<uint16_t>(
-                zero ? static_cast<const char*>(zero) - bytes : local.NameLength);
+            item.NameLength = static_cast<uint16_t>(zero ? static_cast<const char*>(zero) - bytes
+                                                         : local.NameLength);
             name = DecodeStoredName(std::string_view(bytes, local.NameLength), oem);
         }
         // An entry without data is a folder only when its name ends in "/": an empty file

@@ -19,7 +19,7 @@ void ReadExactlyAt(TZAStream& stream, int64_t position, void* buffer, size_t cou
 
 // Puts the stream back where it was when the keeper was made (searches promise that).
 class TStreamPositionKeeper {
-public:
+  public:
     explicit TStreamPositionKeeper(TZAStream& stream)
         : stream_(stream), position_(stream.Position()) {}
     ~TStreamPositionKeeper() {
@@ -32,7 +32,7 @@ public:
     TStreamPositionKeeper(const TStreamPositionKeeper&) = delete;
     TStreamPositionKeeper& operator=(const TStreamPositionKeeper&) = delete;
 
-private:
+  private:
     TZAStream& stream_;
     int64_t position_;
 };
@@ -41,7 +41,7 @@ private:
 // cost a few large reads, and memory stays bounded by the largest record whatever the stream
 // claims about its sizes.
 class TSequentialReader {
-public:
+  public:
     // Starts at `position`; reads chunks of `chunkSize` bytes (more when a record is larger).
     TSequentialReader(TZAStream& stream, int64_t position, size_t chunkSize = 1 << 16);
 
@@ -53,9 +53,9 @@ public:
     // Stream position of the next byte.
     int64_t Position() const { return position_; }
 
-private:
+  private:
     TZAStream& stream_;
-    int64_t position_;     // of buffer_[offset_]
+    int64_t position_;      // of buffer_[offset_]
     int64_t readPosition_;  // of the byte after buffer_'s end
     size_t chunkSize_;
     std::vector<uint8_t> buffer_;

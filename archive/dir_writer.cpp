@@ -1,10 +1,9 @@
 // TZADirManager: writing the stub of a new archive, the central directory and the end
 // records.
-#include "archive/dir_manager.h"
-
 #include <vector>
 
 #include "archive/byte_cursor.h"
+#include "archive/dir_manager.h"
 #include "archive/errors.h"
 #include "platform/file_stream.h"
 
@@ -77,8 +76,8 @@ void TZADirManager::WriteDirectory(bool atEnd, TZAStream* stream) {
     // Directory and end records are built in memory and written in one piece.
     const bool oem = OemFileNames();
     std::vector<uint8_t> bytes;
-    size_t estimate = zip::kZip64EndRecordSize + zip::kZip64LocatorSize + zip::kEndRecordSize +
-                      FComment.size();
+    size_t estimate =
+        zip::kZip64EndRecordSize + zip::kZip64LocatorSize + zip::kEndRecordSize + FComment.size();
     for (int32_t i = 0; i < FDir.EntryCount(); ++i) {
         const TDirItem& item = FDir.EntryRef(i);
         estimate += zip::kCentralHeaderSize + item.StoredName.size() + item.EntryComment.size() +

@@ -14,8 +14,7 @@ namespace {
 // Whether the bytes [from, to) of `tail` are all zero.
 bool AllZero(const std::vector<uint8_t>& tail, size_t from, size_t to) {
     return std::all_of(tail.begin() + static_cast<ptrdiff_t>(from),
-                       tail.begin() + static_cast<ptrdiff_t>(to),
-                       [](uint8_t b) { return b == 0; });
+                       tail.begin() + static_cast<ptrdiff_t>(to), [](uint8_t b) { return b == 0; });
 }
 
 }  // namespace
@@ -23,7 +22,8 @@ bool AllZero(const std::vector<uint8_t>& tail, size_t from, size_t to) {
 bool FindEndRecord(TZAStream& stream, int64_t end, size_t zeroPadding, TEndRecordHit& hit) {
     hit = TEndRecordHit{};
     if (end <= 0) return false;
-    const int64_t window = std::min<int64_t>(end, kEndRecordWindow + static_cast<int64_t>(zeroPadding));
+    const int64_t window =
+        std::min<int64_t>(end, kEndRecordWindow + static_cast<int64_t>(zeroPadding));
     const int64_t base = end - window;
     std::vector<uint8_t> tail(static_cast<size_t>(window));
     tail.resize(ReadAt(stream, base, tail.data(), tail.size()));
@@ -46,7 +46,8 @@ bool FindEndRecord(TZAStream& stream, int64_t end, size_t zeroPadding, TEndRecor
         std::string comment;
         if (!DecodeEndRecord(in, record, comment)) continue;  // record or comment cut off
         const size_t after = in.Remaining();
-        if (after != 0 && (after > zeroPadding || !AllZero(tail, tail.size() - after, tail.size()))) {
+        if (after != 0 &&
+            (after > zeroPadding || !AllZero(tail, tail.size() - after, tail.size()))) {
             continue;
         }
         hit.Position = base + static_cast<int64_t>(at);

@@ -20,7 +20,7 @@ inline constexpr size_t kMaxCertificatePadding = 7;
 struct TEndRecordHit {
     int64_t Position = -1;  // of the record's signature in the stream
     TEndRecord Record;
-    std::string Comment;    // CommentLength bytes behind the record
+    std::string Comment;  // CommentLength bytes behind the record
 };
 
 // Looks for the end record among the last bytes before `end` (the stream size, or the start

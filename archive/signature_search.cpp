@@ -29,7 +29,8 @@ std::optional<int64_t> TSignatureScanner::Find(int64_t from, int64_t end) {
     if (from < 0) from = 0;
     while (end - from >= static_cast<int64_t>(kSignatureSize)) {
         const int64_t held = static_cast<int64_t>(buffer_.size());
-        if (from < bufferStart_ || from - bufferStart_ + static_cast<int64_t>(kSignatureSize) > held) {
+        if (from < bufferStart_ ||
+            from - bufferStart_ + static_cast<int64_t>(kSignatureSize) > held) {
             Load(from, end);
             if (buffer_.size() < kSignatureSize) return std::nullopt;  // the stream ended early
         }

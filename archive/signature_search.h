@@ -16,7 +16,7 @@ namespace parcelo {
 // Meant for one pass over a stream that does not change meanwhile. Each search leaves the
 // stream's position where it was.
 class TSignatureScanner {
-public:
+  public:
     // `chunkSize` at least 4: the bytes read at a time.
     TSignatureScanner(TZAStream& stream, uint32_t signature, size_t chunkSize);
 
@@ -24,7 +24,7 @@ public:
     // before `end` (a position in the stream, at most its size); none when there is none.
     std::optional<int64_t> Find(int64_t from, int64_t end);
 
-private:
+  private:
     // Makes the buffer hold up to chunkSize_ bytes from `position`, but none past `end`.
     void Load(int64_t position, int64_t end);
 

@@ -9,13 +9,13 @@ namespace parcelo {
 namespace {
 
 // PE/COFF layout (Microsoft's PE format description).
-constexpr uint16_t kDosMagic = 0x5A4D;          // "MZ"
+constexpr uint16_t kDosMagic = 0x5A4D;  // "MZ"
 constexpr size_t kDosHeaderSize = 64;
 constexpr size_t kPeOffsetField = 0x3C;        // e_lfanew
 constexpr uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
 constexpr size_t kPeSignatureSize = 4;
 constexpr size_t kCoffHeaderSize = 20;
-constexpr size_t kOptionalHeaderSizeField = 16;  // within the COFF header
+constexpr size_t kOptionalHeaderSizeField = 16;    // within the COFF header
 constexpr size_t kMaxOptionalHeaderSize = 0xFFFF;  // what that 16-bit field can say
 constexpr uint16_t kPe32Magic = 0x10B;
 constexpr uint16_t kPe32PlusMagic = 0x20B;

@@ -26,13 +26,14 @@
 namespace parcelo::test {
 
 class TDirTestStream : public TZAStream {
-public:
+  public:
     TDirTestStream() = default;
     explicit TDirTestStream(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
 
     size_t Read(void* buffer, size_t count) override {
         const auto size = static_cast<int64_t>(Bytes.size());
-        const size_t n = position_ >= size ? 0 : std::min(count, static_cast<size_t>(size - position_));
+        const size_t n =
+            position_ >= size ? 0 : std::min(count, static_cast<size_t>(size - position_));
         if (n) std::memcpy(buffer, Bytes.data() + position_, n);
         position_ += static_cast<int64_t>(n);
         return n;
@@ -65,14 +66,16 @@ public:
     // Bytes that writes may still put down; once it runs out, writes take fewer than given.
     size_t WriteRoom = std::numeric_limits<size_t>::max();
 
-private:
+  private:
     int64_t position_ = 0;
 };
 
 struct TFixtureEntry {
     TFixtureEntry(std::string name, std::string data, std::string comment = {},
                   std::vector<TExtraBlock> extra = {})
-        : Name(std::move(name)), Data(std::move(data)), Comment(std::move(comment)),
+        : Name(std::move(name)),
+          Data(std::move(data)),
+          Comment(std::move(comment)),
           Extra(std::move(extra)) {}
 
     std::string Name;  // stored bytes, taken as they are
@@ -111,7 +114,7 @@ inline constexpr uint16_t kFixtureTime = 0x6DAF;  // 13:45:30
 inline constexpr uint16_t kFixtureDate = 0x58B1;  // 2024-05-17
 
 class TZipBuilder {
-public:
+  public:
     // Bytes in front of the archive. With `offsetsCountStub` the stored offsets count them
     // (as after MakeSFX), otherwise they count from the archive's own start.
     TZipBuilder& Stub(std::vector<uint8_t> bytes, bool offsetsCountStub) {
@@ -188,20 +191,19 @@ public:
             EncodeZip64Locator(locator, out);
         }
         where.EndRecord = static_cast<int64_t>(bytes.size());
-        EncodeEndRecord(MakeEndRecord(items.size(), static_cast<uint64_t>(where.DirSize), storedDir),
-                        comment_, out);
+        EncodeEndRecord(
+            MakeEndRecord(items.size(), static_cast<uint64_t>(where.DirSize), storedDir), comment_,
+            out);
         if (layout) *layout = where;
         return bytes;
     }
 
-private:
-    int64_t Shift() const {
-        return offsetsCountStub_ ? 0 : static_cast<int64_t>(stub_.size());
-    }
+  private:
+    int64_t Shift() const { return offsetsCountStub_ ? 0 : static_cast<int64_t>(stub_.size()); }
     static int64_t LocalLength(const TFixtureEntry& e) {
-        return static_cast<int64_t>(zip::kLocalHeaderSize + e.Name.size() +
-                                    (e.Zip64 ? zip::kLocalZip64ExtraSize : 0) + e.Data.size() +
-                                    (e.Descriptor ? zip::kDataDescriptorSize + (e.Zip64 ? 8 : 0) : 0));
+        return static_cast<int64_t>(
+            zip::kLocalHeaderSize + e.Name.size() + (e.Zip64 ? zip::kLocalZip64ExtraSize : 0) +
+            e.Data.size() + (e.Descriptor ? zip::kDataDescriptorSize + (e.Zip64 ? 8 : 0) : 0));
     }
     static TDirItem ItemFor(const TFixtureEntry& e, int64_t offset) {
         const bool folder = !e.Name.empty() && e.Name.back() == '/';
@@ -235,7 +237,7 @@ private:
 
 // A component whose directory manager a test may look at, and whose repair flag it may clear.
 class TDirArchiver : public TZipArchiver {
-public:
+  public:
     using TZipArchiver::TZipArchiver;
     TZADirManager& Manager() { return *FDirManager; }
     bool HasManager() const { return FDirManager != nullptr; }
@@ -244,13 +246,16 @@ public:
 
 // Little-endian stores into fixture bytes, for breaking one field.
 inline void Put16(std::vector<uint8_t>& bytes, int64_t at, uint16_t v) {
-    for (int i = 0; i < 2; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 2; ++i)
+        bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 inline void Put32(std::vector<uint8_t>& bytes, int64_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 inline void Put64(std::vector<uint8_t>& bytes, int64_t at, uint64_t v) {
-    for (int i = 0; i < 8; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -259,7 +264,8 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace parcelo::test

@@ -1,13 +1,12 @@
 // Reading directories: the hostile-archive table (each fixture breaks one field), data in
 // front of the archive, directories rebuilt from local headers, names with a zero byte.
-#include "archive/dir_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "archive/dir_manager.h"
 #include "archive/errors.h"
 #include "dir_fixture.h"
 #include "platform/codepage.h"
@@ -33,7 +32,8 @@ struct TReader {
     }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < Dir.FDir.EntryCount(); ++i) names.push_back(Dir.FDir.EntryRef(i).StoredName);
+        for (int32_t i = 0; i < Dir.FDir.EntryCount(); ++i)
+            names.push_back(Dir.FDir.EntryRef(i).StoredName);
         return names;
     }
     TDirItem& Entry(int32_t i) { return Dir.FDir.EntryRef(i); }
@@ -103,7 +103,8 @@ TEST(DirManagerRead, HostileArchives) {
          TOutcome::Rebuilt},
         {"directory larger than the bytes in front of it", false, "",
          [](TBytes& b, const TFixtureLayout& l) {
-             Put32(b, l.EndRecord + zip::end_record::kDirSize, static_cast<uint32_t>(l.EndRecord + 1));
+             Put32(b, l.EndRecord + zip::end_record::kDirSize,
+                   static_cast<uint32_t>(l.EndRecord + 1));
          },
          TOutcome::Rebuilt},
         {"Zip64 entry count above INT32_MAX", true, "",
@@ -198,7 +199,8 @@ TEST(DirManagerRead, HostileArchives) {
         }
         EXPECT_EQ(Field(r.Entry(1).ExternalAttributes), zip::kAttrFolder);
         for (int32_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(i)), layout.LocalHeaders[static_cast<size_t>(i)]);
+            EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(i)),
+                      layout.LocalHeaders[static_cast<size_t>(i)]);
         }
     }
 }
@@ -272,7 +274,8 @@ TBytes StubOf(size_t size, bool falseSignatures) {
     if (falseSignatures) {
         for (size_t at : {size_t{100}, size_t{2000}, size - 2}) {
             const char pk[] = "PK\x03\x04";
-            for (size_t k = 0; k < 4 && at + k < size; ++k) stub[at + k] = static_cast<uint8_t>(pk[k]);
+            for (size_t k = 0; k < 4 && at + k < size; ++k)
+                stub[at + k] = static_cast<uint8_t>(pk[k]);
         }
     }
     return stub;
@@ -284,10 +287,12 @@ TEST(DirManagerRead, DataInFrontOfTheArchive) {
         {"stub, offsets from the archive's start", StubOf(3000, false), false, false, false, true},
         {"stub, offsets counting the stub", StubOf(3000, false), true, false, false, true},
         {"stub with false local header signatures", StubOf(3000, true), false, false, false, true},
-        {"local header across a search chunk border", StubOf(9998, true), false, false, false, true},
+        {"local header across a search chunk border", StubOf(9998, true), false, false, false,
+         true},
         {"Zip64 end records, offsets from the archive's start", StubOf(3000, false), false, true,
          false, true},
-        {"Zip64 end records, offsets counting the stub", StubOf(3000, false), true, true, false, true},
+        {"Zip64 end records, offsets counting the stub", StubOf(3000, false), true, true, false,
+         true},
         {"first entry with a data descriptor", StubOf(3000, false), true, false, true, true},
         {"first entry with a data descriptor, offsets from the archive's start",
          StubOf(3000, false), false, false, true, true},

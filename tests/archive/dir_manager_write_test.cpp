@@ -1,14 +1,13 @@
 // Writing directories: the empty archive, a directory rewritten in place (blocks of other tools,
 // comments, Zip64 values), MakeSFX's rewrite behind a stub, the Zip64 end records from 65535
 // entries, a full medium; and the component's Open and Close over real files.
-#include "archive/dir_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "archive/dir_manager.h"
 #include "archive/errors.h"
 #include "dir_fixture.h"
 #include "hex_bytes.h"
@@ -42,7 +41,10 @@ TZipBuilder ForeignArchive() {
     TZipBuilder b;
     b.Add({"a.txt", "alpha", "first entry"});
     b.Add({"docs/", ""});
-    b.Add({"b.bin", "bravo", "", {Block(0x5455, {3, 1, 2, 3, 4}), Block(0x7875, {1, 4, 0, 0, 0, 0})}});
+    b.Add({"b.bin",
+           "bravo",
+           "",
+           {Block(0x5455, {3, 1, 2, 3, 4}), Block(0x7875, {1, 4, 0, 0, 0, 0})}});
     TFixtureEntry zip64{"z.bin", "zulu", "", {Block(0x000A, TBytes(32, 7))}};
     zip64.Zip64 = true;
     b.Add(zip64);
@@ -203,7 +205,8 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
         again.ReadDirectory();
         EXPECT_EQ(again.FDir.EntryCount(), count);
         EXPECT_EQ(again.FDirStart, 0);
-        EXPECT_EQ(again.FDir.EntryRef(count - 1).StoredName, std::string(count == 65535 ? "f65534" : "f65533"));
+        EXPECT_EQ(again.FDir.EntryRef(count - 1).StoredName,
+                  std::string(count == 65535 ? "f65534" : "f65533"));
     }
 }
 
@@ -225,7 +228,7 @@ TEST(DirManagerWrite, MediumTakingFewerBytesRaisesCode46NamingTheComponent) {
 // ---- The component over real files ----
 
 class DirComponent : public ::testing::Test {
-protected:
+  protected:
     testing::TTempFolder folder;
 };
 

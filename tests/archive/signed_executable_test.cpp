@@ -118,7 +118,11 @@ TEST(SignedExecutable, CertificateTableIsRecognisedOnlyWhenItEndsASoundPeFile) {
              return b;
          },
          false},
-        {"shorter than a DOS header", [] { return TBytes{'M', 'Z', 0, 0}; }, false},
+        {"shorter than a DOS header",
+         [] {
+             return TBytes{'M', 'Z', 0, 0};
+         },
+         false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -258,8 +262,8 @@ TEST(SignedExecutable, SetupsSignedByOsslsigncode) {
         const std::string signedName = std::string("signed/") + name + "_signed.exe";
         const TBytes before = test::ReadFileBytes(signedName);
         const TListing plain = OpenAndUnpack(std::string("signed/") + name + ".exe");
-        EXPECT_EQ(plain.Names,
-                  (std::vector<std::string>{"parcelo.ini", "docs/", "docs/readme.txt", "empty.txt"}));
+        EXPECT_EQ(plain.Names, (std::vector<std::string>{"parcelo.ini", "docs/", "docs/readme.txt",
+                                                         "empty.txt"}));
         EXPECT_EQ(plain.PrefixSize, 0x400);
         ExpectSameListing(OpenAndUnpack(signedName), plain);
         // Opening and closing leaves the signed file as it was, so its signature still holds.
