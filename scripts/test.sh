@@ -36,7 +36,11 @@ run_suite() {
 run_suite native   ctest --test-dir "$root/build/native" -V
 run_suite sanitize env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" -V
-run_suite wine     ctest --test-dir "$root/build/win64" -V
+# One X display for every Windows test, and a wineserver started under it (see with-display.sh).
+stop_wine() { WINEPREFIX=$root/build/win64/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1; }
+stop_wine
+run_suite wine     xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build/win64" -V
+stop_wine
 for extra in "$root"/tests/suites/*.sh; do
   [ -f "$extra" ] || continue
   run_suite "$(basename "$extra" .sh)" bash "$extra" "$root"
