@@ -92,11 +92,22 @@ class TZADirManager {
     };
 
     // ---- reading (dir_manager.cpp) ----
+    // The end record search over the stream (or the bytes in front of a certificate table):
+    // FComment becomes the record's comment, or empty when none is found.
     bool LocateEndRecord(TEndRecordHit& hit);
+    // Whether a Zip64 locator lies in front of the end record at `endPosition`; then it is in
+    // FZip64Locator and `endPosition` moves to it.
     bool ReadZip64Locator(int64_t& endPosition);
+    // Reads the Zip64 end record into FZip64End, from the locator's stored offset or from in
+    // front of the locator at `endPosition` (which then moves there). Raises native code 40
+    // when it is in neither place.
     void ReadZip64EndRecord(int64_t& endPosition);
+    // Where the directory ending at `endPosition` starts and how many entries it has; false
+    // when the counts and sizes cannot describe a directory inside the stream.
     bool DirectoryExtent(int64_t endPosition, TDirExtent& extent) const;
+    // The number of the disk that holds the end record (0 for a single file).
     uint32_t LastDisk() const;
+    // Reads the entries into FDir; raises when one cannot be read (short read, index refusal).
     void ReadEntries(const TDirExtent& extent);
     // The position of the existing directory's first header, from the end records; none
     // when there is no end record or it describes no directory inside the stream.
@@ -109,15 +120,19 @@ class TZADirManager {
     void ShiftOffsets();
 
     // ---- rebuild (dir_rebuild.cpp) ----
+    // Replaces FDir with the entries of the local headers; FDirStart becomes the stream size.
+    // Raises native code 44 for a multi-volume archive, 35 when there is no local header.
     void RebuildDirectory();
     void ScanLocalHeaders();
     std::optional<int64_t> NextLocalHeader(TSignatureScanner& scanner, int64_t from);
     bool FindDataDescriptor(TSignatureScanner& scanner, int64_t from, bool zip64, TDirItem& item);
 
     // ---- writing (dir_writer.cpp) ----
+    // The stub of a new archive at the start of the stream.
     void WritePrefix();
     void WriteZip64EndRecord(int64_t dirStart, int64_t position, ByteWriter& out);
     void WriteZip64Locator(ByteWriter& out);
+    // Writes all of `bytes` at the stream's position; native code 46 when it takes fewer.
     void WriteBlock(const std::vector<uint8_t>& bytes);
 
     // ---- what the component decides (dir_manager_host.cpp) ----
@@ -128,8 +143,8 @@ class TZADirManager {
     // The size limit of the first volume of a multi-volume archive; 0 when there is none.
     int64_t FirstVolumeSize() const;
 
-    // The end of the bytes the end record search looks at, and the zero padding it allows
-    // before that end: the stream size and 0, or a signed executable's certificate table.
+    // Where the end record search stops: -1 for the stream's end, else the start of a signed
+    // executable's certificate table (then up to 7 zero bytes in front of it are padding).
     int64_t endSearchLimit_ = -1;
 };
 
