@@ -131,7 +131,6 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
     // The reader runs on to the end of the stream, not only to the announced directory size:
     // entries that outgrow a wrong size are still read, as long as they are there.
     TSequentialReader reader(*FStream, extent.Start);
-    FDir.Resize(extent.Count);
     for (int32_t i = 0; i < extent.Count; ++i) {
         if (i == 0) FDirStart = reader.Position();
         const uint8_t* head = reader.Peek(zip::kCentralHeaderSize);
@@ -150,8 +149,10 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
             item.NameLength = static_cast<uint16_t>(static_cast<const uint8_t*>(zero) - name);
         }
         reader.Advance(length);
-        // SetEntry names the entry as it stores it; RenameEntry would refuse a second entry
-        // without a name, and a directory would be thrown away for that alone.
+        // The array grows with the entries actually read, so a count that only claims to be
+        // large costs no memory. SetEntry names the entry as it stores it; RenameEntry would
+        // refuse a second entry without a name, and a directory would be thrown away for that.
+        FDir.Resize(i + 1);
         FDir.SetEntry(i, item);
     }
 }
