@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <climits>
+#include "archive/zlib_span.h"
 
 namespace parcelo {
 
@@ -43,29 +43,19 @@ TZADeflatePump::TStatus TZADeflatePump::Pump(const uint8_t*& input, size_t& inpu
                                              TFlush flush) {
     if (!state_ || !state_->initialised) return TStatus::Error;
     z_stream& z = state_->stream;
-    // zlib counts in uInt; larger spans are taken over several calls, and a flush is only
-    // asked for with the last piece of the input.
-    const bool allInput = inputLeft <= UINT_MAX;
-    const uInt inNow = allInput ? static_cast<uInt>(inputLeft) : UINT_MAX;
-    const uInt outNow = outputLeft < UINT_MAX ? static_cast<uInt>(outputLeft) : UINT_MAX;
-    const int mode = !allInput ? Z_NO_FLUSH : flush == TFlush::Finish ? Z_FINISH : Z_SYNC_FLUSH;
-    z.next_in = const_cast<Bytef*>(input);
-    z.avail_in = inNow;
-    z.next_out = output;
-    z.avail_out = outNow;
+    // A flush is only asked for with the last piece of the input.
+    const TZlibSpan span(z, input, inputLeft, output, outputLeft);
+    const int mode = !span.AllInput(inputLeft) ? Z_NO_FLUSH
+                     : flush == TFlush::Finish ? Z_FINISH
+                                               : Z_SYNC_FLUSH;
     const int rc = deflate(&z, mode);
-    const size_t taken = inNow - z.avail_in;
-    const size_t given = outNow - z.avail_out;
-    input += taken;
-    inputLeft -= taken;
-    output += given;
-    outputLeft -= given;
+    const bool moved = span.Advance(input, inputLeft, output, outputLeft);
     if (rc == Z_STREAM_END) return TStatus::Done;
     if (rc != Z_OK && rc != Z_BUF_ERROR) return TStatus::Error;
     // A sync flush is complete once deflate returns with output room to spare.
     if (mode == Z_SYNC_FLUSH && inputLeft == 0 && z.avail_out > 0) return TStatus::Done;
     // Z_BUF_ERROR only says no progress was possible: the caller gives more room.
-    if (taken == 0 && given == 0 && outputLeft > 0) return TStatus::Error;
+    if (!moved && outputLeft > 0) return TStatus::Error;
     return TStatus::Progress;
 }
 

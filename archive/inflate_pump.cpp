@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <climits>
+#include "archive/zlib_span.h"
 
 namespace parcelo {
 
@@ -37,20 +37,9 @@ TZAInflatePump::TStatus TZAInflatePump::Pump(const uint8_t*& input, size_t& inpu
     if (!state_ || !state_->initialised) return TStatus::Error;
     if (ended_) return TStatus::StreamEnd;
     z_stream& z = state_->stream;
-    // zlib counts in uInt; larger spans are taken over several calls.
-    const uInt inNow = inputLeft < UINT_MAX ? static_cast<uInt>(inputLeft) : UINT_MAX;
-    const uInt outNow = outputLeft < UINT_MAX ? static_cast<uInt>(outputLeft) : UINT_MAX;
-    z.next_in = const_cast<Bytef*>(input);
-    z.avail_in = inNow;
-    z.next_out = output;
-    z.avail_out = outNow;
+    const TZlibSpan span(z, input, inputLeft, output, outputLeft);
     const int rc = inflate(&z, Z_NO_FLUSH);
-    const size_t taken = inNow - z.avail_in;
-    const size_t given = outNow - z.avail_out;
-    input += taken;
-    inputLeft -= taken;
-    output += given;
-    outputLeft -= given;
+    const bool moved = span.Advance(input, inputLeft, output, outputLeft);
     if (rc == Z_STREAM_END) {
         ended_ = true;
         return TStatus::StreamEnd;
@@ -58,7 +47,7 @@ TZAInflatePump::TStatus TZAInflatePump::Pump(const uint8_t*& input, size_t& inpu
     // Z_BUF_ERROR only says that no progress was possible; Z_NEED_DICT cannot occur in raw
     // mode but would be a dead end as well.
     if (rc == Z_OK || rc == Z_BUF_ERROR)
-        return taken > 0 || given > 0 ? TStatus::Progress : TStatus::NoProgress;
+        return moved ? TStatus::Progress : TStatus::NoProgress;
     return TStatus::Error;
 }
 
