@@ -1,0 +1,283 @@
+#include "installer/record/install_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "platform/codepage.h"
+
+namespace parcelo::record {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsAsciiIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Splits on "\" and "/"; empty segments are kept so that callers can refuse them.
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || IsSeparator(path[i])) {
+            parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// A segment Windows would read as something else: "." and ".." climb or stay, and a final
+// point or blank is dropped by the system ("a." is "a", "..." is "").
+bool IsAmbiguousSegment(std::string_view segment) {
+    return segment.empty() || segment.back() == '.' || segment.back() == ' ';
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9, alone or before an extension: the system opens the
+// device, not a file in the folder.
+bool IsDeviceName(std::string_view segment) {
+    std::string_view stem = segment.substr(0, segment.find('.'));
+    // Windows also ignores blanks before the extension ("NUL .txt").
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    for (const char* device : {"con", "prn", "aux", "nul"})
+        if (EqualsAsciiIgnoreCase(stem, device)) return true;
+    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
+        for (const char* device : {"com", "lpt"})
+            if (EqualsAsciiIgnoreCase(stem.substr(0, 3), device)) return true;
+    return false;
+}
+
+bool IsForbiddenNameChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '|' || c == ':' || c == '<' || c == '>' ||
+           c == '"' || c == '?' || c == '*';
+}
+
+// The key a name is compared by: upper case in the ANSI code page, "/" as "\".
+std::string NameKey(std::string_view name) {
+    std::string key = platform::AnsiUpper(name);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    return key;
+}
+
+// Parses a canonical unsigned decimal that fits 64 bits.
+std::optional<uint64_t> ParseSize(std::string_view text) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return {};
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return {};
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return {};
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// Parses exactly 8 lower-case hex digits.
+std::optional<uint32_t> ParseCrc(std::string_view text) {
+    if (text.size() != 8) return {};
+    uint32_t value = 0;
+    for (char c : text) {
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else
+            return {};
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
+// The folder in a comparable form: "/" as "\", repeated separators folded (a leading "\\" of
+// a network name kept), no final separator, upper case.
+std::string FolderKey(std::string_view folder) {
+    std::string key;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const char c = IsSeparator(folder[i]) ? '\\' : folder[i];
+        if (c == '\\' && !key.empty() && key.back() == '\\' && i > 1) continue;
+        key.push_back(c);
+    }
+    while (key.size() > 1 && key.back() == '\\' && !(key.size() == 2 && key[0] == '\\'))
+        key.pop_back();
+    return platform::AnsiUpper(key);
+}
+
+// `inner` is `outer` or lies below it (both FolderKey forms).
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
+    if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+    return inner.size() == outer.size() || inner[outer.size()] == '\\';
+}
+
+}  // namespace
+
+std::string FormatRecordLine(const TInstalledFile& file) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(file.crc32));
+    return file.name + "|" + std::to_string(file.size) + "|" + crc;
+}
+
+bool IsSafeRelativeName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxRecordedName) return false;
+    if (std::any_of(name.begin(), name.end(), IsForbiddenNameChar)) return false;
+    for (std::string_view segment : Segments(name))
+        if (IsAmbiguousSegment(segment) || IsDeviceName(segment)) return false;
+    return true;  // a leading or trailing separator shows up as an empty segment above
+}
+
+std::optional<TInstalledFile> ParseRecordLine(std::string_view line) {
+    const std::size_t first = line.find('|');
+    if (first == std::string_view::npos) return {};
+    const std::size_t second = line.find('|', first + 1);
+    if (second == std::string_view::npos || line.find('|', second + 1) != std::string_view::npos)
+        return {};
+    const std::string_view name = line.substr(0, first);
+    const auto size = ParseSize(line.substr(first + 1, second - first - 1));
+    const auto crc = ParseCrc(line.substr(second + 1));
+    if (!IsSafeRelativeName(name) || !size || !crc) return {};
+    return TInstalledFile{std::string(name), *size, *crc};
+}
+
+std::string FormatInstallRecord(const std::vector<TInstalledFile>& files) {
+    std::string data;
+    for (const TInstalledFile& file : files) {
+        data += FormatRecordLine(file);
+        data.push_back('\0');
+    }
+    data.push_back('\0');
+    return data;
+}
+
+TInstallRecord ParseInstallRecord(std::string_view data) {
+    TInstallRecord record;
+    std::set<std::string> seen;
+    while (!data.empty()) {
+        const std::size_t end = std::min(data.find('\0'), data.size());
+        const std::string_view line = data.substr(0, end);
+        if (line.empty()) break;  // the list's end
+        data.remove_prefix(std::min(end + 1, data.size()));
+        std::optional<TInstalledFile> file = ParseRecordLine(line);
+        if (file && seen.insert(NameKey(file->name)).second)
+            record.files.push_back(std::move(*file));
+        else
+            record.rejected.emplace_back(line);
+    }
+    return record;
+}
+
+std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName) {
+    constexpr std::string_view kPrefix = "unistall";
+    constexpr std::string_view kSuffix = ".exe";
+    if (fileName.size() <= kPrefix.size() + kSuffix.size() ||
+        !EqualsAsciiIgnoreCase(fileName.substr(0, kPrefix.size()), kPrefix) ||
+        !EqualsAsciiIgnoreCase(fileName.substr(fileName.size() - kSuffix.size()), kSuffix))
+        return {};
+    std::string name(fileName.substr(kPrefix.size(),
+                                     fileName.size() - kPrefix.size() - kSuffix.size()));
+    if (!IsSafeRelativeName(name) || name.find_first_of("\\/") != std::string::npos) return {};
+    return name;
+}
+
+TRefusal RefuseInstallLocation(std::string_view location,
+                               const std::vector<TProtectedFolder>& protectedFolders) {
+    if (location.empty()) return TRefusal::kEmpty;
+    const bool network = location.size() >= 2 && IsSeparator(location[0]) &&
+                         IsSeparator(location[1]);
+    const bool drive = location.size() >= 3 && location[1] == ':' && IsSeparator(location[2]) &&
+                       ((location[0] >= 'A' && location[0] <= 'Z') ||
+                        (location[0] >= 'a' && location[0] <= 'z'));
+    if (!network && !drive) return TRefusal::kNotAbsolute;
+
+    // The segments below the root: the drive's, or the server's and share's.
+    std::vector<std::string_view> segments = Segments(location.substr(network ? 2 : 3));
+    // Repeated and final separators mean nothing to the system.
+    segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                  [](std::string_view s) { return s.empty(); }),
+                   segments.end());
+    // "\\?\" and "\\.\" reach devices and skip the system's path rules.
+    if (network && !segments.empty() && (segments[0] == "?" || segments[0] == "."))
+        return TRefusal::kNotAbsolute;
+    for (std::string_view segment : segments)
+        if (IsAmbiguousSegment(segment) || segment.find(':') != std::string_view::npos)
+            return TRefusal::kUnsafeSegment;
+    if (segments.size() <= (network ? 2u : 0u)) return TRefusal::kRoot;
+
+    const std::string key = FolderKey(location);
+    for (const TProtectedFolder& folder : protectedFolders) {
+        if (folder.path.empty()) continue;
+        const std::string guarded = FolderKey(folder.path);
+        if (IsSameOrInside(guarded, key) || (folder.insideToo && IsSameOrInside(key, guarded)))
+            return TRefusal::kProtected;
+    }
+    return TRefusal::kNone;
+}
+
+TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
+                         const std::vector<TObservedFile>& observed) {
+    TRemovalPlan plan;
+    std::vector<std::string> folderKeys;
+    for (const TInstalledFile& file : record) {
+        const std::string key = NameKey(file.name);
+        const auto seen = std::find_if(observed.begin(), observed.end(),
+                                       [&](const TObservedFile& o) { return NameKey(o.name) == key; });
+        TKeepReason reason = TKeepReason::kMissing;
+        bool matches = false;
+        if (seen != observed.end()) {
+            switch (seen->kind) {
+                case TDiskKind::kFile:
+                    matches = seen->size == file.size && seen->crc32 == file.crc32;
+                    reason = TKeepReason::kChanged;
+                    break;
+                case TDiskKind::kMissing: reason = TKeepReason::kMissing; break;
+                case TDiskKind::kNotAFile: reason = TKeepReason::kNotAFile; break;
+                case TDiskKind::kUnreadable: reason = TKeepReason::kUnreadable; break;
+            }
+        }
+        if (matches)
+            plan.remove.push_back(file.name);
+        else
+            plan.kept.push_back(TKeptFile{file.name, reason});
+
+        // Every folder above the file, the install folder excluded.
+        for (std::size_t cut = key.rfind('\\'); cut != std::string::npos && cut > 0;
+             cut = key.rfind('\\', cut - 1)) {
+            if (std::find(folderKeys.begin(), folderKeys.end(), key.substr(0, cut)) !=
+                folderKeys.end())
+                break;  // this one and those above it are listed already
+            folderKeys.push_back(key.substr(0, cut));
+            plan.folders.push_back(file.name.substr(0, cut));
+        }
+    }
+    // Deepest first: a folder can only be empty once the folders inside it are gone.
+    auto depth = [](const std::string& s) { return std::count_if(s.begin(), s.end(), IsSeparator); };
+    std::stable_sort(plan.folders.begin(), plan.folders.end(),
+                     [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+    return plan;
+}
+
+std::vector<std::string> ExpectedShortcuts(const std::vector<TInstalledFile>& record,
+                                           const std::string& uninstallLink) {
+    std::vector<std::string> links;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& link) {
+        if (seen.insert(NameKey(link)).second) links.push_back(link);
+    };
+    for (const TInstalledFile& file : record) {
+        const std::string& name = file.name;
+        if (name.find_first_of("\\/") != std::string::npos || name.size() < 4 ||
+            !EqualsAsciiIgnoreCase(std::string_view(name).substr(name.size() - 4), ".exe"))
+            continue;
+        // The installer gives a program whose name holds "unistall" the uninstaller's link.
+        if (name.find("unistall") == std::string::npos) add(name + ".lnk");
+    }
+    add(uninstallLink);
+    return links;
+}
+
+}  // namespace parcelo::record
