@@ -1,0 +1,461 @@
+// The uninstaller on a simulated install: files in a temporary install folder, a Start-menu
+// group with the installer's shortcuts (the per-user "Programs" shell folder pointed at a
+// temporary folder for the test), the Uninstall key with its install record, and the user's
+// own files beside them. Driven in-process with scripted answers, and once as the real
+// unistall<name>.exe.
+#include "uninstaller/uninstaller.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <thread>
+
+#include "archive/crc32.h"
+#include "installer/shell/shell_services.h"
+#include "tests/shell/scratch_folder.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "ui/files.h"
+#include "ui/text.h"
+
+namespace parcelo::uninstaller {
+namespace {
+
+using record::TInstalledFile;
+
+constexpr char kName[] = "ParceloUniTest";
+constexpr char kShellFolders[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+std::string KeyPath() { return std::string(record::kUninstallKeyPrefix) + kName; }
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool KeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The record line of a file as the installer would write it for `bytes`.
+TInstalledFile Recorded(const std::string& name, const std::string& bytes) {
+    return {name, bytes.size(), Crc32Of(bytes.data(), bytes.size())};
+}
+
+// Points the per-user "Programs" shell folder at `folder` and puts the old value back.
+class ProgramsRedirect {
+  public:
+    explicit ProgramsRedirect(const std::string& folder) {
+        RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+        char old[MAX_PATH * 2] = {};
+        DWORD size = sizeof old - 1;
+        DWORD type = 0;
+        hadValue_ = RegQueryValueExA(key_, "Programs", nullptr, &type,
+                                     reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+        old_.assign(old);
+        oldType_ = type;
+        Set(folder);
+    }
+    ~ProgramsRedirect() {
+        if (hadValue_)
+            RegSetValueExA(key_, "Programs", 0, oldType_, reinterpret_cast<const BYTE*>(old_.c_str()),
+                           static_cast<DWORD>(old_.size() + 1));
+        else
+            RegDeleteValueA(key_, "Programs");
+        RegCloseKey(key_);
+    }
+    void Set(const std::string& folder) {
+        RegSetValueExA(key_, "Programs", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>(folder.size() + 1));
+    }
+
+  private:
+    HKEY key_ = nullptr;
+    bool hadValue_ = false;
+    std::string old_;
+    DWORD oldType_ = REG_SZ;
+};
+
+// A simulated install of kName, taken away again when the test ends.
+class UninstallerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = scratch_.Ansi() + "\\";
+        app_ = root_ + "App\\";
+        programs_ = root_ + "Programs\\";
+        group_ = programs_ + kName + "\\";
+        ASSERT_TRUE(CreateDirectoryA(app_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA((app_ + "data").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA((app_ + "data\\lib").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(programs_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(group_.c_str(), nullptr));
+        for (const auto& [name, bytes] : installed_) {
+            WriteFileBytes(app_ + name, bytes);
+            record_.push_back(Recorded(name, bytes));
+        }
+        // The installer's shortcuts: one per program file and the uninstaller's.
+        for (const char* program : {"prog.exe", "tool.exe"})
+            shell::CreateShortcut(app_ + program, "", app_, group_ + program + ".lnk", "");
+        shell::CreateShortcut("C:\\windows\\unistall" + std::string(kName) + ".exe", "", "C:\\windows\\",
+                       UninstallLink(), "");
+        ASSERT_TRUE(Exists(UninstallLink()));
+        WriteRegistry(app_, record::FormatInstallRecord(record_));
+    }
+    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str()); }
+
+    std::string UninstallLink() const {
+        return group_ + ui::ToAnsi("Удаление ") + kName + ".lnk";
+    }
+
+    // The Uninstall key as the installer leaves it, with `location` and the record `data`.
+    static void WriteRegistry(const std::string& location, const std::string& data) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0,
+                                  KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kName),
+                       sizeof kName);
+        RegSetValueExA(key, record::kInstallLocationValue, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(location.c_str()),
+                       static_cast<DWORD>(location.size() + 1));
+        RegSetValueExA(key, record::kInstalledFilesValue, 0, REG_MULTI_SZ,
+                       reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+        RegCloseKey(key);
+    }
+
+    // Runs the procedure with the scripted answers; the dialogs it showed stay in dialogs_.
+    TUninstallResult Run(std::deque<int> answers) {
+        dialogs_.messageAnswers = std::move(answers);
+        TDialogUi ui(dialogs_);
+        TUninstaller uninstaller(kName, ui);
+        return uninstaller.Run();
+    }
+
+    std::string LastMessage() const {
+        return dialogs_.messages.empty() ? std::string() : dialogs_.messages.back().text;
+    }
+
+    shell::ComApartment com_;
+    shell::testing::ScratchFolder scratch_{L"parcelo_uninstaller_test"};
+    std::string root_, app_, programs_, group_;
+    ProgramsRedirect redirect_{scratch_.Ansi() + "\\Programs"};
+    const std::vector<std::pair<std::string, std::string>> installed_ = {
+        {"prog.exe", "program bytes"},
+        {"tool.exe", "tool bytes"},
+        {"readme.txt", "read me"},
+        {"data\\lib\\x.dat", std::string(100000, 'x')},
+    };
+    std::vector<TInstalledFile> record_;
+    test::ScriptedDialogs dialogs_;
+};
+
+TEST_F(UninstallerTest, RemovesExactlyTheUnchangedRecordedFiles) {
+    WriteFileBytes(app_ + "readme.txt", "read me, edited");   // changed after the install
+    WriteFileBytes(app_ + "mine.doc", "program bytes");       // the user's own file
+    WriteFileBytes(root_ + "outside.txt", "outside");         // beside the install folder
+    // A hostile line naming the file beside the install folder, with its true size and CRC.
+    std::string data = record::FormatInstallRecord(record_);
+    data.insert(0, record::FormatRecordLine(Recorded("..\\outside.txt", "outside")) +
+                       std::string(1, '\0'));
+    WriteRegistry(app_, data);
+
+    const TUninstallResult result = Run({IDYES});
+    EXPECT_EQ(result.outcome, TOutcome::kDone);
+
+    for (const char* gone : {"prog.exe", "tool.exe", "data\\lib\\x.dat", "data\\lib", "data"})
+        EXPECT_FALSE(Exists(app_ + gone)) << gone;
+    for (const char* kept : {"readme.txt", "mine.doc"}) EXPECT_TRUE(Exists(app_ + kept)) << kept;
+    EXPECT_TRUE(Exists(root_ + "outside.txt"));
+    EXPECT_TRUE(Exists(app_));
+    EXPECT_FALSE(Exists(group_));
+    EXPECT_TRUE(Exists(programs_));
+    EXPECT_FALSE(KeyExists());
+
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[0].caption, std::string("Удаление ") + kName);
+    EXPECT_EQ(dialogs_.messages[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(dialogs_.messages[1].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    const std::string report = LastMessage();
+    EXPECT_NE(report.find("readme.txt»: изменён после установки"), std::string::npos) << report;
+    EXPECT_NE(report.find("в ней есть: "), std::string::npos) << report;
+    EXPECT_NE(report.find("mine.doc"), std::string::npos) << report;
+    EXPECT_NE(report.find("outside.txt|7|"), std::string::npos) << report;
+}
+
+TEST_F(UninstallerTest, AnUntouchedInstallGoesWholeButTheUsersShortcutKeepsTheGroup) {
+    WriteFileBytes(group_ + "mine.lnk", "not a real link");
+    WriteFileBytes(group_ + "prog.exe.txt", "not one of ours");
+    const TUninstallResult result = Run({IDYES});
+    EXPECT_EQ(result.outcome, TOutcome::kDone);
+    EXPECT_FALSE(Exists(app_));
+    EXPECT_FALSE(Exists(UninstallLink()));
+    EXPECT_FALSE(Exists(group_ + "prog.exe.lnk"));
+    EXPECT_TRUE(Exists(group_ + "mine.lnk"));
+    EXPECT_TRUE(Exists(group_ + "prog.exe.txt"));
+    EXPECT_FALSE(KeyExists());
+    const std::string report = LastMessage();
+    EXPECT_NE(report.find("группа меню «Пуск»"), std::string::npos) << report;
+    EXPECT_NE(report.find("mine.lnk"), std::string::npos) << report;
+}
+
+TEST_F(UninstallerTest, ACleanRunSaysSoWithAnInformationIcon) {
+    DeleteFileA((group_ + "tool.exe.lnk").c_str());  // a shortcut the user removed: no matter
+    const TUninstallResult result = Run({IDYES});
+    EXPECT_EQ(result.outcome, TOutcome::kDone);
+    EXPECT_FALSE(Exists(app_));
+    EXPECT_FALSE(Exists(group_));
+    EXPECT_TRUE(result.kept.empty());
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[1].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(LastMessage(), std::string("Программа «") + kName + "» удалена с компьютера.");
+}
+
+TEST_F(UninstallerTest, NoMeansNothingIsTouched) {
+    const TUninstallResult result = Run({IDNO});
+    EXPECT_EQ(result.outcome, TOutcome::kCancelled);
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(Exists(app_ + "prog.exe"));
+    EXPECT_TRUE(Exists(UninstallLink()));
+    EXPECT_TRUE(KeyExists());
+}
+
+TEST_F(UninstallerTest, WithoutARecordNothingIsRemoved) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    // A plain string where the list belongs counts as no record.
+    RegSetValueExA(key, record::kInstalledFilesValue, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>("prog.exe|13|00000000"), 21);
+    RegCloseKey(key);
+    EXPECT_EQ(Run({IDYES}).outcome, TOutcome::kRefused);
+    EXPECT_TRUE(Exists(app_ + "prog.exe"));
+    EXPECT_TRUE(KeyExists());
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_NE(LastMessage().find("Ничего не удалено."), std::string::npos);
+
+    RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str());
+    EXPECT_EQ(Run({IDYES}).outcome, TOutcome::kRefused);
+    EXPECT_NE(LastMessage().find("не найдены в реестре"), std::string::npos);
+}
+
+std::string ShellFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return ui::WideToAnsi(path);
+}
+
+TEST_F(UninstallerTest, DangerousInstallFoldersAreRefusedAndNothingIsRemoved) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    struct Case {
+        std::string location;
+        bool canary;  // a recorded, unchanged file is put there
+    };
+    const Case cases[] = {
+        {"C:\\", true},
+        {std::string(windows) + "\\", true},
+        {ShellFolder(CSIDL_PROGRAM_FILES) + "\\", true},
+        {ShellFolder(CSIDL_PROGRAM_FILESX86), true},
+        {ShellFolder(CSIDL_PROFILE) + "\\", true},
+        {ShellFolder(CSIDL_DESKTOPDIRECTORY), false},
+        {std::string(windows) + "\\system32\\", false},
+        {app_ + "..\\", false},
+        {"", false},
+        {"App\\", false},
+    };
+    const std::string canary = "parcelo_uninstaller_canary.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        const std::string canaryPath = c.location + (c.location.empty() || c.location.back() == '\\' ? "" : "\\") + canary;
+        if (c.canary) WriteFileBytes(canaryPath, "canary");
+        std::vector<TInstalledFile> files = record_;
+        files.push_back(Recorded(canary, "canary"));
+        WriteRegistry(c.location, record::FormatInstallRecord(files));
+        dialogs_.messages.clear();
+
+        EXPECT_EQ(Run({IDYES}).outcome, TOutcome::kRefused);
+        ASSERT_EQ(dialogs_.messages.size(), 1u);  // no question: the refusal alone
+        EXPECT_EQ(dialogs_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_NE(LastMessage().find("Ничего не удалено."), std::string::npos) << LastMessage();
+        if (c.canary) {
+            EXPECT_TRUE(Exists(canaryPath));
+            DeleteFileA(canaryPath.c_str());
+        }
+        EXPECT_TRUE(Exists(app_ + "prog.exe"));
+        EXPECT_TRUE(Exists(UninstallLink()));
+        EXPECT_TRUE(KeyExists());
+    }
+}
+
+// --- the real program ----------------------------------------------------------------------
+
+// One message box the program showed: its caption and text (UTF-8).
+struct ShownBox {
+    std::string caption, text;
+};
+
+// The visible dialog box (a message box) of process `pid`, or nullptr.
+HWND FindDialogOf(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t cls[32] = {};
+            GetClassNameW(window, cls, 32);
+            if (owner != s->pid || !IsWindowVisible(window) || std::wstring(cls) != L"#32770")
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Starts `program` (no arguments), answers each message box it shows with the next of
+// `answers` and returns the boxes seen; `exitCode` gets the program's exit code.
+std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> answers,
+                                 DWORD& exitCode) {
+    std::vector<ShownBox> shown;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << program;
+        return shown;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the program did not end";
+            TerminateProcess(process.hProcess, 99);
+            break;
+        }
+        HWND box = FindDialogOf(process.dwProcessId);
+        if (box == nullptr) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it draw
+        wchar_t text[4096] = {};
+        GetWindowTextW(box, text, 4096);
+        ShownBox seen{ui::Narrow(text), {}};
+        GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
+        seen.text = ui::Narrow(text);
+        shown.push_back(seen);
+        const int answer = answers.empty() ? IDOK : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return shown;
+}
+
+// Takes the entries for `file` out of the system's list of files to delete at restart, so
+// that the test leaves the machine's settings as it found them. True when one was there.
+bool TakeBackDeletionAtRestart(const std::string& file) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                      0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    const wchar_t* kValue = L"PendingFileRenameOperations";
+    DWORD size = 0;
+    DWORD type = 0;
+    bool found = false;
+    if (RegQueryValueExW(key, kValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ) {
+        std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
+        RegQueryValueExW(key, kValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        // Pairs of strings: the file, then its new name (empty: delete).
+        std::vector<std::wstring> strings;
+        for (std::size_t at = 0; at < data.size() && data[at] != L'\0';) {
+            strings.emplace_back(data.c_str() + at);
+            at += strings.back().size() + 1;
+            if (at < data.size()) {
+                strings.emplace_back(data.c_str() + at);
+                at += strings.back().size() + 1;
+            }
+        }
+        std::wstring kept;
+        const std::wstring wanted = ui::AnsiToWide(file);
+        for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
+            const std::wstring& from = strings[i];
+            if (from.size() >= wanted.size() &&
+                _wcsicmp(from.c_str() + from.size() - wanted.size(), wanted.c_str()) == 0) {
+                found = true;
+                continue;
+            }
+            kept += strings[i] + L'\0' + strings[i + 1] + L'\0';
+        }
+        if (kept.empty())
+            RegDeleteValueW(key, kValue);
+        else
+            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.c_str()),
+                           static_cast<DWORD>((kept.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+    return found;
+}
+
+TEST_F(UninstallerTest, TheRealProgramRemovesTheInstallAndSchedulesItsOwnDeletion) {
+    const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
+    if (!Exists(built)) GTEST_SKIP() << "no " << built;
+    ASSERT_TRUE(CreateDirectoryA((root_ + "Windows").c_str(), nullptr));
+    const std::string program = root_ + "Windows\\unistall" + kName + ".exe";
+    ASSERT_TRUE(CopyFileA(built.c_str(), program.c_str(), FALSE));
+    WriteFileBytes(app_ + "readme.txt", "read me, edited");
+
+    DWORD exitCode = 0;
+    const std::vector<ShownBox> shown = RunProgram(program, {IDYES, IDOK}, exitCode);
+    const bool scheduled = TakeBackDeletionAtRestart(program);
+    EXPECT_EQ(exitCode, 0u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, std::string("Удаление ") + kName);
+    EXPECT_NE(shown[0].text.find("Удалить программу «ParceloUniTest»"), std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[1].text.find("readme.txt»: изменён после установки"), std::string::npos)
+        << shown[1].text;
+    EXPECT_FALSE(Exists(app_ + "prog.exe"));
+    EXPECT_FALSE(Exists(group_));
+    EXPECT_FALSE(KeyExists());
+    EXPECT_TRUE(scheduled);
+    EXPECT_TRUE(Exists(program));  // a running program cannot delete its file: at restart
+}
+
+TEST_F(UninstallerTest, TheRealProgramUnderAnotherNameRefusesToRun) {
+    const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
+    if (!Exists(built)) GTEST_SKIP() << "no " << built;
+    const std::string program = root_ + "uninstall" + kName + ".exe";
+    ASSERT_TRUE(CopyFileA(built.c_str(), program.c_str(), FALSE));
+    DWORD exitCode = 0;
+    const std::vector<ShownBox> shown = RunProgram(program, {IDOK}, exitCode);
+    EXPECT_EQ(exitCode, 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("Ничего не удалено."), std::string::npos) << shown[0].text;
+    EXPECT_TRUE(Exists(app_ + "prog.exe"));
+    EXPECT_TRUE(KeyExists());
+}
+
+}  // namespace
+}  // namespace parcelo::uninstaller

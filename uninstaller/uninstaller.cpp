@@ -1,0 +1,242 @@
+#include "uninstaller/uninstaller.h"
+
+#include <windows.h>
+
+#include "installer/shell/shell_services.h"
+#include "ui/text.h"
+
+namespace parcelo::uninstaller {
+namespace {
+
+using record::TKeepReason;
+
+// How many lines of what stays the final message lists before it only counts the rest.
+constexpr std::size_t kMaxListedLines = 20;
+// How many names of a folder that stays are shown.
+constexpr std::size_t kMaxListedNames = 10;
+
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                            FILE_ATTRIBUTE_DEVICE;
+
+// "«" + the ANSI text in UTF-8 + "»".
+std::string Quoted(const std::string& ansi) { return "«" + ui::FromAnsi(ansi) + "»"; }
+
+// The data of the value `name` when it has the type `type`; empty when missing or of another
+// type. A string the registry holds without its final NUL is read the same.
+std::optional<std::string> ReadValue(HKEY key, const char* name, DWORD type) {
+    DWORD actual = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &actual, nullptr, &size) != ERROR_SUCCESS ||
+        actual != type)
+        return {};
+    std::string data(size, '\0');
+    if (size > 0 && RegQueryValueExA(key, name, nullptr, &actual,
+                                     reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return {};
+    data.resize(size);
+    if (type == REG_SZ) data.resize(data.find('\0') == std::string::npos ? data.size()
+                                                                         : data.find('\0'));
+    return data;
+}
+
+// Deletes a recorded file that was found unchanged, unless it has become a folder or a link
+// since; a read-only file is made writable first. True when it is gone.
+bool DeleteRecordedFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+// Removes `folder` (no final "\") when it is an empty plain folder. True when it is gone.
+bool RemoveEmptyFolder(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return false;
+    return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+// "папка «F» оставлена, в ней есть: a, b, ..." for a folder that could not be removed; names
+// are listed only, never opened.
+std::string FolderKeptLine(const std::string& what, const std::string& folder) {
+    std::string names;
+    std::size_t count = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            if (++count <= kMaxListedNames) names += (names.empty() ? "" : ", ") + ui::FromAnsi(name);
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    std::string line = what + " " + Quoted(folder) + " оставлена";
+    if (count == 0) return line;
+    line += ", в ней есть: " + names;
+    if (count > kMaxListedNames) line += " и ещё " + std::to_string(count - kMaxListedNames);
+    return line;
+}
+
+std::string KeepReasonText(TKeepReason reason) {
+    switch (reason) {
+        case TKeepReason::kChanged: return "изменён после установки, оставлен";
+        case TKeepReason::kMissing: return "не найден";
+        case TKeepReason::kNotAFile: return "не обычный файл, оставлен";
+        case TKeepReason::kUnreadable: return "не удалось прочитать, оставлен";
+    }
+    return {};
+}
+
+std::string RefusalText(record::TRefusal refusal) {
+    switch (refusal) {
+        case record::TRefusal::kNone: break;
+        case record::TRefusal::kEmpty: return "не указана";
+        case record::TRefusal::kNotAbsolute: return "задана не полным путём";
+        case record::TRefusal::kUnsafeSegment: return "задана неоднозначным путём";
+        case record::TRefusal::kRoot: return "является корнем диска";
+        case record::TRefusal::kProtected: return "является системной папкой или папкой пользователя";
+    }
+    return {};
+}
+
+std::string WithBackslashes(std::string name) {
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    return name;
+}
+
+}  // namespace
+
+bool TDialogUi::Confirm(const std::string& caption, const std::string& text) {
+    return dialogs_.ShowMessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TDialogUi::Report(const std::string& caption, const std::string& text, bool warning) {
+    dialogs_.ShowMessageBox(nullptr, text, caption,
+                            MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+TUninstaller::TUninstaller(std::string programName, IUninstallUi& ui)
+    : name_(std::move(programName)), ui_(ui) {}
+
+std::string TUninstaller::Caption() const { return "Удаление " + ui::FromAnsi(name_); }
+
+TUninstallResult TUninstaller::Refuse(const std::string& reason) {
+    ui_.Report(Caption(), reason + "\n\nНичего не удалено.", true);
+    return TUninstallResult{};
+}
+
+TUninstallResult TUninstaller::Run() {
+    const std::string keyPath = record::kUninstallKeyPrefix + name_;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return Refuse("Сведения об установке программы " + Quoted(name_) +
+                      " не найдены в реестре.");
+    const std::string location =
+        ReadValue(key, record::kInstallLocationValue, REG_SZ).value_or("");
+    const std::optional<std::string> data =
+        ReadValue(key, record::kInstalledFilesValue, REG_MULTI_SZ);
+    RegCloseKey(key);
+    if (!data)
+        return Refuse("Список установленных файлов программы " + Quoted(name_) +
+                      " не найден в реестре: неизвестно, какие файлы удалять.");
+
+    // Read before the shell is asked for its folders: asking may rewrite the per-user shell
+    // folder values, and the group is where the installer put it.
+    const std::string programs = shell::GetSystemDir("Programs");
+    std::string folder = location;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    const std::vector<record::TProtectedFolder> guarded = SystemProtectedFolders();
+    for (const std::string& form : LocationForms(folder)) {
+        const record::TRefusal refusal = record::RefuseInstallLocation(form, guarded);
+        if (refusal != record::TRefusal::kNone)
+            return Refuse("Папка установки " + Quoted(location) + " " + RefusalText(refusal) +
+                          ": удалять из неё файлы небезопасно.");
+    }
+
+    if (!ui_.Confirm(Caption(), "Удалить программу " + Quoted(name_) + " из папки " +
+                                    Quoted(folder) + "?\n\nБудут удалены только файлы, "
+                                    "установленные программой и не изменённые после установки."))
+        return TUninstallResult{TOutcome::kCancelled, {}, {}};
+
+    const record::TInstallRecord installed = record::ParseInstallRecord(*data);
+    TUninstallResult result;
+    result.outcome = TOutcome::kDone;
+    for (const std::string& line : installed.rejected)
+        result.kept.push_back("запись " + Quoted(line) + " не принята и не выполнена");
+    RemoveInstalledFiles(folder, installed, result);
+    RemoveStartMenuGroup(programs, installed, result);
+    if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS)
+        result.kept.push_back("запись программы в реестре: удалить не удалось");
+    if (scheduleSelfDeletion_ && !scheduleSelfDeletion_())
+        result.kept.push_back("файл программы удаления " + Quoted(OwnFileName()) +
+                              ": удалить не удалось");
+
+    std::string text = "Программа " + Quoted(name_) + " удалена с компьютера.";
+    if (!result.kept.empty()) {
+        text += "\n\nОставлено:";
+        for (std::size_t i = 0; i < result.kept.size() && i < kMaxListedLines; ++i)
+            text += "\n• " + result.kept[i];
+        if (result.kept.size() > kMaxListedLines)
+            text += "\n… и ещё " + std::to_string(result.kept.size() - kMaxListedLines);
+    }
+    ui_.Report(Caption(), text, !result.kept.empty());
+    return result;
+}
+
+void TUninstaller::RemoveInstalledFiles(const std::string& folder,
+                                        const record::TInstallRecord& installed,
+                                        TUninstallResult& result) {
+    std::vector<record::TObservedFile> observed;
+    for (const record::TInstalledFile& file : installed.files)
+        observed.push_back(ObserveFile(folder, file.name));
+    const record::TRemovalPlan plan = record::PlanRemoval(installed.files, observed);
+
+    for (const std::string& name : plan.remove) {
+        const std::string path = folder + WithBackslashes(name);
+        if (DeleteRecordedFile(path))
+            result.removed.push_back(path);
+        else
+            result.kept.push_back(Quoted(path) + ": удалить не удалось");
+    }
+    for (const record::TKeptFile& kept : plan.kept)
+        result.kept.push_back(Quoted(folder + WithBackslashes(kept.name)) + ": " +
+                              KeepReasonText(kept.reason));
+    for (const std::string& name : plan.folders) {
+        const std::string path = folder + WithBackslashes(name);
+        if (RemoveEmptyFolder(path)) result.removed.push_back(path);
+    }
+    const std::string installFolder = folder.substr(0, folder.size() - 1);
+    if (RemoveEmptyFolder(installFolder))
+        result.removed.push_back(installFolder);
+    else if (GetFileAttributesA(installFolder.c_str()) != INVALID_FILE_ATTRIBUTES)
+        result.kept.push_back(FolderKeptLine("папка", installFolder));
+}
+
+void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
+                                        const record::TInstallRecord& installed,
+                                        TUninstallResult& result) {
+    if (programs == "\\") return;  // no Start menu known: nothing of ours can be found
+    const std::string group = programs + name_;
+    if (GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+
+    const std::string uninstallLink = ui::ToAnsi("Удаление ") + name_ + ".lnk";
+    for (const std::string& link : record::ExpectedShortcuts(installed.files, uninstallLink)) {
+        const std::string path = group + "\\" + link;
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (DeleteRecordedFile(path))
+            result.removed.push_back(path);
+        else
+            result.kept.push_back(Quoted(path) + ": удалить не удалось");
+    }
+    if (RemoveEmptyFolder(group))
+        result.removed.push_back(group);
+    else
+        result.kept.push_back(FolderKeptLine("группа меню «Пуск»", group));
+}
+
+}  // namespace parcelo::uninstaller

@@ -1,0 +1,112 @@
+// The uninstall procedure of "unistall" + name + ".exe": a plain class that reaches the user
+// only through IUninstallUi, so that tests drive it in-process with scripted answers.
+//
+// Paths and names are ANSI strings (the system's ANSI code page), as the installer writes them;
+// texts for the user are UTF-8, as in the form layer.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/record/install_record.h"
+#include "ui/dialogs.h"
+
+namespace parcelo::uninstaller {
+
+// The uninstaller's two questions to the user.
+class IUninstallUi {
+public:
+    virtual ~IUninstallUi() = default;
+    // Asks `text` (UTF-8) under `caption`; true when the user agrees.
+    virtual bool Confirm(const std::string& caption, const std::string& text) = 0;
+    // Tells `text` (UTF-8) under `caption`; `warning` when something was refused or kept.
+    virtual void Report(const std::string& caption, const std::string& text, bool warning) = 0;
+};
+
+// IUninstallUi through the form layer's message boxes (no owner window): a Yes/No question and
+// an OK box with a warning or information icon.
+class TDialogUi : public IUninstallUi {
+public:
+    explicit TDialogUi(ui::DialogService& dialogs) : dialogs_(dialogs) {}
+    bool Confirm(const std::string& caption, const std::string& text) override;
+    void Report(const std::string& caption, const std::string& text, bool warning) override;
+
+private:
+    ui::DialogService& dialogs_;
+};
+
+enum class TOutcome {
+    kRefused,    // nothing removed: no entry, no record, or a dangerous install folder
+    kCancelled,  // the user said no; nothing removed
+    kDone,       // the removal ran; see kept for what stays
+};
+
+struct TUninstallResult {
+    TOutcome outcome = TOutcome::kRefused;
+    std::vector<std::string> removed;  // full paths of the files and folders removed (ANSI)
+    std::vector<std::string> kept;     // lines of the final message about what stays (UTF-8)
+};
+
+class TUninstaller {
+public:
+    // `programName` is the name from the uninstaller's file name (ProgramNameFromUninstaller).
+    TUninstaller(std::string programName, IUninstallUi& ui);
+
+    // Called after a successful removal, before the final message; returns false when the
+    // uninstaller's own file could not be scheduled for deletion. Not set: nothing is done.
+    void SetSelfDeletion(std::function<bool()> scheduleSelfDeletion) {
+        scheduleSelfDeletion_ = std::move(scheduleSelfDeletion);
+    }
+
+    // Reads HKCU Uninstall\<name>, refuses a dangerous install folder or a missing record (a
+    // message; nothing touched), asks for confirmation, then removes the recorded files that
+    // still match, the emptied folders of recorded files up to the install folder, the
+    // installer's shortcuts in the Start-menu group and the group when empty, and the key; ends
+    // with a message listing what it kept. Never raises for a file that cannot be removed; a
+    // raised error (out of memory) leaves the key in place.
+    TUninstallResult Run();
+
+    // "Удаление " + the program name: the caption of every message.
+    std::string Caption() const;
+
+private:
+    // Shows the refusal `reason` (UTF-8) and returns the refused result.
+    TUninstallResult Refuse(const std::string& reason);
+    // Removes the recorded files and folders of `location` per the record; fills `result`.
+    void RemoveInstalledFiles(const std::string& location, const record::TInstallRecord& record,
+                              TUninstallResult& result);
+    // Removes the installer's shortcuts from the group `programs` (GetSystemDir("Programs"))
+    // + name and the group when emptied; fills `result`.
+    void RemoveStartMenuGroup(const std::string& programs, const record::TInstallRecord& record,
+                              TUninstallResult& result);
+
+    std::string name_;
+    IUninstallUi& ui_;
+    std::function<bool()> scheduleSelfDeletion_;
+};
+
+// The folders no install location may be, as the shell tells them: the Windows and system
+// folders (and everything inside them), the Program Files folders of both views and their
+// common files, the user's profile, desktop, documents, downloads, application data and Start
+// menu (each itself and everything above it). Folders the system does not know are left out.
+std::vector<record::TProtectedFolder> SystemProtectedFolders();
+
+// The forms of an existing folder the refusal rules must accept: as written, with long names,
+// and as the system resolves it through links (junctions, symbolic links). Only the first when
+// the folder does not exist.
+std::vector<std::string> LocationForms(const std::string& location);
+
+// What is on disk under `folder` (with a final "\") for the recorded `name`: an ordinary file
+// with its size and CRC-32, or why not. Folders on the way that are links count as not a file.
+record::TObservedFile ObserveFile(const std::string& folder, const std::string& name);
+
+// The running program's file name without its folder (ANSI).
+std::string OwnFileName();
+
+// Schedules the running program's file for deletion when the system restarts (a running
+// program cannot delete its own file); false when the system refuses.
+bool ScheduleSelfDeletion();
+
+}  // namespace parcelo::uninstaller
