@@ -82,10 +82,10 @@ std::string FolderKeptLine(const std::string& what, const std::string& folder) {
 
 std::string KeepReasonText(TKeepReason reason) {
     switch (reason) {
-        case TKeepReason::kChanged: return "изменён после установки, оставлен";
+        case TKeepReason::kChanged: return "изменён после установки";
         case TKeepReason::kMissing: return "не найден";
-        case TKeepReason::kNotAFile: return "не обычный файл, оставлен";
-        case TKeepReason::kUnreadable: return "не удалось прочитать, оставлен";
+        case TKeepReason::kNotAFile: return "не обычный файл";
+        case TKeepReason::kUnreadable: return "не удалось прочитать";
     }
     return {};
 }
