@@ -302,6 +302,45 @@ TEST_F(UninstallerTest, DangerousInstallFoldersAreRefusedAndNothingIsRemoved) {
     }
 }
 
+TEST_F(UninstallerTest, LinksAreNeverFollowed) {
+    // The recorded folder "data" becomes a link to another folder holding an identical file,
+    // and a second install folder is a link to the Windows folder.
+    const std::string elsewhere = root_ + "elsewhere";
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((elsewhere + "\\lib").c_str(), nullptr));
+    WriteFileBytes(elsewhere + "\\lib\\x.dat", installed_.back().second);
+    DeleteFileA((app_ + "data\\lib\\x.dat").c_str());
+    RemoveDirectoryA((app_ + "data\\lib").c_str());
+    RemoveDirectoryA((app_ + "data").c_str());
+    // Without the privilege Windows refuses; Wine 8 reports success and makes nothing.
+    const bool made = CreateSymbolicLinkA((app_ + "data").c_str(), elsewhere.c_str(),
+                                          SYMBOLIC_LINK_FLAG_DIRECTORY);
+    const DWORD attributes = GetFileAttributesA((app_ + "data").c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no symbolic links on this system";
+
+    EXPECT_EQ(Run({IDYES}).outcome, TOutcome::kDone);
+    EXPECT_TRUE(Exists(elsewhere + "\\lib\\x.dat"));
+    EXPECT_FALSE(Exists(app_ + "prog.exe"));
+    EXPECT_NE(LastMessage().find("x.dat»: не обычный файл"), std::string::npos) << LastMessage();
+
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string canary = std::string(windows) + "\\parcelo_uninstaller_canary.txt";
+    WriteFileBytes(canary, "canary");
+    const std::string linked = root_ + "LinkedApp";
+    ASSERT_TRUE(CreateSymbolicLinkA(linked.c_str(), windows, SYMBOLIC_LINK_FLAG_DIRECTORY));
+    WriteRegistry(linked + "\\", record::FormatInstallRecord(
+                                     {Recorded("parcelo_uninstaller_canary.txt", "canary")}));
+    dialogs_.messages.clear();
+    EXPECT_EQ(Run({IDYES}).outcome, TOutcome::kRefused);
+    EXPECT_TRUE(Exists(canary));
+    DeleteFileA(canary.c_str());
+    RemoveDirectoryA(linked.c_str());
+    RemoveDirectoryA((app_ + "data").c_str());
+}
+
 // --- the real program ----------------------------------------------------------------------
 
 // One message box the program showed: its caption and text (UTF-8).
