@@ -2,6 +2,7 @@
 
 #include "builder/file_row.h"
 #include "builder/profile.h"
+#include "builder/setup_assembly.h"
 #include "builder/size_text.h"
 #include "installer/shell/maker.h"
 #include "installer/shell/shell_services.h"
@@ -24,6 +25,11 @@ constexpr int kButtonHeight = 25;
 constexpr char kProfileFilter[] = "Файлы описания дистрибутива|*.pcl";
 constexpr char kSaveWarning[] =
     "Сохранение дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
+constexpr char kSetupWarning[] =
+    "Создание дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
+constexpr char kSetupDone[] = "Создание дистрибутива выполнено успешно!";
+// The engine's own failure question is captioned so; the builder asks it the same way.
+constexpr char kFailureCaption[] = "Confirm";
 
 }  // namespace
 
@@ -33,6 +39,7 @@ TForm1::TForm1(ui::Application& app, std::string builderFolder)
     SetIcon(L"MAINICON");
     CreateControls();
     SetUpDialogs();
+    ApplySetupArchiverSettings(Archiver);
     ConnectHandlers();
     FormCreate();
 }
@@ -121,6 +128,11 @@ void TForm1::ConnectHandlers() {
     Button7.onClick = [this] { Button7Click(); };
     ListView1.onKeyDown = [this](WORD key) { ListView1KeyDown(key); };
     Image1.onClick = [this] { Image1Click(); };
+    Archiver.OnOverallProgress = [this](TZABaseArchiver& sender, double progress,
+                                        TZAProcessOperation operation, TZAProgressPhase phase,
+                                        bool& cancel) {
+        ArchiverOverallProgress(sender, progress, operation, phase, cancel);
+    };
 }
 
 void TForm1::FormCreate() {
@@ -210,7 +222,80 @@ void TForm1::SaveOut(const std::string& path) {
 }
 
 void TForm1::Button4Click() {
-    // Create Setup: the setup assembly plugs in here; until then the button does nothing.
+    if (!DataComplete(kSetupWarning)) return;
+    SaveDialog2.fileName = ProposedSetupName(Edit1.Text());
+    if (!SaveDialog2.Execute(App(), Handle())) return;
+    // From here on the build reads only this snapshot: the controls stay live while messages
+    // are pumped, and whatever the user does to them cannot change the running build.
+    const TSetupJob job = SnapshotSetupJob(ui::ToAnsi(SaveDialog2.fileName));
+    if (const auto problem = CheckSetupJob(job)) {
+        App().Dialogs().ShowMessageBox(nullptr, ui::FromAnsi(problem->Text()), Caption(),
+                                       MB_OK | MB_ICONWARNING);
+        return;
+    }
+    SetCaption(SetupCaption(SaveDialog2.fileName));
+    App().SetBusyCursor(true);
+    ProgressBar1.SetVisible(true);
+    Button4.SetEnabled(false);
+    App().ProcessMessages();
+    try {
+        TSetupAssembly(Archiver, *this).Run(job);
+    } catch (...) {
+        // The window is usable again; the error itself goes on to the error box.
+        EndSetupLook();
+        ProgressBar1.SetPosition(0);
+        throw;
+    }
+    EndSetupLook();
+    App().Dialogs().ShowMessageBox(Handle(), kSetupDone, Caption(), MB_OK | MB_ICONINFORMATION);
+    ProgressBar1.SetPosition(0);
+}
+
+TSetupJob TForm1::SnapshotSetupJob(const std::string& setupPath) const {
+    TSetupJob job;
+    job.profile.name = ui::ToAnsi(Edit1.Text());
+    job.profile.withUninstaller = CheckBox1.Checked();
+    for (const std::string& line : Memo1.Lines()) job.profile.descriptionLines.push_back(ui::ToAnsi(line));
+    for (int row = 0; row < ListView1.RowCount(); ++row)
+        job.profile.files.push_back(ui::ToAnsi(ListView1.Cell(row, 1) + ListView1.Cell(row, 0)));
+    job.setupPath = setupPath;
+    job.profilePath = SetupProfilePath(builderFolder_, setupPath);
+    // Without any stub the name is ".pcls" alone, which MakeSFX reports as missing.
+    const std::string stub = SelectedStubFile();
+    job.stubFile = builderFolder_ + (stub.empty() ? std::string(kStubExtension) : stub);
+    job.uninstallerFile = builderFolder_ + kUninstallerFileName;
+    job.baseDir = builderFolder_;
+    return job;
+}
+
+void TForm1::EndSetupLook() {
+    SetCaption("Parcelo");
+    Button4.SetEnabled(true);
+    App().SetBusyCursor(false);
+    ProgressBar1.SetVisible(false);
+}
+
+void TForm1::StartProgress(int maximum) {
+    ProgressBar1.SetPosition(0);
+    ProgressBar1.SetMax(maximum);
+}
+
+void TForm1::ProcessMessages() { App().ProcessMessages(); }
+
+TZAAction TForm1::AskFailure(const std::string& text) {
+    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
+                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+        case IDRETRY: return fxaRetry;
+        case IDIGNORE: return fxaIgnore;
+        default: return fxaAbort;
+    }
+}
+
+void TForm1::ArchiverOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
+                                     TZAProgressPhase, bool&) {
+    App().ProcessMessages();
+    ProgressBar1.SetPosition(
+        NextProgressPosition(ProgressBar1.Position(), ProgressBar1.Max(), progress));
 }
 
 void TForm1::Button5Click() { Close(); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archiver.h"
+#include "builder/setup_assembly.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -26,7 +28,7 @@
 
 namespace parcelo::builder {
 
-class TForm1 : public ui::Form {
+class TForm1 : public ui::Form, private ISetupWindow {
 public:
     // Builds the window (hidden) for a builder living in `builderFolder` (ANSI, final "\"),
     // where it looks for the installer stubs "*.pcls"; then runs FormCreate.
@@ -59,6 +61,8 @@ public:
     ui::ProgressBar ProgressBar1;
     // Dialogs
     ui::FileDialog OpenDialog1, SaveDialog1, OpenDialog2, SaveDialog2;
+    // The archive component of Create Setup, with its design-time settings.
+    TZipArchiver Archiver{"Archiver"};
 
     void FormCreate();
     void Button1Click();
@@ -70,6 +74,11 @@ public:
     void Button7Click();
     void ListView1KeyDown(WORD key);
     void Image1Click();
+    // Archiver's overall progress: pumps messages, then adds the whole part of `progress`
+    // (rounded to four decimals) to ProgressBar1, never past its maximum. Never cancels.
+    void ArchiverOverallProgress(TZABaseArchiver& sender, double progress,
+                                 TZAProcessOperation operation, TZAProgressPhase phase,
+                                 bool& cancel);
 
 private:
     void CreateControls();
@@ -79,6 +88,18 @@ private:
     void AddFileRow(const std::string& path);
     // False (after the warning box) when the name, the description or the file list is empty.
     bool DataComplete(const char* warning);
+    // What Create Setup builds, read once from the controls: the setup program `setupPath`
+    // (ANSI), the profile saved beside the builder, the chosen stub and the rows.
+    TSetupJob SnapshotSetupJob(const std::string& setupPath) const;
+    // The idle look after Create Setup: caption "Parcelo", Button4 enabled, normal cursor,
+    // progress bar hidden.
+    void EndSetupLook();
+
+    // ISetupWindow: how Create Setup reaches the window.
+    void StartProgress(int maximum) override;
+    void ProcessMessages() override;
+    // The engine's failure question with Abort, Retry and Ignore, as its own default asks it.
+    TZAAction AskFailure(const std::string& text) override;
 
     std::string builderFolder_;
     std::vector<std::string> stubFiles_;  // real file of each ComboBox1 item, same order

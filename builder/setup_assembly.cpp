@@ -1,0 +1,311 @@
+#include "builder/setup_assembly.h"
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "archive/dos_time.h"
+#include "builder/replace_all.h"
+#include "builder/setup_system.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace parcelo::builder {
+namespace {
+
+// A volume that cannot be had is never worth asking about: the engine's own default aborts.
+constexpr int32_t kNativeVolumeUnavailable = 45;
+constexpr char kFailureQuestionTail[] = ". File processing error, possibly disk is full";
+
+// `templateUtf8` in the program's code page with each "%s" replaced, in order, by the next
+// of `args` (ANSI text, inserted as it is).
+std::string FormatText(std::string_view templateUtf8, std::initializer_list<std::string_view> args) {
+    const std::string pattern = LocalText(templateUtf8);
+    std::string text;
+    auto arg = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
+            arg != args.end()) {
+            text.append(*arg++);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+std::string ErrorText(TSetupErrorKind kind, const std::string& file, const std::string& detail) {
+    switch (kind) {
+        case TSetupErrorKind::kNoTemporaryFolder:
+            return FormatText("Не удалось создать временную папку в \"%s\"!", {file});
+        case TSetupErrorKind::kCopyFailed:
+            return FormatText("Не удалось скопировать файл \"%s\" в \"%s\"!", {file, detail});
+        case TSetupErrorKind::kTimeNotSet:
+            return FormatText("Не удалось установить время изменения файла \"%s\"!", {file});
+        case TSetupErrorKind::kAborted:
+            return FormatText("Создание дистрибутива прервано: файл \"%s\" не добавлен в "
+                              "дистрибутив. %s",
+                              {file, detail});
+    }
+    return file;
+}
+
+bool Earlier(const platform::TLocalTime& a, const platform::TLocalTime& b) {
+    return std::tie(a.Year, a.Month, a.Day, a.Hour, a.Minute, a.Second, a.Millisecond) <
+           std::tie(b.Year, b.Month, b.Day, b.Hour, b.Minute, b.Second, b.Millisecond);
+}
+
+// The time "parcelo.ini" is given: the newest last-write time of the files packed from
+// outside (listed files, and the uninstaller source when it goes in) among those an entry
+// can hold; the first time DOS dates can hold when there is none. (The engine would stamp
+// a time it cannot hold with the clock.)
+platform::TLocalTime ProfileCopyTime(const TSetupJob& job) {
+    platform::TLocalTime newest;  // 1980-01-01 00:00:00
+    auto consider = [&newest](const std::string& path) {
+        const auto time = platform::GetLastWriteTime(path);
+        if (time && ToDosDateTime(*time) && Earlier(newest, *time)) newest = *time;
+    };
+    for (const std::string& file : job.profile.files) consider(file);
+    if (job.profile.withUninstaller) consider(job.uninstallerFile);
+    return newest;
+}
+
+// Two spellings of one file: equal full paths; on systems whose paths use "\" (Windows),
+// names ignore letter case.
+bool SamePath(const std::string& a, const std::string& b) {
+    const std::string fullA = platform::ExpandFullPath(a), fullB = platform::ExpandFullPath(b);
+    if (fullA == fullB) return true;
+    return platform::PathDelimiter() == '\\' && platform::AnsiUpper(fullA) == platform::AnsiUpper(fullB);
+}
+
+// A stored name the archive keeps as given: no wildcard (Add takes its argument as a mask),
+// and the same text after the conversion to the OEM code page and back.
+bool StorableName(const std::string& name) {
+    return name.find_first_of("*?") == std::string::npos &&
+           platform::OemToAnsi(platform::AnsiToOem(name)) == name;
+}
+
+// The private folder of one run and the temporary files in it. Until Finish, destruction
+// (an error unwinding) closes the archive and removes the files and the folder.
+class TTemporaryFolder {
+public:
+    explicit TTemporaryFolder(TZipArchiver& archiver)
+        : archiver_(archiver), folder_(CreateUniqueTempFolder()) {
+        if (folder_.empty())
+            throw ESetupError(TSetupErrorKind::kNoTemporaryFolder, platform::TempFolder());
+    }
+    ~TTemporaryFolder() {
+        if (finished_) return;
+        archiver_.Close();
+        for (const std::string& name : names_) platform::RemoveFile(folder_ + name);
+        platform::RemoveFolder(folder_);
+    }
+    TTemporaryFolder(const TTemporaryFolder&) = delete;
+    TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
+
+    // The path of temporary file `name`, which is removed with the folder.
+    std::string File(const std::string& name) {
+        names_.push_back(name);
+        return folder_ + name;
+    }
+    // Removes the temporary file `name` now; a missing file is no error.
+    void Remove(const std::string& name) { platform::RemoveFile(folder_ + name); }
+    // Removes the (now empty) folder; the destructor then does nothing.
+    void Finish() {
+        platform::RemoveFolder(folder_);
+        finished_ = true;
+    }
+
+private:
+    TZipArchiver& archiver_;
+    std::string folder_;
+    std::vector<std::string> names_;
+    bool finished_ = false;
+};
+
+// Copies `source` to `target`, replacing it; ESetupError(kCopyFailed) when that fails.
+void CopyChecked(const std::string& source, const std::string& target) {
+    if (!platform::CopyFileTo(source, target, false))
+        throw ESetupError(TSetupErrorKind::kCopyFailed, source, target);
+}
+
+}  // namespace
+
+std::string UninstallerCopyName(std::string_view programName) {
+    return "unistall" + std::string(programName) + ".exe";
+}
+
+std::string TSetupProblem::Text() const {
+    switch (kind) {
+        case TSetupProblemKind::kFileMissing:
+            return FormatText("Создание дистрибутива не возможно, так как файл \"%s\" не найден!",
+                              {file});
+        case TSetupProblemKind::kReservedName:
+            return FormatText("Создание дистрибутива не возможно, так как имя файла \"%s\" "
+                              "совпадает с именем служебного файла дистрибутива!",
+                              {file});
+        case TSetupProblemKind::kDuplicateName:
+            return FormatText("Создание дистрибутива не возможно, так как файлы \"%s\" и \"%s\" "
+                              "имеют одинаковые имена!",
+                              {otherFile, file});
+        case TSetupProblemKind::kUnstorableName:
+            return FormatText("Создание дистрибутива не возможно, так как имя файла \"%s\" "
+                              "не может быть сохранено в дистрибутиве!",
+                              {file});
+    }
+    return file;
+}
+
+std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
+    const std::string uninstallerCopy = UninstallerCopyName(job.profile.name);
+    std::vector<std::string> reserved = {platform::AnsiUpper(kProfileCopyName)};
+    if (job.profile.withUninstaller) reserved.push_back(platform::AnsiUpper(uninstallerCopy));
+
+    std::map<std::string, const std::string*> byName;  // upper-case name -> first path
+    for (const std::string& file : job.profile.files) {
+        if (!IsRegularFile(file)) return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
+        const std::string name(platform::ExtractFileName(file));
+        if (!StorableName(name))
+            return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
+        const std::string key = platform::AnsiUpper(name);
+        for (const std::string& own : reserved)
+            if (key == own) return TSetupProblem{TSetupProblemKind::kReservedName, file, {}};
+        auto [it, added] = byName.emplace(key, &file);
+        if (!added && !SamePath(*it->second, file))
+            return TSetupProblem{TSetupProblemKind::kDuplicateName, file, *it->second};
+    }
+    // The copy's name must stay one bare name: a separator in the program name would put it
+    // into another folder (or out of the private one).
+    if (job.profile.withUninstaller &&
+        (platform::ExtractFileName(uninstallerCopy) != uninstallerCopy ||
+         !StorableName(uninstallerCopy)))
+        return TSetupProblem{TSetupProblemKind::kUnstorableName, uninstallerCopy, {}};
+    return std::nullopt;
+}
+
+ESetupError::ESetupError(TSetupErrorKind kind, std::string fileName, std::string detail)
+    : std::runtime_error(ErrorText(kind, fileName, detail)),
+      Kind(kind),
+      FileName(std::move(fileName)),
+      Detail(std::move(detail)) {}
+
+void ApplySetupArchiverSettings(TZipArchiver& archiver) {
+    archiver.ExtractCorruptedFiles = false;
+    archiver.SetCompressionLevel(clMax);
+    archiver.SetCompressionMode(9);
+    archiver.SetSpanningMode(smNone);
+    archiver.Options.StorePath = spNoPath;
+    archiver.Options.ShareMode = smShareCompat;
+    archiver.Options.FlushBuffers = true;
+    archiver.Options.OEMFileNames = true;
+    archiver.SetInMemory(false);
+    archiver.SetZip64Mode(zmDisabled);
+}
+
+int SetupProgressMaximum(std::size_t files, bool withUninstaller) {
+    return static_cast<int>(100 * files) + (withUninstaller ? 100 : 0);
+}
+
+int NextProgressPosition(int position, int maximum, double progress) {
+    const double whole = std::floor(std::round(progress * 10000.0) / 10000.0);
+    const double next = static_cast<double>(position) + whole;
+    if (next >= maximum) return maximum;
+    return next <= 0 ? 0 : static_cast<int>(next);
+}
+
+std::string SetupProfilePath(std::string_view builderFolder, std::string_view setupPath) {
+    std::string name(platform::ExtractFileName(setupPath));
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    bool endsInExe = name.size() >= 4;
+    for (size_t i = 0; endsInExe && i < 4; ++i)
+        endsInExe = lower(name[name.size() - 4 + i]) == ".exe"[i];
+    if (endsInExe) name.resize(name.size() - 4);
+    return std::string(builderFolder) + name + ".pcl";
+}
+
+std::string SetupCaption(std::string_view setupPath) {
+    const size_t slash = setupPath.find_last_of('\\');
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : setupPath.substr(0, slash + 1);
+    return "Создание дистрибутива: " + ReplaceAll(ReplaceAll(setupPath, "exe", ""), folder, "");
+}
+
+TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
+    : archiver_(archiver), window_(window) {}
+
+void TSetupAssembly::AddFile(const std::string& path) {
+    aborted_ = false;
+    archiver_.Add(path, kZAAnyFile, "");
+    if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
+}
+
+void TSetupAssembly::Run(const TSetupJob& job) {
+    // The failure question is ours while the build runs; the caller's handler comes back after.
+    struct HandlerScope {
+        TZipArchiver& archiver;
+        TZAProcessFileFailureEvent saved;
+        ~HandlerScope() { archiver.OnProcessFileFailure = std::move(saved); }
+    } scope{archiver_, archiver_.OnProcessFileFailure};
+    archiver_.OnProcessFileFailure = [this](TZABaseArchiver&, const std::string& fileName,
+                                            TZAProcessOperation, int32_t nativeError, int32_t,
+                                            const std::string& message, TZAAction& action) {
+        action = nativeError == kNativeVolumeUnavailable
+                     ? fxaAbort
+                     : window_.AskFailure(message + kFailureQuestionTail);
+        failedFile_ = fileName;
+        failureMessage_ = message;
+        if (action == fxaAbort) aborted_ = true;
+    };
+
+    if (!job.profilePath.empty()) WriteProfile(job.profilePath, job.profile);
+    window_.StartProgress(SetupProgressMaximum(job.profile.files.size(), job.profile.withUninstaller));
+
+    TTemporaryFolder temporary(archiver_);
+    const std::string archive = temporary.File(kTemporaryArchiveName);
+    const std::string profileCopy = temporary.File(kProfileCopyName);
+    // Only a packed uninstaller makes a copy; nothing else of that name is in the new folder.
+    const std::string uninstallerName = UninstallerCopyName(job.profile.name);
+    const std::string uninstallerCopy =
+        job.profile.withUninstaller ? temporary.File(uninstallerName) : std::string();
+
+    // A stub named at creation would be written at the start of the new archive.
+    archiver_.SFXStub.clear();
+    archiver_.FileName = archive;
+    archiver_.BaseDir = job.baseDir;
+    archiver_.Open(kZAModeCreate);
+
+    if (job.profilePath.empty())
+        WriteProfile(profileCopy, job.profile);
+    else
+        CopyChecked(job.profilePath, profileCopy);
+    if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job)))
+        throw ESetupError(TSetupErrorKind::kTimeNotSet, profileCopy);
+    AddFile(profileCopy);
+
+    if (job.profile.withUninstaller) {
+        CopyChecked(job.uninstallerFile, uninstallerCopy);  // keeps the source's time
+        AddFile(uninstallerCopy);
+    }
+    for (const std::string& file : job.profile.files) AddFile(file);
+    archiver_.Close();
+
+    archiver_.FileName = archive;
+    archiver_.SFXStub = job.stubFile;
+    archiver_.MakeSFX(job.setupPath);
+
+    window_.ProcessMessages();
+    temporary.Remove(kProfileCopyName);
+    window_.ProcessMessages();
+    temporary.Remove(kTemporaryArchiveName);
+    window_.ProcessMessages();
+    if (job.profile.withUninstaller) temporary.Remove(uninstallerName);
+    window_.ProcessMessages();
+    temporary.Finish();
+}
+
+}  // namespace parcelo::builder

@@ -1,0 +1,166 @@
+// Create Setup without a window: the profile, the temporary archive of the profile copy, the
+// optional uninstaller and the listed files, and the setup program made of an installer stub
+// followed by that archive. The builder's window and `parcelo-cli build` both run it, so both
+// write the same bytes for the same profile, stub and files.
+//
+// The assembly reaches its caller only through ISetupWindow (progress maximum, message pump,
+// the failure question). It builds from a TSetupJob taken once before it starts, so a window
+// whose controls change while messages are pumped cannot change a running build.
+//
+// Temporary files ("parcelo.ini", "unistall" + name + ".exe", "setup.zip") live in a new,
+// uniquely named folder in the user's temporary folder; it is removed at the end and on
+// failure.
+//
+// Entry times are the files' last-write times. The freshly written "parcelo.ini" gets the
+// newest last-write time among the listed files and the uninstaller source (when it is
+// packed): the same inputs always give the same bytes, and no build-time clock enters the
+// setup program. The uninstaller copy keeps its source's time.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "archive/archiver.h"
+#include "builder/profile.h"
+
+namespace parcelo::builder {
+
+// Stored names of the files Create Setup makes itself.
+inline constexpr char kProfileCopyName[] = "parcelo.ini";
+inline constexpr char kTemporaryArchiveName[] = "setup.zip";
+// The file the uninstaller ships as, next to the builder.
+inline constexpr char kUninstallerFileName[] = "unistall.dll";
+// Installer stubs are "<interface>.pcls" files.
+inline constexpr char kStubExtension[] = ".pcls";
+
+// The uninstaller's name inside the setup program: "unistall" + program name + ".exe", the
+// name the installer looks for.
+std::string UninstallerCopyName(std::string_view programName);
+
+// Everything one build reads, taken once before it starts. Paths are ANSI.
+struct TSetupJob {
+    Profile profile;              // name, uninstaller flag, description and files, in list order
+    std::string setupPath;        // the setup program to write
+    std::string profilePath;      // where to save the profile first; empty: no profile file
+    std::string stubFile;         // the installer stub copied to the head of the setup program
+    std::string uninstallerFile;  // "unistall.dll", read when profile.withUninstaller
+    std::string baseDir;          // base folder for relative file names (Archiver.BaseDir)
+};
+
+// Why a job cannot be built. Checked before anything is written.
+enum class TSetupProblemKind {
+    kFileMissing,     // a listed file is not an existing regular file
+    kReservedName,    // a listed file is named like a file Create Setup makes itself
+    kDuplicateName,   // two listed files with different paths share a name (ignoring case)
+    kUnstorableName,  // a name the archive cannot keep (lost in the OEM code page, wildcards)
+};
+
+struct TSetupProblem {
+    TSetupProblemKind kind;
+    std::string file;       // the listed file's path (ANSI)
+    std::string otherFile;  // kDuplicateName: the earlier file of that name
+
+    // The warning text in the program's code page (LocalText), naming the file(s).
+    std::string Text() const;
+};
+
+// Checks `job` before any file is written: every listed file is an existing regular file,
+// none is named "parcelo.ini" (nor, with the uninstaller, like its copy), no two listed
+// files with different paths share a name ignoring case, and every stored name - the listed
+// files' names and, with the uninstaller, its copy's - survives the conversion to the OEM
+// code page and back and holds no wildcard character. The first problem in list order, or
+// nothing.
+std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job);
+
+// What failed while a job was built.
+enum class TSetupErrorKind {
+    kNoTemporaryFolder,  // the private temporary folder could not be created
+    kCopyFailed,         // copying the profile or the uninstaller failed
+    kTimeNotSet,         // the profile copy's time could not be set
+    kAborted,            // the failure question was answered Abort
+};
+
+// A failed build; what() is the message in the program's code page, naming the file.
+class ESetupError : public std::runtime_error {
+public:
+    ESetupError(TSetupErrorKind kind, std::string fileName, std::string detail = {});
+
+    TSetupErrorKind Kind;
+    std::string FileName;  // the file concerned (for kCopyFailed its source)
+    std::string Detail;    // kCopyFailed: the target; kAborted: the engine's message
+};
+
+// How the assembly reaches the window that runs it.
+class ISetupWindow {
+public:
+    virtual ~ISetupWindow() = default;
+    // The profile is written and archiving starts: the progress bar counts from 0 to
+    // `maximum` (100 per listed file, plus 100 with the uninstaller).
+    virtual void StartProgress(int maximum) = 0;
+    // Handles pending window messages.
+    virtual void ProcessMessages() = 0;
+    // The engine failed on one file: `text` is its message followed by ". File processing
+    // error, possibly disk is full". Returns Abort, Retry or Ignore.
+    virtual TZAAction AskFailure(const std::string& text) = 0;
+};
+
+// Sets the archive component's design-time settings for Create Setup: clMax and mode 9,
+// stored names without folders, compatible sharing, flushed updates, OEM names, no spanning,
+// no Zip64, on disk, corrupted entries not kept. Events are left to the caller. Requires a
+// closed component.
+void ApplySetupArchiverSettings(TZipArchiver& archiver);
+
+// The progress bar's maximum: 100 per listed file, plus 100 with the uninstaller.
+int SetupProgressMaximum(std::size_t files, bool withUninstaller);
+
+// The bar position after one overall progress event: `progress` rounded to four decimals,
+// its whole part added to `position`, never past `maximum` (nor below 0).
+int NextProgressPosition(int position, int maximum, double progress);
+
+// The profile saved by Create Setup: `builderFolder` (final separator) + the setup file's
+// name with a final ".exe" in any letter case replaced by ".pcl", or with ".pcl" appended
+// when it has none. Nothing else in the path is changed.
+std::string SetupProfilePath(std::string_view builderFolder, std::string_view setupPath);
+
+// The window caption while Create Setup runs: "Создание дистрибутива: " + the setup path
+// with every "exe" removed and then its folder (up to the last "\") removed, so
+// "D:\dist\Setupmyprog.exe" gives "Setupmyprog." (bytes in, bytes out: UTF-8 stays UTF-8).
+std::string SetupCaption(std::string_view setupPath);
+
+// One run of Create Setup on a component with the design-time settings applied.
+class TSetupAssembly {
+public:
+    // `archiver` and `window` must outlive this object. While Run works, the archiver's
+    // failure question (OnProcessFileFailure) is answered here; its other events stay the
+    // caller's (the builder's progress handler, the command line's display).
+    TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window);
+
+    // Builds `job`, which must have passed CheckSetupJob: writes the profile (when
+    // profilePath is set), starts the progress, makes the temporary archive with the profile
+    // copy, the uninstaller copy and the listed files in list order, closes it, writes stub
+    // and archive as the setup program, and deletes the temporary files and their folder,
+    // pumping messages between those deletions.
+    // Raises ESetupError (no temporary folder, a failed copy, an Abort answer), the engine's
+    // EZAException and the platform's stream errors (profile not writable, file unreadable,
+    // stub missing, setup file not writable). On any failure the archive is closed and the
+    // temporary folder removed before the exception continues; the profile file and a
+    // partly written setup program stay.
+    void Run(const TSetupJob& job);
+
+private:
+    // Add of one full path; raises ESetupError(kAborted) when the failure question was
+    // answered Abort (the engine then rolled the update back without raising).
+    void AddFile(const std::string& path);
+
+    TZipArchiver& archiver_;
+    ISetupWindow& window_;
+    // The last failure question of the running Add: its file, message and answer.
+    std::string failedFile_;
+    std::string failureMessage_;
+    bool aborted_ = false;
+};
+
+}  // namespace parcelo::builder

@@ -1,0 +1,533 @@
+// Create Setup without a window: the assembly driven with a fake window and temporary
+// folders. What goes into the setup program and in which order, the checks made before
+// anything is written, failures (the window's answer to the engine's failure question, failed
+// copies, a missing stub) and the temporary folder's life, and deterministic output.
+#include "builder/setup_assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/dos_time.h"
+#include "builder/profile.h"
+#include "builder/setup_system.h"
+#include "platform/codepage.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/builder/setup_reader.h"
+#include "tests/support/temp_folder.h"
+
+namespace parcelo::builder {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TSetupReader;
+using testing::WriteFileBytes;
+
+// Records what the assembly asks of its window. At each pump it notes which temporary files
+// still exist, seen through the archive component's FileName (the temporary archive).
+class TFakeWindow : public ISetupWindow {
+public:
+    explicit TFakeWindow(const TZipArchiver& archiver) : archiver_(archiver) {}
+
+    std::vector<std::string> log;
+    std::vector<std::string> questions;
+    std::deque<TZAAction> answers;          // fxaAbort when empty
+    std::function<void()> onStart;          // runs inside StartProgress
+    std::vector<std::string> temporaryNames;  // checked at each pump
+
+    void StartProgress(int maximum) override {
+        log.push_back("start " + std::to_string(maximum));
+        if (onStart) onStart();
+    }
+    void ProcessMessages() override {
+        std::string line = "pump:";
+        const std::string folder(platform::ExtractFilePath(archiver_.FileName));
+        for (const std::string& name : temporaryNames)
+            if (platform::FileExists(folder + name)) line += " " + name;
+        log.push_back(line);
+    }
+    TZAAction AskFailure(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) return fxaAbort;
+        const TZAAction answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+private:
+    const TZipArchiver& archiver_;
+};
+
+// The component with the builder's settings. A chosen commit can be made to fail like an
+// unreadable source does: the failure question is asked (again while the answer is Retry
+// and failures are left), and Abort or Ignore leave the archive as it was.
+class TSetupArchiver : public TZipArchiver {
+public:
+    TSetupArchiver() : TZipArchiver("Archiver") { ApplySetupArchiverSettings(*this); }
+
+    int failCommit = 0;  // 1-based number of the commit that fails; 0: none
+    int failures = 1;    // failing attempts of that commit
+    int32_t nativeError = 33;
+
+protected:
+    void CommitUpdate() override {
+        if (FUpdateCount > 0 && ++commits_ == failCommit) {
+            TZAAction action = fxaRetry;
+            for (int left = failures; left > 0 && action == fxaRetry; --left) {
+                action = fxaIgnore;
+                DoProcessFileFailure("failing.bin", poAdd, nativeError, ErrorCodeOf(nativeError),
+                                     "Archiver: cannot read", action);
+            }
+            if (action != fxaRetry) {
+                DiscardPendingChanges();
+                FUpdateCount = 0;
+                return;
+            }
+        }
+        TZipArchiver::CommitUpdate();
+    }
+
+private:
+    int commits_ = 0;
+};
+
+// Deterministic bytes that deflate cannot shrink.
+std::string NoiseBytes(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+class SetupAssemblyTest : public ::testing::Test {
+protected:
+    SetupAssemblyTest() {
+        platform::CreateFolders(builderFolder());
+        platform::CreateFolders(filesFolder());
+        platform::CreateFolders(outFolder());
+        WriteFileBytes(stub(), "MZ stub of the installer\n");
+        WriteFileBytes(builderFolder() + kUninstallerFileName, "uninstaller program");
+        archiver_.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
+                                          TZAProcessOperation operation,
+                                          TZAProgressPhase phase, bool&) {
+            if (phase != ppStart) return;
+            // The event turns every "/" into "\", on POSIX too.
+            window_.log.push_back(operation == poMakeSFX
+                                      ? "sfx"
+                                      : "add " + name.substr(name.find_last_of("\\/") + 1));
+        };
+    }
+
+    std::string builderFolder() const { return temp_ / "builder/"; }
+    std::string filesFolder() const { return temp_ / "files/"; }
+    std::string outFolder() const { return temp_ / "out/"; }
+    std::string stub() const { return builderFolder() + "plainstub.pcls"; }
+
+    // A listed file `name` (UTF-8) in `folder` holding `bytes`; its path in the ANSI code page.
+    std::string MakeFile(const std::string& folder, const std::string& name,
+                         const std::string& bytes) {
+        const std::string path = folder + LocalText(name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    // A job as the builder's window takes it: profile saved beside the builder.
+    TSetupJob Job(std::vector<std::string> files, bool withUninstaller,
+                  const std::string& setupName = "Setup.exe") {
+        TSetupJob job;
+        job.profile.name = "Demo";
+        job.profile.withUninstaller = withUninstaller;
+        job.profile.descriptionLines = {"First", "Second"};
+        job.profile.files = std::move(files);
+        job.setupPath = outFolder() + setupName;
+        job.profilePath = SetupProfilePath(builderFolder(), job.setupPath);
+        job.stubFile = stub();
+        job.uninstallerFile = builderFolder() + kUninstallerFileName;
+        job.baseDir = builderFolder();
+        return job;
+    }
+
+    // The temporary archive's folder of the last run (the component still names it).
+    std::string TemporaryFolder() const {
+        return std::string(platform::ExtractFilePath(archiver_.FileName));
+    }
+
+    testing::TTempFolder temp_;
+    TSetupArchiver archiver_;
+    TFakeWindow window_{archiver_};
+};
+
+TEST_F(SetupAssemblyTest, PacksProfileUninstallerAndFilesInListOrderBehindTheStub) {
+    for (bool withUninstaller : {true, false}) {
+        SCOPED_TRACE(withUninstaller ? "with uninstaller" : "without uninstaller");
+        window_.log.clear();
+        const std::vector<std::string> files = {
+            MakeFile(filesFolder(), "readme.txt", "read me\r\n"),
+            MakeFile(filesFolder(), "Программа.exe", NoiseBytes(2500000, 1)),  // several blocks
+            MakeFile(filesFolder(), "empty.dat", ""),
+            MakeFile(filesFolder(), "alpha.txt", std::string(100000, 'a')),  // after, not sorted
+        };
+        const TSetupJob job = Job(files, withUninstaller);
+        window_.temporaryNames = {kProfileCopyName, kTemporaryArchiveName, "unistallDemo.exe"};
+        bool profileWrittenFirst = false;
+        window_.onStart = [&] { profileWrittenFirst = platform::FileExists(job.profilePath); };
+
+        TSetupAssembly(archiver_, window_).Run(job);
+
+        // The steps in order: profile, progress, one Add per file, the setup program, then
+        // the temporary files deleted one by one between pumps.
+        std::vector<std::string> expected = {withUninstaller ? "start 500" : "start 400",
+                                             "add parcelo.ini"};
+        if (withUninstaller) expected.push_back("add unistallDemo.exe");
+        for (const char* name : {"readme.txt", "Программа.exe", "empty.dat", "alpha.txt"})
+            expected.push_back("add " + LocalText(name));
+        expected.push_back("sfx");
+        const std::string uninstaller = withUninstaller ? " unistallDemo.exe" : "";
+        for (const std::string& pump :
+             {"pump: parcelo.ini setup.zip" + uninstaller, "pump: setup.zip" + uninstaller,
+              "pump:" + uninstaller, std::string("pump:")})
+            expected.push_back(pump);
+        EXPECT_EQ(window_.log, expected);
+        EXPECT_TRUE(profileWrittenFirst);
+        EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
+        EXPECT_FALSE(archiver_.Active());
+        EXPECT_TRUE(window_.questions.empty());
+
+        const std::string profileBytes = ProfileBytes(job.profile);
+        EXPECT_EQ(ReadFileBytes(builderFolder() + "Setup.pcl"), profileBytes);
+        const std::string setup = ReadFileBytes(job.setupPath);
+        EXPECT_EQ(setup.substr(0, 25), "MZ stub of the installer\n");
+
+        TSetupReader reader(job.setupPath);
+        std::vector<std::string> names = {"parcelo.ini"};
+        if (withUninstaller) names.push_back("unistallDemo.exe");
+        for (const std::string& file : files) names.emplace_back(platform::ExtractFileName(file));
+        EXPECT_EQ(reader.Names(), names);
+        EXPECT_EQ(reader.Entries().front().localHeaderOffset, 25u);  // counts from the stub
+        for (const auto& entry : reader.Entries())
+            if (entry.size > 0) {
+                EXPECT_EQ(entry.method, 8) << entry.name;
+            }
+
+        testing::TTempFolder extracted;
+        reader.ExtractAll(extracted.Path());
+        EXPECT_EQ(ReadFileBytes(extracted / "parcelo.ini"), profileBytes);
+        if (withUninstaller) {
+            EXPECT_EQ(ReadFileBytes(extracted / "unistallDemo.exe"), "uninstaller program");
+        }
+        for (const std::string& file : files)
+            EXPECT_EQ(ReadFileBytes(extracted / platform::ExtractFileName(file)), ReadFileBytes(file))
+                << file;
+    }
+}
+
+TEST_F(SetupAssemblyTest, SameInputsGiveTheSameBytesWithOrWithoutAProfileFile) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "first file");
+    const std::string b = MakeFile(filesFolder(), "b.bin", NoiseBytes(70000, 2));
+    const std::string uninstallerSource = builderFolder() + kUninstallerFileName;
+    const platform::TLocalTime older{2001, 2, 3, 4, 5, 6}, newest{2003, 4, 5, 6, 7, 8},
+        uninstallerTime{2002, 1, 1, 12, 0, 0};
+    ASSERT_TRUE(platform::SetLastWriteTime(a, newest));
+    ASSERT_TRUE(platform::SetLastWriteTime(b, older));
+    ASSERT_TRUE(platform::SetLastWriteTime(uninstallerSource, uninstallerTime));
+
+    // The builder saves a profile and copies it; the command line writes the copy directly.
+    TSetupJob builderJob = Job({a, b}, true, "first.exe");
+    TSetupAssembly(archiver_, window_).Run(builderJob);
+    TSetupJob again = Job({a, b}, true, "second.exe");
+    TSetupAssembly(archiver_, window_).Run(again);
+    TSetupJob headless = Job({a, b}, true, "third.exe");
+    headless.profilePath.clear();
+    TSetupAssembly(archiver_, window_).Run(headless);
+
+    const std::string first = ReadFileBytes(builderJob.setupPath);
+    EXPECT_EQ(ReadFileBytes(again.setupPath), first);
+    EXPECT_EQ(ReadFileBytes(headless.setupPath), first);
+    EXPECT_FALSE(platform::FileExists(builderFolder() + "third.pcl"));
+
+    // Entry times come from the files; the profile copy takes the newest of them, not the clock.
+    TSetupReader reader(builderJob.setupPath);
+    const auto entries = reader.Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    auto dosOf = [](const platform::TLocalTime& t) { return *ToDosDateTime(t); };
+    auto timeOf = [](const testing::TSetupEntry& e) { return TDosDateTime{e.modTime, e.modDate}; };
+    EXPECT_EQ(timeOf(entries[0]), dosOf(newest));
+    EXPECT_EQ(timeOf(entries[1]), dosOf(uninstallerTime));
+    EXPECT_EQ(timeOf(entries[2]), dosOf(newest));
+    EXPECT_EQ(timeOf(entries[3]), dosOf(older));
+}
+
+TEST_F(SetupAssemblyTest, ProfileCopyTimeIgnoresTimesAnEntryCannotHold) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    const std::string b = MakeFile(filesFolder(), "b.txt", "b");
+    ASSERT_TRUE(platform::SetLastWriteTime(a, {1999, 12, 31, 23, 59, 58}));
+    // Past 2107 the engine would stamp the clock; such a time is not taken for the profile.
+    if (!platform::SetLastWriteTime(b, {2110, 1, 1, 0, 0, 0})) GTEST_SKIP() << "no such time here";
+    const TSetupJob job = Job({a}, false);
+    TSetupJob both = job;
+    both.profile.files = {a, b};
+    TSetupAssembly(archiver_, window_).Run(both);
+    TSetupReader reader(both.setupPath);
+    const auto entry = reader.Entries().front();
+    EXPECT_EQ((TDosDateTime{entry.modTime, entry.modDate}),
+              *ToDosDateTime({1999, 12, 31, 23, 59, 58}));
+}
+
+TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
+    struct Case {
+        const char* what;
+        std::vector<TZAAction> answers;
+        int failures;
+        int32_t nativeError;
+        size_t questions;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"abort", {fxaAbort}, 1, 33, 1, false},
+        {"retry until it works", {fxaRetry, fxaRetry}, 2, 33, 2, true},
+        {"ignore skips the file", {fxaIgnore}, 1, 33, 1, true},
+        {"an unobtainable volume aborts unasked", {}, 1, 45, 0, false},
+    };
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    const std::string failing = MakeFile(filesFolder(), "failing.bin", "b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSetupArchiver archiver;
+        archiver.failCommit = 3;  // parcelo.ini, a.txt, then failing.bin
+        archiver.failures = c.failures;
+        archiver.nativeError = c.nativeError;
+        TFakeWindow window(archiver);
+        window.answers.assign(c.answers.begin(), c.answers.end());
+        const TSetupJob job = Job({a, failing}, false);
+        platform::RemoveFile(job.setupPath);
+
+        if (c.succeeds) {
+            TSetupAssembly(archiver, window).Run(job);
+            std::vector<std::string> names = {"parcelo.ini", "a.txt", "failing.bin"};
+            if (c.answers.back() == fxaIgnore) names.pop_back();
+            EXPECT_EQ(TSetupReader(job.setupPath).Names(), names);
+        } else {
+            try {
+                TSetupAssembly(archiver, window).Run(job);
+                ADD_FAILURE() << "no error";
+            } catch (const ESetupError& error) {
+                EXPECT_EQ(error.Kind, TSetupErrorKind::kAborted);
+                EXPECT_EQ(error.FileName, "failing.bin");
+                EXPECT_NE(std::string(error.what()).find("Archiver: cannot read"), std::string::npos);
+            }
+            EXPECT_FALSE(platform::FileExists(job.setupPath));
+        }
+        ASSERT_EQ(window.questions.size(), c.questions);
+        for (const std::string& question : window.questions)
+            EXPECT_EQ(question, "Archiver: cannot read. File processing error, possibly disk is full");
+        EXPECT_FALSE(archiver.Active());
+        EXPECT_FALSE(platform::FolderExists(std::string(platform::ExtractFilePath(archiver.FileName))));
+        // The question is the assembly's only while it runs.
+        EXPECT_FALSE(archiver.OnProcessFileFailure);
+    }
+}
+
+TEST_F(SetupAssemblyTest, FailuresCloseTheArchiveAndRemoveTheTemporaryFolder) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    struct Case {
+        const char* what;
+        std::function<void(TSetupJob&)> spoil;
+        std::string named;  // the file the message must name
+    };
+    const std::string missingUninstaller = builderFolder() + "gone/" + kUninstallerFileName;
+    const std::string missingStub = builderFolder() + "absent.pcls";
+    const Case cases[] = {
+        {"uninstaller missing", [&](TSetupJob& job) { job.uninstallerFile = missingUninstaller; },
+         missingUninstaller},
+        {"stub missing", [&](TSetupJob& job) { job.stubFile = missingStub; }, missingStub},
+        {"setup folder missing",
+         [&](TSetupJob& job) { job.setupPath = outFolder() + "no/such/Setup.exe"; }, "Setup.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSetupJob job = Job({a}, true);
+        c.spoil(job);
+        archiver_.FileName.clear();
+        try {
+            TSetupAssembly(archiver_, window_).Run(job);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(archiver_.Active());
+        ASSERT_FALSE(archiver_.FileName.empty());
+        EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
+        // The profile was saved before the failure and stays as the distribution's profile.
+        EXPECT_TRUE(platform::FileExists(job.profilePath));
+    }
+    // The same component builds again afterwards.
+    const TSetupJob job = Job({a}, true);
+    TSetupAssembly(archiver_, window_).Run(job);
+    EXPECT_EQ(TSetupReader(job.setupPath).Names(),
+              (std::vector<std::string>{"parcelo.ini", "unistallDemo.exe", "a.txt"}));
+}
+
+TEST_F(SetupAssemblyTest, AnUnwritableProfileStopsBeforeAnythingElse) {
+    TSetupJob job = Job({MakeFile(filesFolder(), "a.txt", "a")}, false);
+    job.profilePath = builderFolder() + "missing/Setup.pcl";
+    EXPECT_THROW(TSetupAssembly(archiver_, window_).Run(job), platform::EFileStreamError);
+    EXPECT_TRUE(window_.log.empty());
+    EXPECT_TRUE(archiver_.FileName.empty());
+    EXPECT_FALSE(platform::FileExists(job.setupPath));
+}
+
+TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    platform::CreateFolders(temp_ / "other/");
+    const std::string upperA = MakeFile(temp_ / "other/", "A.TXT", "A");
+    const std::string profileName = MakeFile(temp_ / "other/", "PARCELO.INI", "x");
+    const std::string uninstallerName = MakeFile(temp_ / "other/", "UnistallDemo.EXE", "x");
+    const std::string guillemets = MakeFile(filesFolder(), "«кавычки».txt", "x");  // not in OEM
+    const std::string missing = filesFolder() + "missing.txt";
+    const std::string folder = temp_ / "other";
+    const bool posix = platform::PathDelimiter() == '/';
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool withUninstaller;
+        std::string programName;
+        std::optional<TSetupProblemKind> kind;
+        std::string file, otherFile;
+    };
+    std::vector<Case> cases = {
+        {"fine", {a}, true, "Demo", std::nullopt, "", ""},
+        {"the same path twice", {a, a}, false, "Demo", std::nullopt, "", ""},
+        {"missing", {a, missing}, false, "Demo", TSetupProblemKind::kFileMissing, missing, ""},
+        {"a folder", {folder}, false, "Demo", TSetupProblemKind::kFileMissing, folder, ""},
+        {"an empty line", {""}, false, "Demo", TSetupProblemKind::kFileMissing, "", ""},
+        {"one name in two folders", {a, upperA}, false, "Demo",
+         TSetupProblemKind::kDuplicateName, upperA, a},
+        {"the profile copy's name", {profileName}, false, "Demo",
+         TSetupProblemKind::kReservedName, profileName, ""},
+        {"the uninstaller copy's name", {uninstallerName}, true, "Demo",
+         TSetupProblemKind::kReservedName, uninstallerName, ""},
+        {"that name without the uninstaller", {uninstallerName}, false, "Demo", std::nullopt, "", ""},
+        {"a name lost in the OEM code page", {guillemets}, false, "Demo",
+         TSetupProblemKind::kUnstorableName, guillemets, ""},
+        {"a program name with a folder", {a}, true, "a/b", TSetupProblemKind::kUnstorableName,
+         "unistalla/b.exe", ""},
+        {"such a program name without the uninstaller", {a}, false, "a/b", std::nullopt, "", ""},
+        {"the first problem in list order", {missing, profileName}, false, "Demo",
+         TSetupProblemKind::kFileMissing, missing, ""},
+    };
+    if (posix) {
+        const std::string wildcard = MakeFile(filesFolder(), "a?b.txt", "x");
+        cases.push_back({"a wildcard in the name", {wildcard}, false, "Demo",
+                         TSetupProblemKind::kUnstorableName, wildcard, ""});
+    } else {
+        std::string otherSpelling = platform::AnsiUpper(a);
+        cases.push_back({"one file in two spellings", {a, otherSpelling}, false, "Demo",
+                         std::nullopt, "", ""});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSetupJob job = Job(c.files, c.withUninstaller);
+        job.profile.name = c.programName;
+        const auto problem = CheckSetupJob(job);
+        ASSERT_EQ(problem.has_value(), c.kind.has_value());
+        if (!problem) continue;
+        EXPECT_EQ(problem->kind, *c.kind);
+        EXPECT_EQ(problem->file, c.file);
+        EXPECT_EQ(problem->otherFile, c.otherFile);
+        const std::string text = problem->Text();
+        EXPECT_EQ(text.rfind(LocalText("Создание дистрибутива не возможно"), 0), 0u) << text;
+        EXPECT_NE(text.find("\"" + c.file + "\""), std::string::npos) << text;
+        if (!c.otherFile.empty()) {
+            EXPECT_NE(text.find(c.otherFile), std::string::npos);
+        }
+    }
+}
+
+TEST(SetupNamesTest, ProfilePathReplacesOnlyAFinalExeInAnyCase) {
+    const std::string d(1, platform::PathDelimiter());
+    const struct {
+        const char* setupPath;  // "/" stands for the system's separator
+        const char* profileName;
+    } cases[] = {
+        {"/out/Setup1.exe", "Setup1.pcl"},
+        {"/out/SETUP.EXE", "SETUP.pcl"},
+        {"/out/Setup.Exe", "Setup.pcl"},
+        {"/exec/Setupx.exe", "Setupx.pcl"},  // the folder's "exe" is not touched
+        {"/out/exec.exe", "exec.pcl"},
+        {"/out/a.exe.exe", "a.exe.pcl"},
+        {"/out/Setup", "Setup.pcl"},
+        {"/out/Setup.exe.bak", "Setup.exe.bak.pcl"},
+        {"/out/Setupexe", "Setupexe.pcl"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.setupPath;
+        for (char& ch : path)
+            if (ch == '/') ch = d[0];
+        EXPECT_EQ(SetupProfilePath("B" + d, path), "B" + d + c.profileName) << c.setupPath;
+    }
+}
+
+TEST(SetupNamesTest, CaptionKeepsTheFileNameWithEveryExeRemoved) {
+    const struct {
+        const char* setupPath;
+        const char* shown;
+    } cases[] = {
+        {"C:\\out\\Setup1.exe", "Setup1."},
+        {"D:\\dist\\Setupmyprog.exe", "Setupmyprog."},
+        {"D:\\SETUP.EXE", "SETUP.EXE"},
+        {"D:\\exec\\Setupx.exe", "D:\\c\\Setupx."},  // the folder no longer matches
+        {"D:\\Мои\\Установка.exe", "Установка."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SetupCaption(c.setupPath), std::string("Создание дистрибутива: ") + c.shown);
+}
+
+TEST(SetupProgressTest, BarGrowsByWholeRoundedPercentagesUpToItsMaximum) {
+    EXPECT_EQ(SetupProgressMaximum(3, true), 400);
+    EXPECT_EQ(SetupProgressMaximum(3, false), 300);
+    EXPECT_EQ(SetupProgressMaximum(0, true), 100);
+    const struct {
+        int position, maximum;
+        double progress;
+        int next;
+    } cases[] = {
+        {0, 400, 0, 0},          {0, 400, 99.99996, 100}, {0, 400, 99.99994, 99},
+        {10, 400, 33.3333, 43},  {350, 400, 100, 400},    {400, 400, 100, 400},
+        {0, 0, 100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextProgressPosition(c.position, c.maximum, c.progress), c.next)
+            << c.position << " + " << c.progress;
+}
+
+TEST(SetupArchiverTest, SettingsAreTheBuildersDesignTimeOnes) {
+    TZipArchiver archiver("Archiver");
+    ApplySetupArchiverSettings(archiver);
+    EXPECT_EQ(archiver.CompressionLevel(), clMax);
+    EXPECT_EQ(archiver.CompressionMode(), 9);
+    EXPECT_EQ(archiver.CompressionMethod(), 8);
+    EXPECT_EQ(archiver.Options.StorePath, spNoPath);
+    EXPECT_EQ(archiver.Options.ShareMode, smShareCompat);
+    EXPECT_TRUE(archiver.Options.FlushBuffers);
+    EXPECT_TRUE(archiver.Options.OEMFileNames);
+    EXPECT_EQ(archiver.SpanningMode(), smNone);
+    EXPECT_EQ(archiver.Zip64Mode(), zmDisabled);
+    EXPECT_FALSE(archiver.InMemory());
+    EXPECT_FALSE(archiver.ExtractCorruptedFiles);
+    // Everything else keeps the component's defaults.
+    EXPECT_TRUE(archiver.Options.Recurse);
+    EXPECT_EQ(archiver.Options.OverwriteMode, omAlways);
+    EXPECT_TRUE(archiver.TempDir.empty());
+}
+
+}  // namespace
+}  // namespace parcelo::builder
