@@ -35,6 +35,7 @@
 namespace parcelo {
 
 class TZADirManager;
+class TZADeflatePump;
 
 // Open modes of the archive stream (the platform's file modes).
 inline constexpr uint16_t kZAModeCreate = 0xFFFF;     // a new archive; an existing file is emptied
@@ -272,6 +273,10 @@ protected:
     // Cancel, Abort or an exception (which then continues). Called by EndUpdate at count 1,
     // by Close and by MakeSFX. Minimal: sets the count to 0.
     virtual void CommitUpdate();
+    // Opens the update's temporary file `fileName` (just created, empty) for writing and
+    // reading: a file stream in create mode. Raises platform::EFileStreamError. Tests put a
+    // failing stream here.
+    virtual std::unique_ptr<TZAStream> OpenTempStream(const std::string& fileName);
 
     // ---- Seam: extraction (archiver_extraction.cpp) ----
 
@@ -312,6 +317,9 @@ protected:
     // The open archive's directory manager (complete only where the manager is known, so
     // its deleter travels with it: {new TZADirManager(...), [](TZADirManager* m) { delete m; }}).
     std::unique_ptr<TZADirManager, void (*)(TZADirManager*)> FDirManager{nullptr, nullptr};
+    // The deflate state of every entry this component writes, made by the first update and
+    // reset between entries (archiver_update.cpp).
+    std::shared_ptr<TZADeflatePump> FDeflatePump;
 };
 
 class TZipArchiver : public TZABaseArchiver {

@@ -1,13 +1,25 @@
-// Seam: the update engine. Minimal body until the engine is plugged in: an update has nothing
-// to write and only ends the batch. The update engine replaces this file (contract in
-// archiver.h).
+// Seam: the update engine. One update over the component's directory manager, archive
+// stream and run state (contracts in archiver.h and update_engine.h).
 #include "archive/archiver.h"
+#include "archive/deflate_pump.h"
+#include "archive/dir_manager.h"
+#include "archive/update_engine.h"
 
 namespace parcelo {
 
 void TZABaseArchiver::CommitUpdate() {
     if (FUpdateCount <= 0) return;
     FUpdateCount = 0;
+    if (!FDirManager) return;
+    if (!FDeflatePump) FDeflatePump = std::make_shared<TZADeflatePump>();
+    TZAUpdateEngine update({*this, *FDirManager, FStream, FZip64Mode, FCancel, FProgress,
+                            FEntriesFinished, FEntriesToWrite, *FDeflatePump,
+                            [this](const std::string& name) { return OpenTempStream(name); }});
+    update.CommitUpdate();
+}
+
+std::unique_ptr<TZAStream> TZABaseArchiver::OpenTempStream(const std::string& fileName) {
+    return OpenTempFileStream(fileName);
 }
 
 }  // namespace parcelo
