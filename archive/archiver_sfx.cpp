@@ -1,13 +1,85 @@
-// Seam: self-extracting output. Until it is plugged in MakeSFX refuses plainly rather than
-// report success without writing anything. Self-extracting output replaces this file.
-#include <stdexcept>
+// Seam: self-extracting output. MakeSFX checks its preconditions and the component's state
+// and puts the steps of sfx_output.h together; the component's own archive is only read.
+#include <initializer_list>
+#include <memory>
 
 #include "archive/archiver.h"
+#include "archive/dir_manager.h"
+#include "archive/dir_stream_io.h"
+#include "archive/file_stream.h"
+#include "archive/sfx_output.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
 
 namespace parcelo {
+namespace {
 
-void TZABaseArchiver::MakeSFX(const std::string&) {
-    throw std::logic_error("MakeSFX is not available in this build");
+constexpr int32_t kNativeNoStub = 17;
+constexpr int32_t kNativeStubNotFound = 18;
+constexpr int32_t kNativeOutputIsSource = 36;
+constexpr int32_t kNativeMultiVolume = 49;
+constexpr int32_t kNativeHasStub = 50;
+constexpr int32_t kNativeCopyFailed = 56;
+
+constexpr uint16_t kReadSharingAll = platform::fmOpenRead | platform::fmShareDenyNone;
+
+}  // namespace
+
+// Writes SFXStub followed by the archive to `fileName` and rewrites the copied directory.
+// Raises native code 17 (no SFXStub), 18 (no such stub file), 49 (multi-volume) and 36 (the
+// output is the stub or the archive itself, whatever the spelling) before anything is
+// touched; then commits pending changes (what the commit raises, no output made); 50 when the
+// archive already has data in front of it; 56 when the stub or the archive cannot be copied
+// whole or a progress event cancels; the platform's stream errors (the stub, FileName or the
+// output cannot be opened) and the directory errors of the copy. On every failure after the
+// output was created it is removed again. The component stays open or closed as it was.
+void TZABaseArchiver::MakeSFX(const std::string& fileName) {
+    if (SFXStub.empty()) throw Error(kNativeNoStub);
+    if (!platform::FileExists(SFXStub)) throw Error(kNativeStubNotFound, {SFXStub});
+    if (FSpanningMode != smNone) throw Error(kNativeMultiVolume);
+    // Creating the output would empty the file it is to be made from.
+    for (const std::string* source : {&SFXStub, &FileName, &FCurrentVolumeName}) {
+        if (platform::SameFile(fileName, *source)) throw Error(kNativeOutputIsSource, {fileName});
+    }
+    if (FUpdateCount > 0) CommitUpdate();
+
+    TZAFileStream stub(SFXStub, kReadSharingAll);
+    TSFXOutputFile output(fileName);
+    // The archive to copy: the component's own stream (put back where it was afterwards), or
+    // FileName opened for this call only.
+    std::unique_ptr<TZAFileStream> closedArchive;
+    std::unique_ptr<TStreamPositionKeeper> keepPosition;
+    TZAStream* archive = FStream;
+    TSFXSource source;
+    if (FActive && FStream != nullptr) {
+        keepPosition = std::make_unique<TStreamPositionKeeper>(*FStream);
+        if (FDirManager) source = DescribeDirectory(*FDirManager);
+    } else {
+        closedArchive = std::make_unique<TZAFileStream>(FileName, kReadSharingAll);
+        archive = closedArchive.get();
+        source = DescribeArchiveFile(*archive, *this);
+    }
+    if (source.HasPrefix) throw Error(kNativeHasStub);
+    // A new archive not yet written holds nothing; Close would make it the bare end record.
+    const bool archiveEmpty = archive->Size() == 0;
+
+    if (!AppendArchive(output.Stream(), stub, nullptr)) throw Error(kNativeCopyFailed);
+    FProgress = true;
+    FCancel = false;  // a Cancel left from an earlier pass stops nothing here
+    FBytesTotal = static_cast<long double>(archive->Size());
+    // The file event, then the overall one; a Cancel from the file event before a block
+    // spares the overall event, as in every pass.
+    const TSFXProgress progress = [this](double percent, TZAProgressPhase phase) {
+        FBytesDone = FBytesTotal * percent / 100;
+        DoFileProgress(FileName, percent, poMakeSFX, phase, FCancel);
+        const bool fileCancel = FCancel;
+        if (fileCancel && phase == ppProcess) return true;
+        DoOverallProgress(percent, poMakeSFX, phase, FCancel);
+        return fileCancel || FCancel;
+    };
+    if (!AppendArchive(output.Stream(), *archive, progress)) throw Error(kNativeCopyFailed);
+    RewriteOutputDirectory(output.Stream(), stub.Size(), source, Name, archiveEmpty);
+    output.Keep();
 }
 
 }  // namespace parcelo

@@ -51,6 +51,11 @@ bool RemoveFile(std::string_view fileName);
 // With `failIfExists` an existing target is left alone and false returned; otherwise it is
 // replaced. A failed copy leaves no partial target behind.
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);
+// Whether the two names reach one and the same file: by identity where both exist (POSIX:
+// device and inode, so links and other spellings count; Windows: volume serial number and
+// file index), otherwise by their full paths (compared ignoring case on Windows). False when
+// either name is empty.
+bool SameFile(std::string_view a, std::string_view b);
 // Moves or renames a file or folder; never replaces an existing target. A file moves across
 // file systems by copy and delete. True on success.
 bool MoveFileTo(std::string_view source, std::string_view target);

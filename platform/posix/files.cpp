@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "platform/paths.h"
 #include "platform/posix/attributes.h"
 #include "platform/posix/time_convert.h"
 
@@ -125,6 +126,13 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
     ::chmod(to.c_str(), st.st_mode & 07777);
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     return true;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return false;
+    struct stat sa, sb;
+    if (StatOf(a, sa) && StatOf(b, sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ExpandFullPath(a) == ExpandFullPath(b);
 }
 
 bool MoveFileTo(std::string_view source, std::string_view target) {

@@ -28,6 +28,18 @@ std::string WithoutTrailingSeparator(std::string_view path) {
     return s;
 }
 
+// The identity of an existing file or folder (volume serial number and file index), opened
+// without any access so that another program's share mode does not stand in the way.
+bool FileIdentity(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE h = CreateFileW(win32::Widen(name).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 }  // namespace
 
 bool FileExists(std::string_view fileName) {
@@ -95,6 +107,20 @@ bool RemoveFile(std::string_view fileName) {
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
     return !source.empty() && !target.empty() &&
            CopyFileW(win32::Widen(source).c_str(), win32::Widen(target).c_str(), failIfExists);
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return false;
+    // One path in two spellings ("c:\A.TXT", "C:/a.txt") is one file whether or not it exists.
+    const std::wstring fullA = win32::Widen(ExpandFullPath(a));
+    const std::wstring fullB = win32::Widen(ExpandFullPath(b));
+    if (!fullA.empty() && CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) ==
+                              CSTR_EQUAL)
+        return true;
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return FileIdentity(a, ia) && FileIdentity(b, ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool MoveFileTo(std::string_view source, std::string_view target) {
