@@ -1,12 +1,63 @@
 #include "tools/cli_args.h"
 
 namespace parcelo::cli {
+namespace {
+
+// The store-path modes by their option names.
+std::optional<TZAStorePathMode> StorePathNamed(const std::string& name) {
+    if (name == "none") return spNoPath;
+    if (name == "relative") return spRelativePath;
+    if (name == "full") return spFullPath;
+    if (name == "drive") return spFullPathWithDrive;
+    return std::nullopt;
+}
+
+// One option of `create` at args[i] (its value, if it takes one, at args[i + 1], and then i
+// moves past it). Returns false for an option that is not one of them or lacks its value.
+bool ParseCreateOption(const std::vector<std::string>& args, size_t& i, TCreateOptions& o) {
+    const std::string& arg = args[i];
+    if (arg == "--add") {
+        o.AddToExisting = true;
+        return true;
+    }
+    if (arg == "--recurse" || arg == "--no-recurse") {
+        o.Recurse = arg == "--recurse";
+        return true;
+    }
+    const bool takesValue = arg == "--level" || arg == "--store-path" || arg == "--base" ||
+                            arg == "--exclude" || arg == "--store";
+    if (!takesValue || i + 1 >= args.size()) return false;
+    const std::string& value = args[++i];
+    if (arg == "--level") {
+        // Digits only; a number outside 0..9 is the engine's to refuse, with its message.
+        if (value.empty() || value.size() > 3 ||
+            value.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        o.Level = value;
+    } else if (arg == "--store-path") {
+        const auto mode = StorePathNamed(value);
+        if (!mode) return false;
+        o.StorePath = *mode;
+    } else if (arg == "--base") {
+        o.BaseDir = value;
+    } else if (arg == "--exclude") {
+        if (!o.Exclude.empty()) return false;  // Add takes one exclusion mask
+        o.Exclude = value;
+    } else {
+        o.Store.push_back(value);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
     TRequest request;
     std::vector<std::string> operands;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    bool createOptions = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -16,6 +67,8 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             if (args.size() != 1) return std::nullopt;
             return request;
+        } else if (ParseCreateOption(args, i, request.Create)) {
+            createOptions = true;
         } else {
             return std::nullopt;
         }
@@ -31,10 +84,18 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
         request.Command = TCommand::Extract;
         request.Destination = operands[2];
         if (count == 3) request.Mask = operands[3];
+    } else if (command == "create" && count >= 2) {
+        request.Command = TCommand::Create;
+        request.Create.Files.assign(operands.begin() + 2, operands.end());
+    } else if (command == "sfx" && count == 3) {
+        request.Command = TCommand::Sfx;
+        request.Stub = operands[1];
+        request.Output = operands[3];
     } else {
         return std::nullopt;
     }
-    request.Archive = operands[1];
+    if (createOptions && request.Command != TCommand::Create) return std::nullopt;
+    request.Archive = request.Command == TCommand::Sfx ? operands[2] : operands[1];
     return request;
 }
 
@@ -42,7 +103,11 @@ const char* UsageText() {
     return "usage: parcelo-cli --version\n"
            "       parcelo-cli list [--no-oem-names] ARCHIVE\n"
            "       parcelo-cli test [--no-oem-names] ARCHIVE\n"
-           "       parcelo-cli extract [--no-oem-names] ARCHIVE DEST [MASK]\n";
+           "       parcelo-cli extract [--no-oem-names] ARCHIVE DEST [MASK]\n"
+           "       parcelo-cli create [--add] [--level 0-9] [--store-path none|relative|full|drive]\n"
+           "                          [--base DIR] [--recurse|--no-recurse] [--no-oem-names]\n"
+           "                          [--exclude MASK] [--store MASK]... ARCHIVE FILE_OR_MASK...\n"
+           "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n";
 }
 
 }  // namespace parcelo::cli

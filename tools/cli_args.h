@@ -5,9 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "archive/types.h"
+
 namespace parcelo::cli {
 
-enum class TCommand { Version, List, Test, Extract };
+enum class TCommand { Version, List, Test, Extract, Create, Sfx };
+
+// What `create` adds and how.
+struct TCreateOptions {
+    bool AddToExisting = false;  // --add: the archive is kept and added to, not made anew
+    std::string Level = "9";     // --level: the compression mode as given (checked by the engine)
+    TZAStorePathMode StorePath = spRelativePath;  // --store-path none|relative|full|drive
+    std::string BaseDir;                          // --base
+    bool Recurse = true;                          // --recurse / --no-recurse
+    std::string Exclude;                          // --exclude: the exclusion mask of every Add
+    std::vector<std::string> Store;               // --store: stored without compression
+    std::vector<std::string> Files;               // the files or masks, one Add each
+};
 
 struct TRequest {
     TCommand Command = TCommand::Version;
@@ -15,6 +29,9 @@ struct TRequest {
     std::string Destination;   // extract only
     std::string Mask = "*.*";  // extract only
     bool OemNames = true;      // stored names are in the OEM code page (--no-oem-names: not)
+    TCreateOptions Create;     // create only
+    std::string Stub;          // sfx only: the stub program
+    std::string Output;        // sfx only: the self-extracting program to write
 };
 
 // Parses the arguments after the program name. Empty when they do not form a valid command

@@ -24,4 +24,13 @@ int RunTest(const TRequest& request);
 // and its default options; a failing entry prints "FAILED<tab>name<tab>message".
 int RunExtract(const TRequest& request);
 
+// Makes the archive anew (or, with --add, adds to it) with one Add per file or mask, all in
+// one batch. A file that fails prints "FAILED<tab>name<tab>message" and is left out; an
+// argument that chooses no file at all fails the whole command (nothing is written, and an
+// archive made anew is removed again).
+int RunCreate(const TRequest& request);
+
+// Writes the stub followed by the archive to the output (MakeSFX).
+int RunSfx(const TRequest& request);
+
 }  // namespace parcelo::cli

@@ -1,4 +1,5 @@
-// parcelo-cli: lists, tests and extracts ZIP archives with the installer's own engine.
+// parcelo-cli: lists, tests, extracts and creates ZIP archives and self-extracting programs
+// with the installer's own engine.
 // Exit status: 0 success, 1 the archive or an entry failed, 2 wrong usage.
 #include <cstdio>
 #include <exception>
@@ -18,6 +19,8 @@ int Run(const TRequest& request) {
         case TCommand::List: return RunList(request);
         case TCommand::Test: return RunTest(request);
         case TCommand::Extract: return RunExtract(request);
+        case TCommand::Create: return RunCreate(request);
+        case TCommand::Sfx: return RunSfx(request);
     }
     return kExitUsage;
 }

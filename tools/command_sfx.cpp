@@ -1,0 +1,25 @@
+#include "tools/cli_archiver.h"
+#include "tools/commands.h"
+#include "tools/progress_display.h"
+#include "tools/terminal.h"
+
+namespace parcelo::cli {
+
+int RunSfx(const TRequest& request) {
+    TCliArchiver archiver(request.OemNames);
+    archiver.FileName = request.Archive;
+    archiver.SFXStub = request.Stub;
+    TProgressDisplay progress(StandardErrorIsTerminal());
+    archiver.OnOverallProgress = [&](TZABaseArchiver&, double percent, TZAProcessOperation,
+                                     TZAProgressPhase phase, bool&) {
+        if (phase == ppEnd) {
+            progress.Clear();
+        } else {
+            progress.Show(percent, request.Archive);
+        }
+    };
+    archiver.MakeSFX(request.Output);
+    return kExitOk;
+}
+
+}  // namespace parcelo::cli
