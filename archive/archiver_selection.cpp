@@ -1,10 +1,31 @@
-// Seam: file selection for Add. Minimal body until file selection is plugged in: nothing is
-// chosen. File selection replaces this file (contract in archiver.h).
+// Seam: file selection for Add (contract in archiver.h). The component hands its directory,
+// its working base folder and the exclusion list to one TZAFileSelection per Add.
+#include <utility>
+
 #include "archive/archiver.h"
+#include "archive/dir_manager.h"
+#include "archive/file_selection.h"
+#include "archive/path_rules.h"
 
 namespace parcelo {
 
-void TZABaseArchiver::SelectFiles(const std::vector<std::string>&, int32_t, bool, bool,
-                                  const std::vector<std::string>&) {}
+void TZABaseArchiver::SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
+                                  bool recurse, bool move,
+                                  const std::vector<std::string>& exclusions) {
+    if (!FDirManager) return;
+    // The working base folder lives for this call only; the previous one (normally empty)
+    // comes back however the call ends.
+    struct TRestore {
+        std::string& field;
+        std::string previous;
+        ~TRestore() { field = std::move(previous); }
+    } restore{FWorkingBaseDir, FWorkingBaseDir};
+    FWorkingBaseDir = ResolveFullPath(BaseDir, {}, restore.previous);
+
+    TZAFileSelection selection(
+        {*this, FDirManager->FDir, FWorkingBaseDir, exclusions, searchAttr, move});
+    for (const std::string& mask : masks)
+        selection.SearchFiles(FWorkingBaseDir, FWorkingBaseDir, mask, FWorkingBaseDir, recurse);
+}
 
 }  // namespace parcelo
