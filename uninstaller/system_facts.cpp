@@ -19,9 +19,6 @@ using record::TDiskKind;
 using record::TObservedFile;
 using record::TProtectedFolder;
 
-constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                            FILE_ATTRIBUTE_DEVICE;
-
 // A wide path in the ANSI code page; empty when some character has no ANSI form, since such a
 // path could not be compared with the ANSI install folder anyway.
 std::string AnsiPath(const wchar_t* wide) {
@@ -129,9 +126,8 @@ std::vector<TProtectedFolder> SystemProtectedFolders() {
 std::vector<std::string> LocationForms(const std::string& location) {
     std::vector<std::string> forms{location};
     const std::wstring wide = platform::win32::Widen(location);
-    const std::wstring longForm = GrowingQuery([&](wchar_t* buffer, DWORD size) {
-        return GetLongPathNameW(wide.c_str(), buffer, size);
-    });
+    const std::wstring longForm = GrowingQuery(
+        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
     if (!longForm.empty()) forms.push_back(AnsiPath(longForm.c_str()));
 
     // Where the folder really is, through junctions and symbolic links on the way.
@@ -152,9 +148,7 @@ std::vector<std::string> LocationForms(const std::string& location) {
 
 TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
     TObservedFile seen{name, TDiskKind::kMissing, 0, 0};
-    std::string relative = name;
-    for (char& c : relative)
-        if (c == '/') c = '\\';
+    const std::string relative = WithBackslashes(name);
 
     // Every folder between the install folder and the file must be a plain folder: a link
     // there would lead the removal somewhere else.
@@ -177,7 +171,7 @@ TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
             seen.kind = TDiskKind::kUnreadable;
         return seen;
     }
-    if ((attributes & kNotPlain) != 0) {
+    if ((attributes & kNotPlainAttributes) != 0) {
         seen.kind = TDiskKind::kNotAFile;
         return seen;
     }

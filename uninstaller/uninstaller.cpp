@@ -15,9 +15,6 @@ constexpr std::size_t kMaxListedLines = 20;
 // How many names of a folder that stays are shown.
 constexpr std::size_t kMaxListedNames = 10;
 
-constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                            FILE_ATTRIBUTE_DEVICE;
-
 // "«" + the ANSI text in UTF-8 + "»".
 std::string Quoted(const std::string& ansi) { return "«" + ui::FromAnsi(ansi) + "»"; }
 
@@ -34,8 +31,8 @@ std::optional<std::string> ReadValue(HKEY key, const char* name, DWORD type) {
                                      reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
         return {};
     data.resize(size);
-    if (type == REG_SZ) data.resize(data.find('\0') == std::string::npos ? data.size()
-                                                                         : data.find('\0'));
+    if (type == REG_SZ)
+        data.resize(data.find('\0') == std::string::npos ? data.size() : data.find('\0'));
     return data;
 }
 
@@ -43,7 +40,8 @@ std::optional<std::string> ReadValue(HKEY key, const char* name, DWORD type) {
 // since; a read-only file is made writable first. True when it is gone.
 bool DeleteRecordedFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlainAttributes) != 0)
+        return false;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return DeleteFileA(path.c_str()) != 0;
@@ -52,8 +50,7 @@ bool DeleteRecordedFile(const std::string& path) {
 // Removes `folder` (no final "\") when it is an empty plain folder. True when it is gone.
 bool RemoveEmptyFolder(const std::string& folder) {
     const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return false;
     return RemoveDirectoryA(folder.c_str()) != 0;
 }
@@ -69,7 +66,8 @@ std::string FolderKeptLine(const std::string& what, const std::string& folder) {
         do {
             const std::string name = entry.cFileName;
             if (name == "." || name == "..") continue;
-            if (++count <= kMaxListedNames) names += (names.empty() ? "" : ", ") + ui::FromAnsi(name);
+            if (++count <= kMaxListedNames)
+                names += (names.empty() ? "" : ", ") + ui::FromAnsi(name);
         } while (FindNextFileA(search, &entry));
         FindClose(search);
     }
@@ -82,33 +80,43 @@ std::string FolderKeptLine(const std::string& what, const std::string& folder) {
 
 std::string KeepReasonText(TKeepReason reason) {
     switch (reason) {
-        case TKeepReason::kChanged: return "изменён после установки";
-        case TKeepReason::kMissing: return "не найден";
-        case TKeepReason::kNotAFile: return "не обычный файл";
-        case TKeepReason::kUnreadable: return "не удалось прочитать";
+        case TKeepReason::kChanged:
+            return "изменён после установки";
+        case TKeepReason::kMissing:
+            return "не найден";
+        case TKeepReason::kNotAFile:
+            return "не обычный файл";
+        case TKeepReason::kUnreadable:
+            return "не удалось прочитать";
     }
     return {};
 }
 
 std::string RefusalText(record::TRefusal refusal) {
     switch (refusal) {
-        case record::TRefusal::kNone: break;
-        case record::TRefusal::kEmpty: return "не указана";
-        case record::TRefusal::kNotAbsolute: return "задана не полным путём";
-        case record::TRefusal::kUnsafeSegment: return "задана неоднозначным путём";
-        case record::TRefusal::kRoot: return "является корнем диска";
-        case record::TRefusal::kProtected: return "является системной папкой или папкой пользователя";
+        case record::TRefusal::kNone:
+            break;
+        case record::TRefusal::kEmpty:
+            return "не указана";
+        case record::TRefusal::kNotAbsolute:
+            return "задана не полным путём";
+        case record::TRefusal::kUnsafeSegment:
+            return "задана неоднозначным путём";
+        case record::TRefusal::kRoot:
+            return "является корнем диска";
+        case record::TRefusal::kProtected:
+            return "является системной папкой или папкой пользователя";
     }
     return {};
 }
+
+}  // namespace
 
 std::string WithBackslashes(std::string name) {
     for (char& c : name)
         if (c == '/') c = '\\';
     return name;
 }
-
-}  // namespace
 
 bool TDialogUi::Confirm(const std::string& caption, const std::string& text) {
     return dialogs_.ShowMessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -136,8 +144,7 @@ TUninstallResult TUninstaller::Run() {
         ERROR_SUCCESS)
         return Refuse("Сведения об установке программы " + Quoted(name_) +
                       " не найдены в реестре.");
-    const std::string location =
-        ReadValue(key, record::kInstallLocationValue, REG_SZ).value_or("");
+    const std::string location = ReadValue(key, record::kInstallLocationValue, REG_SZ).value_or("");
     const std::optional<std::string> data =
         ReadValue(key, record::kInstalledFilesValue, REG_MULTI_SZ);
     RegCloseKey(key);
@@ -159,7 +166,8 @@ TUninstallResult TUninstaller::Run() {
     }
 
     if (!ui_.Confirm(Caption(), "Удалить программу " + Quoted(name_) + " из папки " +
-                                    Quoted(folder) + "?\n\nБудут удалены только файлы, "
+                                    Quoted(folder) +
+                                    "?\n\nБудут удалены только файлы, "
                                     "установленные программой и не изменённые после установки."))
         return TUninstallResult{TOutcome::kCancelled, {}, {}};
 

@@ -5,6 +5,8 @@
 // texts for the user are UTF-8, as in the form layer.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ namespace parcelo::uninstaller {
 
 // The uninstaller's two questions to the user.
 class IUninstallUi {
-public:
+  public:
     virtual ~IUninstallUi() = default;
     // Asks `text` (UTF-8) under `caption`; true when the user agrees.
     virtual bool Confirm(const std::string& caption, const std::string& text) = 0;
@@ -28,12 +30,12 @@ public:
 // IUninstallUi through the form layer's message boxes (no owner window): a Yes/No question and
 // an OK box with a warning or information icon.
 class TDialogUi : public IUninstallUi {
-public:
+  public:
     explicit TDialogUi(ui::DialogService& dialogs) : dialogs_(dialogs) {}
     bool Confirm(const std::string& caption, const std::string& text) override;
     void Report(const std::string& caption, const std::string& text, bool warning) override;
 
-private:
+  private:
     ui::DialogService& dialogs_;
 };
 
@@ -50,7 +52,7 @@ struct TUninstallResult {
 };
 
 class TUninstaller {
-public:
+  public:
     // `programName` is the name from the uninstaller's file name (ProgramNameFromUninstaller).
     TUninstaller(std::string programName, IUninstallUi& ui);
 
@@ -71,7 +73,7 @@ public:
     // "Удаление " + the program name: the caption of every message.
     std::string Caption() const;
 
-private:
+  private:
     // Shows the refusal `reason` (UTF-8) and returns the refused result.
     TUninstallResult Refuse(const std::string& reason);
     // Removes the recorded files and folders of `location` per the record; fills `result`.
@@ -86,6 +88,13 @@ private:
     IUninstallUi& ui_;
     std::function<bool()> scheduleSelfDeletion_;
 };
+
+// Attributes of something that is not an ordinary file: never read, removed or followed.
+inline constexpr DWORD kNotPlainAttributes =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+// A recorded name as a Windows path: "/" becomes "\".
+std::string WithBackslashes(std::string name);
 
 // The folders no install location may be, as the shell tells them: the Windows and system
 // folders (and everything inside them), the Program Files folders of both views and their

@@ -14,9 +14,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsAsciiIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 // Splits on "\" and "/"; empty segments are kept so that callers can refuse them.
@@ -178,8 +178,8 @@ std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName)
         !EqualsAsciiIgnoreCase(fileName.substr(0, kPrefix.size()), kPrefix) ||
         !EqualsAsciiIgnoreCase(fileName.substr(fileName.size() - kSuffix.size()), kSuffix))
         return {};
-    std::string name(fileName.substr(kPrefix.size(),
-                                     fileName.size() - kPrefix.size() - kSuffix.size()));
+    std::string name(
+        fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size()));
     if (!IsSafeRelativeName(name) || name.find_first_of("\\/") != std::string::npos) return {};
     return name;
 }
@@ -187,11 +187,11 @@ std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName)
 TRefusal RefuseInstallLocation(std::string_view location,
                                const std::vector<TProtectedFolder>& protectedFolders) {
     if (location.empty()) return TRefusal::kEmpty;
-    const bool network = location.size() >= 2 && IsSeparator(location[0]) &&
-                         IsSeparator(location[1]);
-    const bool drive = location.size() >= 3 && location[1] == ':' && IsSeparator(location[2]) &&
-                       ((location[0] >= 'A' && location[0] <= 'Z') ||
-                        (location[0] >= 'a' && location[0] <= 'z'));
+    const bool network =
+        location.size() >= 2 && IsSeparator(location[0]) && IsSeparator(location[1]);
+    const bool drive =
+        location.size() >= 3 && location[1] == ':' && IsSeparator(location[2]) &&
+        ((location[0] >= 'A' && location[0] <= 'Z') || (location[0] >= 'a' && location[0] <= 'z'));
     if (!network && !drive) return TRefusal::kNotAbsolute;
 
     // The segments below the root: the drive's, or the server's and share's.
@@ -224,8 +224,9 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
     std::vector<std::string> folderKeys;
     for (const TInstalledFile& file : record) {
         const std::string key = NameKey(file.name);
-        const auto seen = std::find_if(observed.begin(), observed.end(),
-                                       [&](const TObservedFile& o) { return NameKey(o.name) == key; });
+        const auto seen =
+            std::find_if(observed.begin(), observed.end(),
+                         [&](const TObservedFile& o) { return NameKey(o.name) == key; });
         TKeepReason reason = TKeepReason::kMissing;
         bool matches = false;
         if (seen != observed.end()) {
@@ -234,9 +235,15 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
                     matches = seen->size == file.size && seen->crc32 == file.crc32;
                     reason = TKeepReason::kChanged;
                     break;
-                case TDiskKind::kMissing: reason = TKeepReason::kMissing; break;
-                case TDiskKind::kNotAFile: reason = TKeepReason::kNotAFile; break;
-                case TDiskKind::kUnreadable: reason = TKeepReason::kUnreadable; break;
+                case TDiskKind::kMissing:
+                    reason = TKeepReason::kMissing;
+                    break;
+                case TDiskKind::kNotAFile:
+                    reason = TKeepReason::kNotAFile;
+                    break;
+                case TDiskKind::kUnreadable:
+                    reason = TKeepReason::kUnreadable;
+                    break;
             }
         }
         if (matches)
@@ -255,9 +262,12 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
         }
     }
     // Deepest first: a folder can only be empty once the folders inside it are gone.
-    auto depth = [](const std::string& s) { return std::count_if(s.begin(), s.end(), IsSeparator); };
-    std::stable_sort(plan.folders.begin(), plan.folders.end(),
-                     [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+    auto depth = [](const std::string& s) {
+        return std::count_if(s.begin(), s.end(), IsSeparator);
+    };
+    std::stable_sort(
+        plan.folders.begin(), plan.folders.end(),
+        [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
     return plan;
 }
 

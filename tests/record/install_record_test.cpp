@@ -39,27 +39,59 @@ TEST(InstallRecordFormat, HostileLinesAreRejected) {
     const std::string longName(kMaxRecordedName + 1, 'x');
     const std::vector<std::string> hostile = {
         // the frame
-        "", "prog.exe", "prog.exe|1", "prog.exe|1|00000000|", "prog.exe|1|00000000|x",
+        "",
+        "prog.exe",
+        "prog.exe|1",
+        "prog.exe|1|00000000|",
+        "prog.exe|1|00000000|x",
         "|1|00000000",
         // the size
-        "prog.exe||00000000", "prog.exe|01|00000000", "prog.exe|-1|00000000",
-        "prog.exe|+1|00000000", "prog.exe| 1|00000000", "prog.exe|1x|00000000",
-        "prog.exe|18446744073709551616|00000000", "prog.exe|123456789012345678901|00000000",
+        "prog.exe||00000000",
+        "prog.exe|01|00000000",
+        "prog.exe|-1|00000000",
+        "prog.exe|+1|00000000",
+        "prog.exe| 1|00000000",
+        "prog.exe|1x|00000000",
+        "prog.exe|18446744073709551616|00000000",
+        "prog.exe|123456789012345678901|00000000",
         // the CRC
-        "prog.exe|1|", "prog.exe|1|0000000", "prog.exe|1|000000000", "prog.exe|1|0000ABCD",
-        "prog.exe|1|0000000g", "prog.exe|1|0x000000",
+        "prog.exe|1|",
+        "prog.exe|1|0000000",
+        "prog.exe|1|000000000",
+        "prog.exe|1|0000ABCD",
+        "prog.exe|1|0000000g",
+        "prog.exe|1|0x000000",
         // names that leave the folder or name something else
-        "C:\\Windows\\notepad.exe|1|00000000", "C:notepad.exe|1|00000000",
-        "\\Windows\\x.exe|1|00000000", "/etc/passwd|1|00000000", "\\\\server\\share\\x|1|00000000",
-        "..\\x.exe|1|00000000", "a\\..\\..\\x.exe|1|00000000", "a/../x|1|00000000",
-        ".\\x.exe|1|00000000", "a\\.\\x|1|00000000", "...|1|00000000", "a\\...\\b|1|00000000",
-        "a.|1|00000000", "a |1|00000000", "a\\\\b|1|00000000", "a\\|1|00000000",
+        "C:\\Windows\\notepad.exe|1|00000000",
+        "C:notepad.exe|1|00000000",
+        "\\Windows\\x.exe|1|00000000",
+        "/etc/passwd|1|00000000",
+        "\\\\server\\share\\x|1|00000000",
+        "..\\x.exe|1|00000000",
+        "a\\..\\..\\x.exe|1|00000000",
+        "a/../x|1|00000000",
+        ".\\x.exe|1|00000000",
+        "a\\.\\x|1|00000000",
+        "...|1|00000000",
+        "a\\...\\b|1|00000000",
+        "a.|1|00000000",
+        "a |1|00000000",
+        "a\\\\b|1|00000000",
+        "a\\|1|00000000",
         "x.exe:stream|1|00000000",
         // characters
-        "a\tb|1|00000000", "a\x01|1|00000000", "a\x7f|1|00000000", "a*.exe|1|00000000",
-        "a?.exe|1|00000000", "a<b|1|00000000", "a\"b|1|00000000",
+        "a\tb|1|00000000",
+        "a\x01|1|00000000",
+        "a\x7f|1|00000000",
+        "a*.exe|1|00000000",
+        "a?.exe|1|00000000",
+        "a<b|1|00000000",
+        "a\"b|1|00000000",
         // devices
-        "NUL|1|00000000", "con.txt|1|00000000", "sub\\COM1.log|1|00000000", "lpt9|1|00000000",
+        "NUL|1|00000000",
+        "con.txt|1|00000000",
+        "sub\\COM1.log|1|00000000",
+        "lpt9|1|00000000",
         "aux .txt|1|00000000",
         // too long
         longName + "|1|00000000",
@@ -67,8 +99,12 @@ TEST(InstallRecordFormat, HostileLinesAreRejected) {
     for (const std::string& line : hostile) EXPECT_FALSE(ParseRecordLine(line)) << line;
 
     const std::vector<std::string> fine = {
-        "sub\\x.exe|1|00000000", "sub/x.exe|1|00000000", "...a|1|00000000", "COM10|1|00000000",
-        "console.txt|1|00000000", "a b.txt|0|ffffffff",
+        "sub\\x.exe|1|00000000",
+        "sub/x.exe|1|00000000",
+        "...a|1|00000000",
+        "COM10|1|00000000",
+        "console.txt|1|00000000",
+        "a b.txt|0|ffffffff",
         std::string(kMaxRecordedName, 'x') + "|18446744073709551615|00000000",
     };
     for (const std::string& line : fine) EXPECT_TRUE(ParseRecordLine(line)) << line;
@@ -76,14 +112,16 @@ TEST(InstallRecordFormat, HostileLinesAreRejected) {
 
 TEST(InstallRecordFormat, TheValueKeepsGoodLinesAndListsTheRest) {
     // A bad line and a second "PROG.EXE" among good ones; the value cut short of its final NULs.
-    const std::string data = "prog.exe|1|00000001\0..\\evil|1|00000000\0PROG.EXE|2|00000002\0"
-                             "readme.txt|3|00000003"s;
+    const std::string data =
+        "prog.exe|1|00000001\0..\\evil|1|00000000\0PROG.EXE|2|00000002\0"
+        "readme.txt|3|00000003"s;
     TInstallRecord read = ParseInstallRecord(data);
     ASSERT_EQ(read.files.size(), 2u);
     EXPECT_EQ(read.files[0].name, "prog.exe");
     EXPECT_EQ(read.files[0].size, 1u);
     EXPECT_EQ(read.files[1].name, "readme.txt");
-    EXPECT_EQ(read.rejected, (std::vector<std::string>{"..\\evil|1|00000000", "PROG.EXE|2|00000002"}));
+    EXPECT_EQ(read.rejected,
+              (std::vector<std::string>{"..\\evil|1|00000000", "PROG.EXE|2|00000002"}));
 
     // The list ends at its empty string; whatever follows is not part of it.
     read = ParseInstallRecord("a|1|00000000\0\0b|1|00000000\0\0"s);
@@ -183,15 +221,15 @@ TEST(InstallLocation, DangerousFoldersAreRefused) {
 
 TEST(RemovalPlan, OnlyUnchangedRecordedFilesAreRemoved) {
     const std::vector<TInstalledFile> record = {
-        {"prog.exe", 10, 0x11111111},      // unchanged (on disk in other letter case)
-        {"prog.dll", 20, 0x22222222},      // grown
-        {"readme.txt", 30, 0x33333333},    // same size, other bytes
-        {"gone.txt", 40, 0x44444444},      // not looked at: nothing there
-        {"empty.txt", 0, 0x00000000},      // looked at, nothing there
+        {"prog.exe", 10, 0x11111111},         // unchanged (on disk in other letter case)
+        {"prog.dll", 20, 0x22222222},         // grown
+        {"readme.txt", 30, 0x33333333},       // same size, other bytes
+        {"gone.txt", 40, 0x44444444},         // not looked at: nothing there
+        {"empty.txt", 0, 0x00000000},         // looked at, nothing there
         {"sub\\deep\\x.dat", 5, 0x55555555},  // now a folder
-        {"sub\\y.dat", 6, 0x66666666},     // unchanged
-        {"sub/deep/z.dat", 7, 0x77777777}, // locked
-        {"other\\w.dat", 8, 0x88888888},   // unchanged
+        {"sub\\y.dat", 6, 0x66666666},        // unchanged
+        {"sub/deep/z.dat", 7, 0x77777777},    // locked
+        {"other\\w.dat", 8, 0x88888888},      // unchanged
     };
     const std::vector<TObservedFile> disk = {
         {"PROG.EXE", TDiskKind::kFile, 10, 0x11111111},
@@ -210,8 +248,8 @@ TEST(RemovalPlan, OnlyUnchangedRecordedFilesAreRemoved) {
     std::vector<std::pair<std::string, TKeepReason>> kept;
     for (const TKeptFile& k : plan.kept) kept.emplace_back(k.name, k.reason);
     const std::vector<std::pair<std::string, TKeepReason>> expected = {
-        {"prog.dll", TKeepReason::kChanged},        {"readme.txt", TKeepReason::kChanged},
-        {"gone.txt", TKeepReason::kMissing},        {"empty.txt", TKeepReason::kMissing},
+        {"prog.dll", TKeepReason::kChanged},          {"readme.txt", TKeepReason::kChanged},
+        {"gone.txt", TKeepReason::kMissing},          {"empty.txt", TKeepReason::kMissing},
         {"sub\\deep\\x.dat", TKeepReason::kNotAFile}, {"sub/deep/z.dat", TKeepReason::kUnreadable},
     };
     EXPECT_EQ(kept, expected);
@@ -232,7 +270,7 @@ TEST(RemovalPlan, NothingObservedRemovesNothing) {
 TEST(StartMenuGroup, OnlyTheInstallersShortcutsAreExpected) {
     const std::string uninstallLink = "Uninstall Demo.lnk";
     const std::vector<TInstalledFile> record = {
-        {"prog.exe", 1, 0}, {"tool.EXE", 1, 0},      {"readme.txt", 1, 0},
+        {"prog.exe", 1, 0},         {"tool.EXE", 1, 0},   {"readme.txt", 1, 0},
         {"unistall_old.exe", 1, 0}, {"sub\\x.exe", 1, 0}, {"exe", 1, 0},
     };
     EXPECT_EQ(ExpectedShortcuts(record, uninstallLink),

@@ -65,15 +65,16 @@ class ProgramsRedirect {
         char old[MAX_PATH * 2] = {};
         DWORD size = sizeof old - 1;
         DWORD type = 0;
-        hadValue_ = RegQueryValueExA(key_, "Programs", nullptr, &type,
-                                     reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+        hadValue_ = RegQueryValueExA(key_, "Programs", nullptr, &type, reinterpret_cast<BYTE*>(old),
+                                     &size) == ERROR_SUCCESS;
         old_.assign(old);
         oldType_ = type;
         Set(folder);
     }
     ~ProgramsRedirect() {
         if (hadValue_)
-            RegSetValueExA(key_, "Programs", 0, oldType_, reinterpret_cast<const BYTE*>(old_.c_str()),
+            RegSetValueExA(key_, "Programs", 0, oldType_,
+                           reinterpret_cast<const BYTE*>(old_.c_str()),
                            static_cast<DWORD>(old_.size() + 1));
         else
             RegDeleteValueA(key_, "Programs");
@@ -111,16 +112,14 @@ class UninstallerTest : public ::testing::Test {
         // The installer's shortcuts: one per program file and the uninstaller's.
         for (const char* program : {"prog.exe", "tool.exe"})
             shell::CreateShortcut(app_ + program, "", app_, group_ + program + ".lnk", "");
-        shell::CreateShortcut("C:\\windows\\unistall" + std::string(kName) + ".exe", "", "C:\\windows\\",
-                       UninstallLink(), "");
+        shell::CreateShortcut("C:\\windows\\unistall" + std::string(kName) + ".exe", "",
+                              "C:\\windows\\", UninstallLink(), "");
         ASSERT_TRUE(Exists(UninstallLink()));
         WriteRegistry(app_, record::FormatInstallRecord(record_));
     }
     void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str()); }
 
-    std::string UninstallLink() const {
-        return group_ + ui::ToAnsi("Удаление ") + kName + ".lnk";
-    }
+    std::string UninstallLink() const { return group_ + ui::ToAnsi("Удаление ") + kName + ".lnk"; }
 
     // The Uninstall key as the installer leaves it, with `location` and the record `data`.
     static void WriteRegistry(const std::string& location, const std::string& data) {
@@ -165,13 +164,13 @@ class UninstallerTest : public ::testing::Test {
 };
 
 TEST_F(UninstallerTest, RemovesExactlyTheUnchangedRecordedFiles) {
-    WriteFileBytes(app_ + "readme.txt", "read me, edited");   // changed after the install
-    WriteFileBytes(app_ + "mine.doc", "program bytes");       // the user's own file
-    WriteFileBytes(root_ + "outside.txt", "outside");         // beside the install folder
+    WriteFileBytes(app_ + "readme.txt", "read me, edited");  // changed after the install
+    WriteFileBytes(app_ + "mine.doc", "program bytes");      // the user's own file
+    WriteFileBytes(root_ + "outside.txt", "outside");        // beside the install folder
     // A hostile line naming the file beside the install folder, with its true size and CRC.
     std::string data = record::FormatInstallRecord(record_);
-    data.insert(0, record::FormatRecordLine(Recorded("..\\outside.txt", "outside")) +
-                       std::string(1, '\0'));
+    data.insert(
+        0, record::FormatRecordLine(Recorded("..\\outside.txt", "outside")) + std::string(1, '\0'));
     WriteRegistry(app_, data);
 
     const TUninstallResult result = Run({IDYES});
@@ -281,7 +280,8 @@ TEST_F(UninstallerTest, DangerousInstallFoldersAreRefusedAndNothingIsRemoved) {
     const std::string canary = "parcelo_uninstaller_canary.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
-        const std::string canaryPath = c.location + (c.location.empty() || c.location.back() == '\\' ? "" : "\\") + canary;
+        const std::string canaryPath =
+            c.location + (c.location.empty() || c.location.back() == '\\' ? "" : "\\") + canary;
         if (c.canary) WriteFileBytes(canaryPath, "canary");
         std::vector<TInstalledFile> files = record_;
         files.push_back(Recorded(canary, "canary"));
@@ -415,8 +415,8 @@ std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> ans
 // that the test leaves the machine's settings as it found them. True when one was there.
 bool TakeBackDeletionAtRestart(const std::string& file) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                      0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return false;
     const wchar_t* kValue = L"PendingFileRenameOperations";
     DWORD size = 0;
@@ -450,7 +450,8 @@ bool TakeBackDeletionAtRestart(const std::string& file) {
         if (kept.empty())
             RegDeleteValueW(key, kValue);
         else
-            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.c_str()),
+            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ,
+                           reinterpret_cast<const BYTE*>(kept.c_str()),
                            static_cast<DWORD>((kept.size() + 1) * sizeof(wchar_t)));
     }
     RegCloseKey(key);
