@@ -15,8 +15,16 @@ constexpr std::size_t kMaxListedLines = 20;
 // How many names of a folder that stays are shown.
 constexpr std::size_t kMaxListedNames = 10;
 
-// "«" + the ANSI text in UTF-8 + "»".
-std::string Quoted(const std::string& ansi) { return "«" + ui::FromAnsi(ansi) + "»"; }
+// "«" + the ANSI text in UTF-8 + "»" for a message.
+// Control characters become "?" (a record line could otherwise start lines of its own in the
+// message), and very long texts are cut.
+std::string Quoted(const std::string& ansi) {
+    constexpr std::size_t kMaxShown = 300;
+    std::string shown = ansi.substr(0, kMaxShown);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "«" + ui::FromAnsi(shown) + (ansi.size() > kMaxShown ? "…»" : "»");
+}
 
 // The data of the value `name` when it has the type `type`; empty when missing or of another
 // type. A string the registry holds without its final NUL is read the same.

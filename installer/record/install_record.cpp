@@ -204,7 +204,8 @@ TRefusal RefuseInstallLocation(std::string_view location,
     if (network && !segments.empty() && (segments[0] == "?" || segments[0] == "."))
         return TRefusal::kNotAbsolute;
     for (std::string_view segment : segments)
-        if (IsAmbiguousSegment(segment) || segment.find(':') != std::string_view::npos)
+        if (IsAmbiguousSegment(segment) ||
+            std::any_of(segment.begin(), segment.end(), IsForbiddenNameChar))
             return TRefusal::kUnsafeSegment;
     if (segments.size() <= (network ? 2u : 0u)) return TRefusal::kRoot;
 

@@ -76,7 +76,8 @@ enum class TRefusal {
     kNone,
     kEmpty,          // no folder at all
     kNotAbsolute,    // relative, drive-relative ("C:x"), rooted without a drive, or "\\?\" form
-    kUnsafeSegment,  // ".", "..", a segment ending in a point or blank
+    kUnsafeSegment,  // ".", "..", a segment ending in a point or blank, a character no
+                     // folder name has (control characters, ":|<>\"?*")
     kRoot,           // a drive root or a network share root
     kProtected,      // a protected folder, see TProtectedFolder
 };

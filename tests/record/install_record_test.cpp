@@ -194,6 +194,8 @@ TEST(InstallLocation, DangerousFoldersAreRefused) {
         {"C:\\Windows.\\", TRefusal::kUnsafeSegment},
         {"C:\\Program Files \\", TRefusal::kUnsafeSegment},
         {"C:\\Apps\\Demo:stream\\", TRefusal::kUnsafeSegment},
+        {"C:\\Apps\\*\\", TRefusal::kUnsafeSegment},
+        {"C:\\Apps\nC:\\Windows\\", TRefusal::kUnsafeSegment},
         {"C:\\Windows\\", TRefusal::kProtected},
         {"c:\\WINDOWS", TRefusal::kProtected},
         {"C:\\Windows\\System32\\", TRefusal::kProtected},

@@ -171,6 +171,8 @@ TEST_F(UninstallerTest, RemovesExactlyTheUnchangedRecordedFiles) {
     std::string data = record::FormatInstallRecord(record_);
     data.insert(
         0, record::FormatRecordLine(Recorded("..\\outside.txt", "outside")) + std::string(1, '\0'));
+    // A line that would start lines of its own in the final message.
+    data.insert(0, std::string("x\r\ny|1|00000000") + '\0');
     WriteRegistry(app_, data);
 
     const TUninstallResult result = Run({IDYES});
@@ -194,6 +196,7 @@ TEST_F(UninstallerTest, RemovesExactlyTheUnchangedRecordedFiles) {
     EXPECT_NE(report.find("в ней есть: "), std::string::npos) << report;
     EXPECT_NE(report.find("mine.doc"), std::string::npos) << report;
     EXPECT_NE(report.find("outside.txt|7|"), std::string::npos) << report;
+    EXPECT_NE(report.find("«x??y|1|00000000»"), std::string::npos) << report;
 }
 
 TEST_F(UninstallerTest, AnUntouchedInstallGoesWholeButTheUsersShortcutKeepsTheGroup) {
