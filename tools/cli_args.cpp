@@ -49,6 +49,19 @@ bool ParseCreateOption(const std::vector<std::string>& args, size_t& i, TCreateO
     return true;
 }
 
+// One option of `build` at args[i], with its value at args[i + 1] (i then moves past it).
+// Returns false for an option that is not one of them, lacks its value or comes twice.
+bool ParseBuildOption(const std::vector<std::string>& args, size_t& i, TRequest& request) {
+    const std::string& arg = args[i];
+    std::string* target = arg == "--stub"          ? &request.Stub
+                          : arg == "--out"         ? &request.Output
+                          : arg == "--uninstaller" ? &request.Uninstaller
+                                                   : nullptr;
+    if (!target || !target->empty() || i + 1 >= args.size() || args[i + 1].empty()) return false;
+    *target = args[++i];
+    return true;
+}
+
 }  // namespace
 
 std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
@@ -56,6 +69,7 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
     std::vector<std::string> operands;
     bool optionsEnded = false;
     bool createOptions = false;
+    bool buildOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
@@ -69,6 +83,8 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
             return request;
         } else if (ParseCreateOption(args, i, request.Create)) {
             createOptions = true;
+        } else if (ParseBuildOption(args, i, request)) {
+            buildOptions = true;
         } else {
             return std::nullopt;
         }
@@ -91,10 +107,15 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
         request.Command = TCommand::Sfx;
         request.Stub = operands[1];
         request.Output = operands[3];
+    } else if (command == "build" && count == 1 && !request.Stub.empty() &&
+               !request.Output.empty()) {
+        request.Command = TCommand::Build;
+        request.Profile = operands[1];
     } else {
         return std::nullopt;
     }
     if (createOptions && request.Command != TCommand::Create) return std::nullopt;
+    if (buildOptions && request.Command != TCommand::Build) return std::nullopt;
     request.Archive = request.Command == TCommand::Sfx ? operands[2] : operands[1];
     return request;
 }
@@ -107,7 +128,8 @@ const char* UsageText() {
            "       parcelo-cli create [--add] [--level 0-9] [--store-path none|relative|full|drive]\n"
            "                          [--base DIR] [--recurse|--no-recurse] [--no-oem-names]\n"
            "                          [--exclude MASK] [--store MASK]... ARCHIVE FILE_OR_MASK...\n"
-           "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n";
+           "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n"
+           "       parcelo-cli build PROFILE --stub NAME_OR_PATH --out SETUP [--uninstaller PATH]\n";
 }
 
 }  // namespace parcelo::cli

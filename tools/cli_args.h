@@ -9,7 +9,7 @@
 
 namespace parcelo::cli {
 
-enum class TCommand { Version, List, Test, Extract, Create, Sfx };
+enum class TCommand { Version, List, Test, Extract, Create, Sfx, Build };
 
 // What `create` adds and how.
 struct TCreateOptions {
@@ -30,8 +30,10 @@ struct TRequest {
     std::string Mask = "*.*";  // extract only
     bool OemNames = true;      // stored names are in the OEM code page (--no-oem-names: not)
     TCreateOptions Create;     // create only
-    std::string Stub;          // sfx only: the stub program
-    std::string Output;        // sfx only: the self-extracting program to write
+    std::string Stub;          // sfx, build (--stub): the stub program
+    std::string Output;        // sfx, build (--out): the self-extracting program to write
+    std::string Profile;       // build only: the distribution profile (".pcl")
+    std::string Uninstaller;   // build only (--uninstaller): "unistall.dll" to pack
 };
 
 // Parses the arguments after the program name. Empty when they do not form a valid command

@@ -33,4 +33,12 @@ int RunCreate(const TRequest& request);
 // Writes the stub followed by the archive to the output (MakeSFX).
 int RunSfx(const TRequest& request);
 
+// Makes a setup program from a saved profile as the builder's Create Setup does: the stub
+// (a bare name is NAME.pcls next to parcelo-cli, else a path) followed by the archive of
+// "parcelo.ini", the uninstaller when the profile asks for it (--uninstaller, by default
+// "unistall.dll" next to parcelo-cli) and the listed files. A listed file that cannot go in
+// prints the builder's warning and fails; an unreadable stub raises before anything is
+// written.
+int RunBuild(const TRequest& request);
+
 }  // namespace parcelo::cli

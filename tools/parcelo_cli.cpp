@@ -21,6 +21,7 @@ int Run(const TRequest& request) {
         case TCommand::Extract: return RunExtract(request);
         case TCommand::Create: return RunCreate(request);
         case TCommand::Sfx: return RunSfx(request);
+        case TCommand::Build: return RunBuild(request);
     }
     return kExitUsage;
 }

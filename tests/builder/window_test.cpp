@@ -5,16 +5,20 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "builder/profile.h"
 #include "builder/size_text.h"
 #include "builder/unit1.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "support/temp_folder.h"
+#include "tests/builder/setup_reader.h"
 #include "ui/application.h"
 #include "ui/text.h"
 #include "ui/scripted_dialogs.h"
@@ -368,6 +372,273 @@ TEST_F(BuilderWindowTest, ExitClosesTheWindow) {
     auto form = MakeForm();
     form->Button5.Click();
     EXPECT_EQ(form->Handle(), nullptr);
+}
+
+// ---- Create Setup ----
+
+constexpr char kSetupWarning[] =
+    "Создание дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
+constexpr char kSetupDone[] = "Создание дистрибутива выполнено успешно!";
+
+// What the window looked like while the archive component reported progress.
+struct RunningLook {
+    std::string caption;
+    bool progressVisible, button4Enabled, busy;
+    int position, maximum;
+};
+
+class CreateSetupTest : public BuilderWindowTest {
+protected:
+    CreateSetupTest() {
+        WriteBytes(folder_ / "plainstub.pcls", "installer stub bytes");
+        WriteBytes(folder_ / "unistall.dll", "uninstaller");
+        platform::CreateFolders(folder_ / "out");
+    }
+
+    // A window with a complete distribution named "Моя программа": the uninstaller ticked and
+    // three files, the first with a Cyrillic name.
+    std::unique_ptr<TForm1> MakeDistribution() {
+        auto form = MakeForm();
+        form->Edit1.SetText("Моя программа");
+        form->Memo1.SetLines({"Первая", "Вторая"});
+        form->CheckBox1.SetChecked(true);
+        files_ = {MakeFile("Программа.exe", 3000), MakeFile("readme.txt", 10),
+                  MakeFile("data.bin", 200000)};
+        AddFiles(*form, files_);
+        // The component's file progress is not used by the window: watch the look through it.
+        form->Archiver.OnFileProgress = [this, f = form.get()](TZABaseArchiver&, const std::string&,
+                                                                double, TZAProcessOperation op,
+                                                                TZAProgressPhase phase, bool&) {
+            if (phase != ppStart) return;
+            looks_.push_back({f->Caption(), f->ProgressBar1.Visible(), f->Button4.Enabled(),
+                              app_.BusyCursor(), f->ProgressBar1.Position(), f->ProgressBar1.Max()});
+            if (op == poMakeSFX) temporaryFolder_ = platform::ExtractFilePath(f->Archiver.FileName);
+            if (onProgress) onProgress(*f);
+        };
+        return form;
+    }
+
+    // Presses "Создать Setup" and answers the save dialog with `setupPath` (ANSI).
+    void CreateSetup(TForm1& form, const std::string& setupPath) {
+        dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(setupPath)}});
+        form.Button4.Click();
+    }
+
+    void ExpectIdleLook(TForm1& form) {
+        EXPECT_EQ(form.Caption(), "Parcelo");
+        EXPECT_TRUE(form.Button4.Enabled());
+        EXPECT_FALSE(app_.BusyCursor());
+        EXPECT_FALSE(form.ProgressBar1.Visible());
+        EXPECT_EQ(form.ProgressBar1.Position(), 0);
+        EXPECT_FALSE(form.Archiver.Active());
+        if (!temporaryFolder_.empty()) {
+            EXPECT_FALSE(platform::FolderExists(temporaryFolder_)) << temporaryFolder_;
+        }
+    }
+
+    std::vector<std::string> files_;
+    std::vector<RunningLook> looks_;
+    std::string temporaryFolder_;
+    std::function<void(TForm1&)> onProgress;
+};
+
+TEST_F(CreateSetupTest, MakesTheSetupProgramAndReturnsToTheIdleLook) {
+    auto form = MakeDistribution();
+    const std::string setup = folder_ / "out\\SetupМояпрограмма.exe";
+    CreateSetup(*form, ui::ToAnsi(setup));
+
+    const ui::FileDialog& shown = dialogs_.shownFileDialogs.back();
+    EXPECT_EQ(shown.title, "Cоздание файла инсталлятора");
+    EXPECT_EQ(shown.fileName, "SetupМояпрограмма");
+    EXPECT_EQ(shown.filter, "Файл инсталлятора (*.exe)|*.exe");
+    EXPECT_EQ(shown.defaultExtension, "exe");
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+    EXPECT_EQ(dialogs_.messages[0].caption, "Parcelo");
+    EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(dialogs_.messages[0].owner, form->Handle());
+    ExpectIdleLook(*form);
+
+    // While it ran: the caption names the setup file, the bar counts 100 per file plus 100
+    // for the uninstaller, and every Add has added its 100 by the time the stub is written.
+    ASSERT_EQ(looks_.size(), 6u);  // profile copy, uninstaller, three files, the setup program
+    for (const RunningLook& look : looks_) {
+        EXPECT_EQ(look.caption, "Создание дистрибутива: SetupМояпрограмма.");
+        EXPECT_TRUE(look.progressVisible);
+        EXPECT_FALSE(look.button4Enabled);
+        EXPECT_TRUE(look.busy);
+        EXPECT_EQ(look.maximum, 400);
+    }
+    EXPECT_EQ(looks_[1].position, 100);
+    EXPECT_EQ(looks_.back().position, 400);
+
+    // The profile beside the builder; the setup program: the stub, then the archive.
+    const Profile profile{ui::ToAnsi("Моя программа"), true, {ui::ToAnsi("ПерваяВторая")}, files_};
+    EXPECT_EQ(ReadBytes(folder_ / ui::ToAnsi("SetupМояпрограмма.pcl")), ProfileBytes(profile));
+    const std::string bytes = ReadBytes(ui::ToAnsi(setup));
+    EXPECT_EQ(bytes.substr(0, 20), "installer stub bytes");
+    testing::TSetupReader reader(ui::ToAnsi(setup));
+    EXPECT_EQ(reader.Names(),
+              (std::vector<std::string>{"parcelo.ini", ui::ToAnsi("unistallМоя программа.exe"),
+                                        ui::ToAnsi("Программа.exe"), "readme.txt", "data.bin"}));
+    EXPECT_EQ(reader.Entries()[0].localHeaderOffset, 20u);
+    testing::TTempFolder extracted;
+    reader.ExtractAll(extracted.Path());
+    EXPECT_EQ(ReadBytes(extracted / "parcelo.ini"), ProfileBytes(profile));
+    EXPECT_EQ(ReadBytes(extracted / "data.bin"), ReadBytes(files_[2]));
+
+    // A second run in the same window works as the first and writes the same bytes.
+    looks_.clear();
+    const std::string second = folder_ / "out\\second.exe";
+    CreateSetup(*form, second);
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[1].text, kSetupDone);
+    EXPECT_EQ(ReadBytes(second), bytes);
+    ExpectIdleLook(*form);
+}
+
+TEST_F(CreateSetupTest, EditingTheWindowWhileItRunsDoesNotChangeTheBuild) {
+    auto form = MakeDistribution();
+    // Nested handlers run while messages are pumped: "Новый", another name, another file.
+    onProgress = [this](TForm1& f) {
+        if (looks_.size() != 1) return;
+        f.Button1.Click();
+        f.Edit1.SetText("Другая");
+        f.CheckBox1.SetChecked(false);
+        AddFiles(f, {MakeFile("late.txt", 1)});
+    };
+    const std::string setup = folder_ / "out\\Setup.exe";
+    CreateSetup(*form, setup);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+    EXPECT_EQ(testing::TSetupReader(setup).Names(),
+              (std::vector<std::string>{"parcelo.ini", ui::ToAnsi("unistallМоя программа.exe"),
+                                        ui::ToAnsi("Программа.exe"), "readme.txt", "data.bin"}));
+    EXPECT_EQ(ReadBytes(folder_ / "Setup.pcl").substr(0, 15), ui::ToAnsi("Моя программа\r\n"));
+    EXPECT_EQ(form->Edit1.Text(), "Другая");
+}
+
+TEST_F(CreateSetupTest, WarningsWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> spoil;
+        std::string warning;  // UTF-8
+        bool dialogShown;
+    };
+    const std::string gone = folder_ / "gone.txt";
+    const Case cases[] = {
+        {"no name", [](TForm1& f) { f.Edit1.SetText(""); }, kSetupWarning, false},
+        {"no file", [](TForm1& f) { f.Button7Click(); }, kSetupWarning, false},
+        {"a listed file is gone",
+         [&](TForm1& f) {
+             WriteBytes(gone, "x");
+             AddFiles(f, {gone});
+             platform::RemoveFile(gone);
+         },
+         "Создание дистрибутива не возможно, так как файл \"" + ui::FromAnsi(gone) +
+             "\" не найден!",
+         true},
+        {"a file named like the profile copy",
+         [&](TForm1& f) { AddFiles(f, {MakeFile("Parcelo.ini", 1)}); },
+         "Создание дистрибутива не возможно, так как имя файла \"" +
+             ui::FromAnsi(folder_ / "Parcelo.ini") +
+             "\" совпадает с именем служебного файла дистрибутива!",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = MakeDistribution();
+        c.spoil(*form);
+        dialogs_.messages.clear();
+        dialogs_.shownFileDialogs.clear();
+        const std::string setup = folder_ / "out\\Setup.exe";
+        if (c.dialogShown) dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(setup)}});
+        form->Button4.Click();
+        EXPECT_EQ(dialogs_.shownFileDialogs.size(), c.dialogShown ? 1u : 0u);
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].text, c.warning);
+        EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(dialogs_.messages[0].owner, nullptr);
+        EXPECT_FALSE(platform::FileExists(folder_ / "Setup.pcl"));
+        EXPECT_FALSE(platform::FileExists(setup));
+        EXPECT_TRUE(looks_.empty());
+        ExpectIdleLook(*form);
+    }
+}
+
+TEST_F(CreateSetupTest, ErrorsRestoreTheIdleLookBeforeTheErrorBox) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> spoil;
+        std::string named;  // what the error box must name (UTF-8)
+    };
+    const Case cases[] = {
+        {"no uninstaller next to the builder",
+         [&](TForm1&) { platform::RemoveFile(folder_ / "unistall.dll"); },
+         ui::FromAnsi(folder_ / "unistall.dll")},
+        {"no installer stub", [&](TForm1& f) { f.ComboBox1.Clear(); }, ".pcls"},
+        {"the setup folder is missing", [&](TForm1&) { platform::RemoveFolder(folder_ / "out"); },
+         "SetupМояпрограмма.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = MakeDistribution();
+        c.spoil(*form);
+        dialogs_.messages.clear();
+        temporaryFolder_.clear();
+        CreateSetup(*form, ui::ToAnsi(folder_ / "out\\SetupМояпрограмма.exe"));
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(dialogs_.messages[0].caption, "Parcelo");
+        EXPECT_NE(dialogs_.messages[0].text.find(c.named), std::string::npos)
+            << dialogs_.messages[0].text;
+        ExpectIdleLook(*form);
+        // Put back what was spoiled.
+        WriteBytes(folder_ / "unistall.dll", "uninstaller");
+        platform::CreateFolders(folder_ / "out");
+    }
+}
+
+TEST_F(CreateSetupTest, AbortAnswerEndsWithAnErrorAndTheNextRunWorks) {
+    auto form = MakeDistribution();
+    // Another program holds the second file open exclusively: the engine cannot read it.
+    HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    dialogs_.messageAnswers = {IDABORT};
+    const std::string setup = folder_ / "out\\Setup.exe";
+    CreateSetup(*form, setup);
+    CloseHandle(held);
+
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    const auto& question = dialogs_.messages[0];
+    EXPECT_EQ(question.caption, "Confirm");
+    EXPECT_EQ(question.type, UINT(MB_ABORTRETRYIGNORE | MB_ICONQUESTION));
+    EXPECT_NE(question.text.find(". File processing error, possibly disk is full"),
+              std::string::npos);
+    const auto& error = dialogs_.messages[1];
+    EXPECT_EQ(error.type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(error.text.rfind("Создание дистрибутива прервано", 0), 0u) << error.text;
+    EXPECT_NE(error.text.find("readme.txt"), std::string::npos) << error.text;
+    EXPECT_FALSE(platform::FileExists(setup));
+    ExpectIdleLook(*form);
+
+    // Retry after the file is free again, in the same window.
+    held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    dialogs_.messages.clear();
+    dialogs_.messageAnswers = {IDRETRY};
+    onProgress = [&](TForm1&) {
+        if (held != INVALID_HANDLE_VALUE && !dialogs_.messages.empty()) {
+            CloseHandle(held);
+            held = INVALID_HANDLE_VALUE;
+        }
+    };
+    CreateSetup(*form, setup);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[1].text, kSetupDone);
+    EXPECT_EQ(testing::TSetupReader(setup).Names().size(), 5u);
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// parcelo-cli build: the builder's Create Setup from a saved profile, without a window. The
+// same assembly as the builder's, so the same profile, stub and files give the same bytes.
+#include <cstdio>
+#include <stdexcept>
+
+#include "builder/profile.h"
+#include "builder/setup_assembly.h"
+#include "builder/setup_system.h"
+#include "platform/file_stream.h"
+#include "platform/paths.h"
+#include "tools/commands.h"
+#include "tools/program_folder.h"
+#include "tools/progress_display.h"
+#include "tools/terminal.h"
+
+namespace parcelo::cli {
+namespace {
+
+using builder::TSetupJob;
+
+// The command line has no window: nothing to pump, and nobody to ask about a failed file,
+// so the build stops there (the assembly then raises with the engine's message).
+class THeadlessWindow : public builder::ISetupWindow {
+public:
+    void StartProgress(int) override {}
+    void ProcessMessages() override {}
+    TZAAction AskFailure(const std::string&) override { return fxaAbort; }
+};
+
+// The stub for --stub: a bare name is an installer interface, the file NAME.pcls next to
+// parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
+std::string StubFile(const std::string& nameOrPath) {
+    if (platform::FileNameStart(nameOrPath) == 0)
+        return ProgramFolder() + nameOrPath + builder::kStubExtension;
+    return nameOrPath;
+}
+
+// Raises a plain error naming the stub when it cannot be opened for reading or is not a
+// regular file: before anything is written.
+void CheckStubReadable(const std::string& stub) {
+    try {
+        platform::TFileStream file(stub, platform::fmOpenRead | platform::fmShareDenyNone);
+    } catch (const platform::EFileStreamError& error) {
+        throw std::runtime_error(std::string("Installer stub: ") + error.what());
+    }
+    if (!builder::IsRegularFile(stub))
+        throw std::runtime_error("Installer stub: \"" + stub + "\" is not a regular file");
+}
+
+// The current folder with a final separator: relative file lines resolve against it.
+std::string CurrentFolderWithSeparator() {
+    std::string folder = platform::CurrentFolder();
+    if (folder.empty() || folder.back() != platform::PathDelimiter())
+        folder += platform::PathDelimiter();
+    return folder;
+}
+
+}  // namespace
+
+int RunBuild(const TRequest& request) {
+    TSetupJob job;
+    // Read as the builder's Open reads it, so "parcelo.ini" holds the bytes the builder
+    // would write for this profile.
+    job.profile = builder::ProfileFromLines(builder::ReadProfileLines(request.Profile));
+    job.setupPath = request.Output;
+    job.stubFile = StubFile(request.Stub);
+    job.uninstallerFile = request.Uninstaller.empty()
+                              ? ProgramFolder() + builder::kUninstallerFileName
+                              : request.Uninstaller;
+    job.baseDir = CurrentFolderWithSeparator();
+
+    CheckStubReadable(job.stubFile);
+    if (const auto problem = builder::CheckSetupJob(job)) {
+        std::fprintf(stderr, "%s\n", problem->Text().c_str());
+        return kExitFailed;
+    }
+
+    TZipArchiver archiver("Archiver");
+    builder::ApplySetupArchiverSettings(archiver);
+    TProgressDisplay progress(StandardErrorIsTerminal());
+    std::string current;  // the file being packed or copied
+    archiver.OnFileProgress = [&current](TZABaseArchiver&, const std::string& fileName, double,
+                                         TZAProcessOperation, TZAProgressPhase, bool&) {
+        current = fileName;
+    };
+    archiver.OnOverallProgress = [&](TZABaseArchiver&, double percent, TZAProcessOperation,
+                                     TZAProgressPhase, bool&) { progress.Show(percent, current); };
+    THeadlessWindow window;
+    builder::TSetupAssembly(archiver, window).Run(job);
+    progress.Clear();
+    return kExitOk;
+}
+
+}  // namespace parcelo::cli
