@@ -4,13 +4,16 @@
 # offsets; damaged archives; names that try to leave the destination; a signed setup
 # program; and the Windows build under Wine with Cyrillic names.
 # Python's zipfile is the reference for names, sizes, CRCs and extracted bytes.
-# Usage: cli_tools.sh ROOT (the native binaries in ROOT/build/native, Windows in ROOT/build/win64).
+# Then archives written by parcelo-cli create and setup programs written by parcelo-cli sfx,
+# checked with unzip, 7-Zip and Python's zipfile, field by field and natively and under Wine.
+# Usage: cli_tools.sh ROOT (the native binaries in ROOT/build/native, Windows in ROOT/build/win64;
+# PARCELO_CLI and PARCELO_WIN_CLI name other binaries).
 # Prints GoogleTest-style lines; exit status 1 when a case failed.
 set -uo pipefail
 root=${1:?usage: cli_tools.sh ROOT}
 here=$root/tests/suites/cli_tools
-cli=$root/build/native/tools/parcelo-cli
-win_cli=$root/build/win64/tools/parcelo-cli.exe
+cli=${PARCELO_CLI:-$root/build/native/tools/parcelo-cli}
+win_cli=${PARCELO_WIN_CLI:-$root/build/win64/tools/parcelo-cli.exe}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -264,6 +267,189 @@ if [ -f "$win_cli" ]; then
   run_case cyrillic.wine case_cyrillic_wine
 else
   skip_case cyrillic.wine "$win_cli is not built"
+fi
+
+# ---- archives written by parcelo-cli create, setup programs written by parcelo-cli sfx ----
+fields() { python3 "$here/zip_fields.py" "$@"; }
+# field NAME: the value of NAME=... in the `fields end` line on standard input.
+field() { sed -n "s/.*\<$1=\([0-9]*\).*/\1/p"; }
+hex_in() { python3 -c 'import sys; print(sys.argv[2].encode(sys.argv[1]).hex())' "$@"; }
+
+# standard_tools ARCHIVE: unzip, 7-Zip and Python's zipfile all test it without a complaint.
+standard_tools() {
+  unzip -tq "$1" >"$work/unzip.log" 2>&1 || fail "unzip -t: $(cat "$work/unzip.log")"
+  7z t -tzip -bd "$1" >"$work/7z.log" 2>&1 || fail "7z t: $(cat "$work/7z.log")"
+  grep -q '^Everything is Ok' "$work/7z.log" && ! grep -qi 'warning' "$work/7z.log" ||
+    fail "7z t: $(cat "$work/7z.log")"
+  python3 -c 'import sys, zipfile
+bad = zipfile.ZipFile(sys.argv[1]).testzip()
+sys.exit(bad and "zipfile testzip: bad entry " + bad)' "$1"
+}
+
+case_create_standard_tools() {
+  "$cli" create "$work/c.zip" --base "$src" '*'
+  standard_tools "$work/c.zip"
+  unzip -q "$work/c.zip" -d "$work/c.unzip"
+  diff -r "$src" "$work/c.unzip" || fail "unzip extracted other files"
+  expect_same_as_reference "$work/c.zip"
+}
+run_case create.standard_tools case_create_standard_tools
+
+# Every field of a new entry, central and local: version 0x0014 with OEM names and 0x0B14
+# without, flags 0 (0x0002 for folders, never the data-descriptor bit 3), method 8 (0 for the
+# empty file, folders and --store), attributes, no extra fields and no Zip64 records.
+case_create_fields() {
+  local variant version method_dat args line
+  for variant in oem ansi store; do
+    version=0014 method_dat=8 args=()
+    if [ $variant = ansi ]; then version=0b14 args=(--no-oem-names); fi
+    if [ $variant = store ]; then method_dat=0 args=(--store '*.dat'); fi
+    "$cli" create "$work/f.$variant.zip" "${args[@]}" --base "$src" '*'
+    fields entries "$work/f.$variant.zip" | cut -f1,3-8,10- | sort >"$work/f.$variant.got"
+    for line in "bin.dat 0000 $method_dat 00000020" "empty.txt 0000 0 00000020" \
+                "emptydir/ 0002 0 00000010" "sub/ 0002 0 00000010" "sub/deep/ 0002 0 00000010" \
+                "sub/deep/note.txt 0000 8 00000020" "text.txt 0000 8 00000020"; do
+      set -- $line
+      printf '%s\tmade=%s\tneed=%s\tflags=%s\tmethod=%s\tattr=%s\textra=0\tlneed=%s\tlflags=%s\tlmethod=%s\tlextra=0\n' \
+        "$1" $version $version "$2" "$3" "$4" $version "$2" "$3"
+    done | sort >"$work/f.$variant.want"
+    diff "$work/f.$variant.want" "$work/f.$variant.got" || fail "$variant: fields differ"
+    [ "$(fields end "$work/f.$variant.zip" | field zip64)" = 0 ] || fail "$variant: Zip64 records"
+    standard_tools "$work/f.$variant.zip"
+  done
+}
+run_case create.fields case_create_fields
+
+# Cyrillic names (UTF-8 on POSIX): in code page 866 with OEM names, as the bytes they are with
+# --no-oem-names; never with the UTF-8 flag. parcelo-cli reads both back as they were written.
+cyrc=$work/cyrc
+mkdir -p "$cyrc/src/Папка"
+echo "привет" >"$cyrc/src/Привет.txt"
+echo "файл" >"$cyrc/src/Папка/Файл.txt"
+cyr_names=("Папка/" "Папка/Файл.txt" "Привет.txt")
+# name_hexes ENCODING: the stored bytes of cyr_names in ENCODING, sorted.
+name_hexes() { local n; for n in "${cyr_names[@]}"; do hex_in "$1" "$n"; done | sort; }
+case_create_cyrillic() {
+  "$cli" create "$cyrc/oem.zip" --base "$cyrc/src" '*'
+  "$cli" create --no-oem-names "$cyrc/ansi.zip" --base "$cyrc/src" '*'
+  diff <(name_hexes cp866) <(fields entries "$cyrc/oem.zip" | cut -f2 | sort) ||
+    fail "OEM names are not code page 866"
+  diff <(name_hexes utf-8) <(fields entries "$cyrc/ansi.zip" | cut -f2 | sort) ||
+    fail "--no-oem-names changed the name bytes"
+  diff <(printf '%s\n' "${cyr_names[@]}") <("$cli" list "$cyrc/oem.zip" | cut -f7 | sort) ||
+    fail "OEM names read back otherwise"
+  diff <(printf '%s\n' "${cyr_names[@]}") <("$cli" list --no-oem-names "$cyrc/ansi.zip" | cut -f7 | sort) ||
+    fail "ANSI names read back otherwise"
+  ! fields entries "$cyrc/oem.zip" "$cyrc/ansi.zip" | grep -v 'flags=000[02]' || fail "a flag bit set"
+  standard_tools "$cyrc/oem.zip"
+  "$cli" extract "$cyrc/oem.zip" "$cyrc/x"
+  diff -r "$cyrc/src" "$cyrc/x" || fail "extracted files differ"
+}
+run_case create.cyrillic_names case_create_cyrillic
+
+# --add keeps every byte in front of the old directory and appends the new entries.
+case_create_add() {
+  "$cli" create "$work/add.zip" --base "$src" text.txt
+  cp "$work/add.zip" "$work/add.before"
+  local dir
+  dir=$(fields end "$work/add.zip" | field dir)
+  "$cli" create --add "$work/add.zip" --base "$src" bin.dat sub
+  cmp -n "$dir" "$work/add.before" "$work/add.zip" || fail "old entries rewritten"
+  [ "$(fields end "$work/add.zip" | field entries)" = 5 ] || fail "$("$cli" list "$work/add.zip")"
+  fields entries "$work/add.zip" | grep -q '^text.txt	.*	offset=0	' || fail "text.txt moved"
+  standard_tools "$work/add.zip"
+}
+run_case create.add_appends case_create_add
+
+# A setup program from a 300000-byte stub: the stub byte for byte, the archive behind it with
+# every offset (folders' too) moved by the stub's length; unzip, 7-Zip, Python and parcelo-cli
+# read and extract it; the archive itself is untouched.
+case_sfx() {
+  "$cli" create "$work/s.zip" --base "$src" '*'
+  cp "$work/s.zip" "$work/s.before"
+  "$cli" sfx "$work/prefix.bin" "$work/s.zip" "$work/s.exe"
+  cmp "$work/s.zip" "$work/s.before" || fail "the archive changed"
+  [ "$(stat -c %s "$work/s.exe")" = $((300000 + $(stat -c %s "$work/s.zip"))) ] || fail "size"
+  cmp -n 300000 "$work/prefix.bin" "$work/s.exe" || fail "the stub is not in front"
+  paste <(fields entries "$work/s.zip" | cut -f9 | cut -d= -f2) \
+        <(fields entries "$work/s.exe" | cut -f9 | cut -d= -f2) |
+    awk '$2 != $1 + 300000 { bad = 1 } END { exit bad }' || fail "offsets not moved by 300000"
+  [ "$(fields entries "$work/s.exe" | head -1 | cut -f9)" = offset=300000 ] || fail "first offset"
+  standard_tools "$work/s.exe"
+  unzip -q "$work/s.exe" -d "$work/s.unzip"
+  diff -r "$src" "$work/s.unzip" || fail "unzip extracted other files"
+  diff <("$cli" list "$work/s.zip") <("$cli" list "$work/s.exe") || fail "listings differ"
+  "$cli" test "$work/s.exe" >/dev/null || fail "test failed"
+  "$cli" extract "$work/s.exe" "$work/s.x"
+  diff -r "$src" "$work/s.x" || fail "parcelo-cli extracted other files"
+}
+run_case sfx.stub_of_300000_bytes case_sfx
+
+# expect_failure STATUS TEXT COMMAND...: the command ends with STATUS and prints TEXT on
+# standard error.
+expect_failure() {
+  local want=$1 text=$2 status=0; shift 2
+  "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = "$want" ] || fail "$*: status $status, not $want: $(cat "$work/err")"
+  grep -qF -- "$text" "$work/err" || fail "$*: no '$text' in: $(cat "$work/err")"
+}
+case_create_sfx_errors() {
+  expect_failure 1 'File "nothing.txt" not found - Native error: 00011' \
+    "$cli" create "$work/e.zip" --base "$src" text.txt nothing.txt
+  [ ! -e "$work/e.zip" ] || fail "a failed create left its archive"
+  "$cli" create "$work/e.zip" --base "$src" text.txt
+  cp "$work/e.zip" "$work/e.before"
+  expect_failure 1 'Native error: 00011' "$cli" create --add "$work/e.zip" --base "$src" nothing.txt
+  cmp "$work/e.zip" "$work/e.before" || fail "a failed --add changed the archive"
+  expect_failure 1 'Native error: 00005' "$cli" create --level 10 "$work/e2.zip" "$src/text.txt"
+  [ ! -e "$work/e2.zip" ] || fail "a bad level made an archive"
+  expect_failure 2 'usage:' "$cli" create --level x "$work/e2.zip" "$src/text.txt"
+  expect_failure 2 'usage:' "$cli" create "$work/e2.zip"
+  expect_failure 2 'usage:' "$cli" sfx "$work/prefix.bin" "$work/e.zip"
+  expect_failure 1 "File \"$work/nostub.bin\" not found - Native error: 00018" \
+    "$cli" sfx "$work/nostub.bin" "$work/e.zip" "$work/e.exe"
+  expect_failure 1 "FileName = '$work/e.zip'. - Native error: 00036" \
+    "$cli" sfx "$work/prefix.bin" "$work/e.zip" "$work/e.zip"
+  cmp "$work/e.zip" "$work/e.before" || fail "sfx onto the archive changed it"
+  "$cli" sfx "$work/prefix.bin" "$work/e.zip" "$work/e.exe"
+  expect_failure 1 'Archive already has SFX stub - Native error: 00050' \
+    "$cli" sfx "$work/prefix.bin" "$work/e.exe" "$work/e2.exe"
+  expect_failure 1 "Cannot open file \"$work/none.zip\"" \
+    "$cli" sfx "$work/prefix.bin" "$work/none.zip" "$work/e2.exe"
+  [ ! -e "$work/e2.exe" ] || fail "a failed sfx left its output"
+}
+run_case create_sfx.errors case_create_sfx_errors
+
+# The Windows build under Wine: the same names in code page 866 (OEM) or 1251 (ANSI), and a
+# setup program that standard tools and the native build read.
+case_create_sfx_wine() {
+  local wine=$root/scripts/wine-run.sh w=$cyrc/wine
+  winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+  mkdir -p "$w"
+  "$wine" "$win_cli" create "$(winpath "$w/oem.zip")" --base "$(winpath "$cyrc/src")" '*' </dev/null
+  "$wine" "$win_cli" create --no-oem-names "$(winpath "$w/ansi.zip")" \
+    --base "$(winpath "$cyrc/src")" '*' </dev/null
+  diff <(name_hexes cp866) <(fields entries "$w/oem.zip" | cut -f2 | sort) ||
+    fail "OEM names are not code page 866 under Wine"
+  diff <(name_hexes cp1251) <(fields entries "$w/ansi.zip" | cut -f2 | sort) ||
+    fail "ANSI names are not code page 1251 under Wine"
+  fields entries "$w/ansi.zip" | grep -q 'made=0b14	need=0b14' || fail "version with ANSI names"
+  standard_tools "$w/oem.zip"
+  "$wine" "$win_cli" sfx "$(winpath "$work/prefix.bin")" "$(winpath "$w/oem.zip")" \
+    "$(winpath "$w/setup.exe")" </dev/null
+  standard_tools "$w/setup.exe"
+  diff <("$cli" list "$w/oem.zip") <("$cli" list "$w/setup.exe") || fail "listings differ"
+  "$cli" extract "$w/setup.exe" "$w/x"
+  diff -r "$cyrc/src" "$w/x" || fail "extracted files differ"
+  local status=0
+  "$wine" "$win_cli" create "$(winpath "$w/e.zip")" "$(winpath "$w/nothing.txt")" \
+    </dev/null >/dev/null 2>"$w/err" || status=$?
+  [ "$status" = 1 ] && grep -q 'Native error: 00011' "$w/err" || fail "status $status: $(cat "$w/err")"
+}
+if [ -f "$win_cli" ]; then
+  run_case create_sfx.wine case_create_sfx_wine
+else
+  skip_case create_sfx.wine "$win_cli is not built"
 fi
 
 echo "[==========] $((passed + ${#failed[@]})) tests ran."
