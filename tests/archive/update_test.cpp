@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/byte_cursor.h"
+#include "archive/dir_fixture.h"
 #include "archive/errors.h"
 #include "support/temp_folder.h"
 #include "update_fixture.h"
@@ -216,7 +217,7 @@ TEST_P(UpdateFaultTest, EveryFailureRollsBack) {
             const TDirItem& e = a.Dir().EntryRef(i);
             EXPECT_EQ(e.StoredName, old.Entries[static_cast<size_t>(i)].StoredName);
             EXPECT_EQ(EntryLocalHeaderOffset(e), EntryLocalHeaderOffset(old.Entries[static_cast<size_t>(i)]));
-            EXPECT_EQ(e.Crc32, old.Entries[static_cast<size_t>(i)].Crc32);
+            EXPECT_EQ(test::Field(e.Crc32), test::Field(old.Entries[static_cast<size_t>(i)].Crc32));
         }
         a.Close();
         ASSERT_EQ(ReadFileBytes(archive_), original);
@@ -359,7 +360,9 @@ TEST_P(UpdateFailureTest, TheAnswerDecidesAboutTheEntry) {
         EXPECT_EQ(name, bigPath);
         EXPECT_EQ(op, poAdd);
         EXPECT_EQ(native, c.DiskFull ? 34 : 33);
-        if (!c.DiskFull) EXPECT_NE(message.find(bigPath), std::string::npos) << message;
+        if (!c.DiskFull) {
+            EXPECT_NE(message.find(bigPath), std::string::npos) << message;
+        }
         action = asked == 1 ? c.Answer : fxaAbort;
         if (action == fxaRetry) {
             // The cause goes away: the file appears, the disk has room again.
@@ -420,10 +423,10 @@ TEST_F(UpdateTest, AnEmptySourceIsStoredWithoutDataEvenAtMode9) {
     const TReadBack back = ReadArchive(archive_);
     ASSERT_EQ(back.Entries.size(), 2u);
     const TDirItem& e = back.Entries[0];
-    EXPECT_EQ(e.Method, 0);
-    EXPECT_EQ(e.Crc32, 0u);
-    EXPECT_EQ(e.CompressedSize, 0u);
-    EXPECT_EQ(e.UncompressedSize, 0u);
+    EXPECT_EQ(test::Field(e.Method), 0);
+    EXPECT_EQ(test::Field(e.Crc32), 0u);
+    EXPECT_EQ(test::Field(e.CompressedSize), 0u);
+    EXPECT_EQ(test::Field(e.UncompressedSize), 0u);
     ByteReader in(file.data(), file.size());
     TLocalFileHeader local;
     ASSERT_TRUE(DecodeLocalHeader(in, local));
@@ -433,7 +436,7 @@ TEST_F(UpdateTest, AnEmptySourceIsStoredWithoutDataEvenAtMode9) {
     EXPECT_EQ(local.UncompressedSize, 0u);
     // No data: the next record follows the name directly.
     EXPECT_EQ(EntryLocalHeaderOffset(back.Entries[1]), 30 + 9);
-    EXPECT_EQ(back.Entries[1].Method, 8);
+    EXPECT_EQ(test::Field(back.Entries[1].Method), 8);
 }
 
 TEST_F(UpdateTest, VersionsFollowTheNameEncoding) {
@@ -452,8 +455,8 @@ TEST_F(UpdateTest, VersionsFollowTheNameEncoding) {
         const Bytes file = ReadFileBytes(archive_);
         const TReadBack back = ReadArchive(archive_);
         ASSERT_EQ(back.Entries.size(), 1u);
-        EXPECT_EQ(back.Entries[0].VersionMadeBy, c.Version);
-        EXPECT_EQ(back.Entries[0].VersionNeeded, c.Version);
+        EXPECT_EQ(test::Field(back.Entries[0].VersionMadeBy), c.Version);
+        EXPECT_EQ(test::Field(back.Entries[0].VersionNeeded), c.Version);
         EXPECT_EQ(file[4] | file[5] << 8, c.Version);
     }
 }
@@ -470,12 +473,12 @@ TEST_F(UpdateTest, AFolderEntryHasNoData) {
     ASSERT_EQ(back.Entries.size(), 2u);
     const TDirItem& d = back.Entries[0];
     EXPECT_EQ(d.StoredName, "sub/");
-    EXPECT_EQ(d.Flags, 2);
-    EXPECT_EQ(d.Method, 0);
-    EXPECT_EQ(d.Crc32, 0u);
-    EXPECT_EQ(d.CompressedSize, 0u);
-    EXPECT_EQ(d.UncompressedSize, 0u);
-    EXPECT_EQ(d.ExternalAttributes, 0x10u);
+    EXPECT_EQ(test::Field(d.Flags), 2);
+    EXPECT_EQ(test::Field(d.Method), 0);
+    EXPECT_EQ(test::Field(d.Crc32), 0u);
+    EXPECT_EQ(test::Field(d.CompressedSize), 0u);
+    EXPECT_EQ(test::Field(d.UncompressedSize), 0u);
+    EXPECT_EQ(test::Field(d.ExternalAttributes), 0x10u);
     ByteReader in(file.data(), file.size());
     TLocalFileHeader local;
     ASSERT_TRUE(DecodeLocalHeader(in, local));
@@ -510,7 +513,7 @@ TEST_F(UpdateTest, StoredNamesAreWrittenWholeUpTo65535Bytes) {
     for (size_t i = 0; i < 2; ++i) {
         const TDirItem& e = back.Entries[i];
         EXPECT_EQ(e.StoredName, names[i]);
-        EXPECT_EQ(e.NameLength, names[i].size());
+        EXPECT_EQ(test::Field(e.NameLength), names[i].size());
         const size_t at = static_cast<size_t>(EntryLocalHeaderOffset(e));
         ByteReader in(file.data() + at, file.size() - at);
         TLocalFileHeader local;
@@ -538,7 +541,7 @@ TEST_F(UpdateTest, AnEntryWithAPasswordIsRefused) {
     const TReadBack back = ReadArchive(archive_);
     ASSERT_EQ(back.Entries.size(), 1u);
     EXPECT_EQ(back.Entries[0].StoredName, "sub/");
-    EXPECT_EQ(back.Entries[0].Flags & zip::kFlagEncrypted, 0);
+    EXPECT_EQ(test::Field(back.Entries[0].Flags) & zip::kFlagEncrypted, 0);
 }
 
 TEST_F(UpdateTest, FlushBuffersFlushesOncePerUpdate) {
@@ -654,10 +657,10 @@ TEST_F(UpdateTest, Zip64AlwaysWritesTheLocalExtraFieldWithBothSizes) {
     ASSERT_EQ(back.Entries.size(), 2u);
     for (const TDirItem& e : back.Entries) {
         SCOPED_TRACE(e.StoredName);
-        EXPECT_EQ(e.VersionNeeded, 45);
-        EXPECT_EQ(e.CompressedSize, zip::kMarker32);
-        EXPECT_EQ(e.UncompressedSize, zip::kMarker32);
-        EXPECT_EQ(e.LocalHeaderOffset, zip::kMarker32);
+        EXPECT_EQ(test::Field(e.VersionNeeded), 45);
+        EXPECT_EQ(test::Field(e.CompressedSize), zip::kMarker32);
+        EXPECT_EQ(test::Field(e.UncompressedSize), zip::kMarker32);
+        EXPECT_EQ(test::Field(e.LocalHeaderOffset), zip::kMarker32);
         const size_t at = static_cast<size_t>(EntryLocalHeaderOffset(e));
         ByteReader in(file.data() + at, file.size() - at);
         TLocalFileHeader local;
@@ -673,8 +676,138 @@ TEST_F(UpdateTest, Zip64AlwaysWritesTheLocalExtraFieldWithBothSizes) {
         EXPECT_EQ(static_cast<int64_t>(in.U64()), EntryCompressedSize(e));
     }
     EXPECT_EQ(EntryUncompressedSize(back.Entries[1]), 0);
-    EXPECT_EQ(back.Entries[1].Method, 0);
+    EXPECT_EQ(test::Field(back.Entries[1].Method), 0);
     ExpectContents({"x.txt", "e.txt"}, {x, {}});
+}
+
+// Inside BeginUpdate/EndUpdate, Add only records: the outermost EndUpdate writes the batch,
+// and Close commits a batch left open.
+TEST_F(UpdateTest, ABatchIsWrittenAtTheOutermostEndUpdateAndByClose) {
+    TUpdateArchiver a;
+    Prepare(a);
+    a.Open(kZAModeCreate);
+    a.Faults = std::make_shared<TFaults>();
+    a.WrapArchive();
+    const Bytes x = MakeData(100, 1), y = MakeData(200, 2), z = MakeData(300, 3);
+    a.BeginUpdate();
+    a.AddEntries({{Source("x.txt", x), "x.txt"}});
+    a.AddEntries({{Source("y.txt", y), "y.txt"}});
+    EXPECT_EQ(a.ArchiveStream()->Size(), 0);
+    a.EndUpdate();
+    EXPECT_EQ(a.Faults->Flushes, 1);  // one update for the batch
+    a.BeginUpdate();
+    a.AddEntries({{Source("z.txt", z), "z.txt"}});
+    a.Close();
+    ExpectContents({"x.txt", "y.txt", "z.txt"}, {x, y, z});
+}
+
+// An archive written by another tool: an entry with a data descriptor, one with Zip64 values
+// and an extra block, and a comment. Copied back behind a replaced entry, each record keeps
+// all its bytes (the descriptor included); a cancelled update leaves the file as it was.
+TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
+    test::TFixtureEntry described("d.txt", std::string(3000, 'd'));
+    described.Descriptor = true;
+    test::TFixtureEntry wide("z.txt", "zip64 entry", {}, {test::Block(0x5455, {1, 2, 3, 4, 5})});
+    wide.Zip64 = true;
+    test::TFixtureLayout layout;
+    const Bytes original = test::TZipBuilder()
+                               .Add({"a.txt", "first"})
+                               .Add(described)
+                               .Add(wide)
+                               .Comment("archive comment")
+                               .Build(&layout);
+    WriteFileBytes(archive_, original);
+
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        TUpdateArchiver a;
+        Prepare(a);
+        a.Open();
+        a.OnOverallProgress = [&](TZABaseArchiver&, double, TZAProcessOperation,
+                                  TZAProgressPhase phase, bool& c) {
+            c = cancel && phase == ppProcess;
+        };
+        const Bytes fresh = MakeData(40000, 5, true);
+        const std::string source = Source("a2.txt", fresh);
+        a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source, 0); };
+        a.Add("a.txt");
+        a.Close();
+        const Bytes after = ReadFileBytes(archive_);
+        if (cancel) {
+            EXPECT_EQ(after, original);
+            continue;
+        }
+        const TReadBack back = ReadArchive(archive_);
+        ASSERT_EQ(back.Entries.size(), 3u);
+        const int64_t shift = EntryLocalHeaderOffset(back.Entries[1]) - layout.LocalHeaders[1];
+        EXPECT_EQ(EntryLocalHeaderOffset(back.Entries[2]) - layout.LocalHeaders[2], shift);
+        const auto oldRecords = original.begin() + layout.LocalHeaders[1];
+        EXPECT_TRUE(std::equal(oldRecords, original.begin() + layout.DirStart,
+                               after.begin() + layout.LocalHeaders[1] + shift));
+        EXPECT_EQ(back.Entries[2].ExtraFields.size(), 2u);  // Zip64 block and 0x5455
+        EXPECT_EQ(std::string(after.end() - 15, after.end()), "archive comment");
+        ExpectContents({"a.txt", "d.txt", "z.txt"},
+                       {fresh, Bytes(3000, 'd'), Bytes{'z', 'i', 'p', '6', '4', ' ', 'e', 'n', 't', 'r', 'y'}});
+    }
+}
+
+// A directory in another order than the records in the file: replacing an entry whose record
+// comes first moves the cut in front of every record behind it, so none is lost.
+TEST_F(UpdateTest, TheCutKeepsRecordsThatTheDirectoryListsEarlier) {
+    test::TFixtureLayout layout;
+    Bytes file = test::TZipBuilder()
+                     .Add({"p.txt", "record one"})
+                     .Add({"q.txt", "record two"})
+                     .Add({"r.txt", "record three"})
+                     .Build(&layout);
+    // Swap the first two central headers (46 + 5 bytes each, no extra, no comment).
+    const auto dir = file.begin() + layout.DirStart;
+    std::rotate(dir, dir + 51, dir + 102);
+    WriteFileBytes(archive_, file);
+
+    TUpdateArchiver a;
+    Prepare(a);
+    a.Open();
+    ASSERT_EQ(a.Dir().EntryRef(0).StoredName, "q.txt");
+    const Bytes fresh = MakeData(1000, 6);
+    const std::string source = Source("p2.txt", fresh);
+    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(1, source); };
+    a.Add("p.txt");
+    a.Close();
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    ExpectContents({"q.txt", "p.txt", "r.txt"}, {text("record two"), fresh, text("record three")});
+}
+
+// The tail goes to TempDir, or to the system's temporary folder when TempDir is empty; a
+// TempDir where no file can be made fails the update before the archive is touched.
+TEST_F(UpdateTest, TheTailFileGoesToTempDirOrTheSystemsFolder) {
+    const std::vector<Bytes> data = MakeThreeEntryArchive();
+    const Bytes original = ReadFileBytes(archive_);
+    const Bytes fresh = MakeData(700, 15);
+    const std::string source = Source("a2.txt", fresh);
+    {
+        TUpdateArchiver a;
+        Prepare(a);
+        a.TempDir = folder_ / "no such folder";
+        a.Open();
+        a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
+        EXPECT_THROW(a.Add("a.txt"), platform::EFileStreamError);
+        EXPECT_FALSE(a.Dir().EntryRef(0).Marked);
+        a.Close();
+        EXPECT_EQ(ReadFileBytes(archive_), original);
+    }
+    TUpdateArchiver a;
+    Prepare(a);
+    a.TempDir.clear();
+    a.Open();
+    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
+    a.Add("a.txt");
+    a.Close();
+    ASSERT_EQ(a.TempFiles.size(), 1u);
+    const std::string system = platform::TempFolder();
+    EXPECT_EQ(a.TempFiles[0].rfind(system + "FC", 0), 0u) << a.TempFiles[0];
+    EXPECT_FALSE(platform::FileExists(a.TempFiles[0]));
+    ExpectContents({"a.txt", "b.txt", "c.txt"}, {fresh, data[1], data[2]});
 }
 
 }  // namespace
