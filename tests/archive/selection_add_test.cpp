@@ -498,6 +498,32 @@ TEST_F(SelectionTest, OverwriteQuestionNamesDestinationThenSource) {
     EXPECT_EQ(question, "Overwrite file \"a.txt\" with \"" + a + "\"");
 }
 
+TEST_F(SelectionTest, TheUpdateEngineWritesWhatSelectionRecorded) {
+    File("a.txt", "hello, archive");
+    File("empty.txt", "");
+    File("sub/b.txt", std::string(100000, 'b'));
+    a_.RecordOnly = false;
+    a_.SetCompressionMode(9);
+    a_.Add("*.*", kZAAnyFile);
+    a_.Close();
+
+    parcelo::testing::TSelectionArchiver reader("Unpacker");
+    reader.FileName = a_.FileName;
+    reader.Open();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < reader.Dir().EntryCount(); ++i)
+        names.push_back(reader.Dir().EntryRef(i).StoredName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (List{"a.txt", "empty.txt", "sub/", "sub/b.txt"}));
+    const std::string out = root_ / "out";
+    reader.BaseDir = out;
+    reader.Extract("*.*");
+    const std::string sep(1, platform::PathDelimiter());
+    EXPECT_EQ(std::filesystem::file_size(out + sep + "a.txt"), 14u);
+    EXPECT_EQ(std::filesystem::file_size(out + sep + "sub" + sep + "b.txt"), 100000u);
+    EXPECT_TRUE(platform::FileExists(out + sep + "empty.txt"));
+}
+
 // ---- Faults mended ----
 
 TEST_F(SelectionTest, LongStoredNamesAreKeptWhole) {

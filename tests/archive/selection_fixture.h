@@ -20,6 +20,7 @@ class TSelectionArchiver : public TZipArchiver {
 public:
     using TZipArchiver::TZipArchiver;
 
+    bool RecordOnly = true;          // false: the update engine writes the archive after all
     int Commits = 0;                 // updates committed
     std::vector<TDirItem> Committed;  // the directory as the last commit found it
 
@@ -31,7 +32,10 @@ protected:
         ++Commits;
         Committed.clear();
         for (int32_t i = 0; i < Dir().EntryCount(); ++i) Committed.push_back(Dir().GetEntry(i));
-        FUpdateCount = 0;
+        if (RecordOnly)
+            FUpdateCount = 0;
+        else
+            TZipArchiver::CommitUpdate();
     }
 };
 

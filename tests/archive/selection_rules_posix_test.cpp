@@ -6,6 +6,7 @@
 
 #include "archive/path_mask.h"
 #include "archive/path_rules.h"
+#include "tests/archive/selection_rules_cases.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"
@@ -13,7 +14,7 @@
 namespace parcelo {
 namespace {
 
-using parcelo::testing::TTempFolder;
+using namespace parcelo::testing;
 
 // R: an existing folder with a trailing "/"; R0: the same without it.
 class PosixRulesTest : public ::testing::Test {
@@ -29,9 +30,7 @@ protected:
 
 TEST_F(PosixRulesTest, ResolveFullPath) {
     const std::string cwd = platform::CurrentFolder() + "/";
-    const struct {
-        std::string folder, file, def, expected;
-    } cases[] = {
+    ExpectFullPaths({
         {"", "", "", cwd},                             // nothing given: the current folder
         {r0_, "", "", r0_},                            // from the root: as given
         {"", "", r_, r_},                              // the default stands in
@@ -46,18 +45,11 @@ TEST_F(PosixRulesTest, ResolveFullPath) {
         {".", "", "", cwd},
         {"", "", "/", "/"},
         {r_, "a\\b.txt", "", r_ + "a\\b.txt"},         // "\" is part of a name
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder + " | " + c.file + " | " + c.def);
-        EXPECT_EQ(ResolveFullPath(c.folder, c.file, c.def), c.expected);
-    }
+    });
 }
 
 TEST_F(PosixRulesTest, ResolveSearchMask) {
-    const struct {
-        std::string mask, path;
-        bool plain;
-    } cases[] = {
+    ExpectSearchPaths({
         {"", "", false},
         {"*.txt", r_ + "*.txt", true},
         {"d/*.txt", r_ + "d/*.txt", true},
@@ -71,23 +63,14 @@ TEST_F(PosixRulesTest, ResolveSearchMask) {
         {"a\\b", r_ + "a\\b", true},
         {"..\\x", r_ + "..\\x", true},
         {"c:x", r_ + "c:x", true},  // ":" is part of a name
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mask);
-        const TZASearchPath got = ResolveSearchMask(c.mask, r0_, "");
-        EXPECT_EQ(got.Path, c.path);
-        EXPECT_EQ(got.PlainRelative, c.plain);
-    }
+    }, r0_);
     // The folder itself may be relative to the working base folder.
     EXPECT_EQ(ResolveSearchMask("*.txt", "", r_).Path, r_ + "*.txt");
 }
 
 TEST_F(PosixRulesTest, MakeStoredName) {
     const std::string full = r_.substr(1);  // R without its leading "/"
-    const struct {
-        std::string path, noPath;
-        std::string relative, fullPath, withDrive;
-    } cases[] = {
+    ExpectStoredNames({
         {r_ + "d/x.txt", "x.txt", "d/x.txt", full + "d/x.txt", full + "d/x.txt"},
         {"d/x.txt", "x.txt", "d/x.txt", full + "d/x.txt", full + "d/x.txt"},  // from the base
         {"/o/y.txt", "y.txt", "o/y.txt", "o/y.txt", "o/y.txt"},  // outside: full path
@@ -101,14 +84,7 @@ TEST_F(PosixRulesTest, MakeStoredName) {
         {"/", "", "", "", ""},  // the root has no name
         {r_, std::string(platform::ExtractFileName(r0_)), full.substr(0, full.size() - 1),
          full.substr(0, full.size() - 1), full.substr(0, full.size() - 1)},  // the base itself
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(MakeStoredName(c.path, r_, spNoPath, ""), c.noPath);
-        EXPECT_EQ(MakeStoredName(c.path, r_, spRelativePath, ""), c.relative);
-        EXPECT_EQ(MakeStoredName(c.path, r_, spFullPath, ""), c.fullPath);
-        EXPECT_EQ(MakeStoredName(c.path, r_, spFullPathWithDrive, ""), c.withDrive);
-    }
+    }, r_);
 }
 
 TEST_F(PosixRulesTest, MakeStoredNameKeepsLongNamesWhole) {
@@ -120,28 +96,19 @@ TEST_F(PosixRulesTest, MakeStoredNameKeepsLongNamesWhole) {
 }
 
 TEST_F(PosixRulesTest, RelativePath) {
-    const struct {
-        const char *base, *file, *expected;
-    } cases[] = {
+    ExpectRelativePaths({
         {"/b/", "/b/d/x.txt", "d/x.txt"},
         {"/b/", "/o/y.txt", "../o/y.txt"},
         {"/B/c/", "/b/C/x", "x"},  // folders compared ignoring case
         {"/b/c/", "/b/x", "../x"},
         {"/b/", "/b/", ""},
         {"/b/base.txt", "/b/x", "x"},  // only the base's folder part counts
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.base) + " " + c.file);
-        EXPECT_EQ(RelativePath(c.base, c.file), c.expected);
-    }
+    });
 }
 
 TEST_F(PosixRulesTest, MatchPathMask) {
     const TZAMaskBase base{r_, r_};
-    const struct {
-        std::string file, mask;
-        bool folder, expected;
-    } cases[] = {
+    ExpectPathMasks({
         {r_ + "a.tmp", "*.tmp", false, true},
         {r_ + "d/e/a.TMP", "*.tmp", false, true},  // relative: every subfolder
         {r_ + "a.txt", "*.tmp", false, false},
@@ -161,11 +128,7 @@ TEST_F(PosixRulesTest, MatchPathMask) {
         {r_ + "d/xy.txt", r_ + "d/?.txt", false, false},
         {r_ + "d/x.txt", "./d/x.txt", false, true},     // from the working base folder
         {r_ + "d/x.txt", "d/*.txt", false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file + " ~ " + c.mask + (c.folder ? " (folder)" : ""));
-        EXPECT_EQ(MatchPathMask(c.file, c.mask, c.folder, base), c.expected);
-    }
+    }, base);
 }
 
 }  // namespace

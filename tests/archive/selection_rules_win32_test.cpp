@@ -5,19 +5,20 @@
 
 #include "archive/path_mask.h"
 #include "archive/path_rules.h"
+#include "tests/archive/selection_rules_cases.h"
 #include "platform/paths.h"
 
 namespace parcelo {
 namespace {
+
+using namespace parcelo::testing;
 
 // The current folder with a trailing "\", and its drive ("C:").
 std::string Cwd() { return WithTrailingSeparator(platform::CurrentFolder()); }
 std::string CurrentDrive() { return platform::CurrentFolder().substr(0, 2); }
 
 TEST(WindowsRules, ResolveFullPath) {
-    const struct {
-        std::string folder, file, def, expected;
-    } cases[] = {
+    ExpectFullPaths({
         {"C:\\b", "x.txt", "", "C:\\b\\x.txt"},
         {"C:\\b\\", "x.txt", "", "C:\\b\\x.txt"},
         {"C:/b", "x.txt", "", "C:\\b\\x.txt"},            // expansion turns "/" into "\"
@@ -35,18 +36,11 @@ TEST(WindowsRules, ResolveFullPath) {
         {"\\", "", "", Cwd()},                            // ... and so does the bare root
         {"nosuch-folder-xyz", "", "", "nosuch-folder-xyz"},
         {"\\\\server\\share\\d", "f.txt", "", "\\\\server\\share\\d\\f.txt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder + " | " + c.file + " | " + c.def);
-        EXPECT_EQ(ResolveFullPath(c.folder, c.file, c.def), c.expected);
-    }
+    });
 }
 
 TEST(WindowsRules, ResolveSearchMask) {
-    const struct {
-        std::string mask, path;
-        bool plain;
-    } cases[] = {
+    ExpectSearchPaths({
         {"", "", false},
         {"\\", "C:\\b", false},                      // the folder itself
         {"/", "C:\\b", false},
@@ -62,19 +56,11 @@ TEST(WindowsRules, ResolveSearchMask) {
         {"*.txt", "C:\\b\\*.txt", true},
         {"d\\*.txt", "C:\\b\\d\\*.txt", true},
         {"a..b", "C:\\b\\a..b", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mask);
-        const TZASearchPath got = ResolveSearchMask(c.mask, "C:\\b", "");
-        EXPECT_EQ(got.Path, c.path);
-        EXPECT_EQ(got.PlainRelative, c.plain);
-    }
+    }, "C:\\b");
 }
 
 TEST(WindowsRules, MakeStoredName) {
-    const struct {
-        std::string path, noPath, relative, fullPath, withDrive;
-    } cases[] = {
+    ExpectStoredNames({
         {"C:\\b\\d\\x.txt", "x.txt", "d/x.txt", "b/d/x.txt", "C:/b/d/x.txt"},
         {"d\\x.txt", "x.txt", "d/x.txt", "b/d/x.txt", "C:/b/d/x.txt"},
         {"c:\\B\\d\\x.txt", "x.txt", "d/x.txt", "B/d/x.txt", "c:/B/d/x.txt"},
@@ -89,20 +75,11 @@ TEST(WindowsRules, MakeStoredName) {
         {"C:\\", "", "", "", ""},  // a drive root has no name
         {"C:", "", "", "", ""},
         {"C:\\b\\x:", "", "", "b/x:", ""},  // a name ending in ":" has no name part
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(MakeStoredName(c.path, "C:\\b\\", spNoPath, ""), c.noPath);
-        EXPECT_EQ(MakeStoredName(c.path, "C:\\b\\", spRelativePath, ""), c.relative);
-        EXPECT_EQ(MakeStoredName(c.path, "C:\\b\\", spFullPath, ""), c.fullPath);
-        EXPECT_EQ(MakeStoredName(c.path, "C:\\b\\", spFullPathWithDrive, ""), c.withDrive);
-    }
+    }, "C:\\b\\");
 }
 
 TEST(WindowsRules, RelativePath) {
-    const struct {
-        const char *base, *file, *expected;
-    } cases[] = {
+    ExpectRelativePaths({
         {"C:\\b\\", "C:\\b\\d\\x.txt", "d\\x.txt"},
         {"C:\\b\\", "C:\\o\\y.txt", "..\\o\\y.txt"},
         {"C:\\B\\", "c:\\b\\x", "x"},
@@ -110,19 +87,12 @@ TEST(WindowsRules, RelativePath) {
         {"\\\\srv\\sh\\b\\", "\\\\SRV\\sh\\b\\x", "x"},
         {"\\\\srv\\sh\\b\\", "\\\\srv\\other\\b\\x", "\\\\srv\\other\\b\\x"},
         {"C:/b/", "C:\\b\\d/x", "d\\x"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.base) + " " + c.file);
-        EXPECT_EQ(RelativePath(c.base, c.file), c.expected);
-    }
+    });
 }
 
 TEST(WindowsRules, MatchPathMask) {
     const TZAMaskBase base{"C:\\b\\", "C:\\b\\"};
-    const struct {
-        std::string file, mask;
-        bool folder, expected;
-    } cases[] = {
+    ExpectPathMasks({
         {"C:\\b\\sub\\a.tmp", "*.tmp", false, true},
         {"C:\\b\\a.txt", "*.tmp", false, false},
         {"C:\\b\\sub", "C:\\b\\sub", true, true},
@@ -136,11 +106,7 @@ TEST(WindowsRules, MatchPathMask) {
         {"C:\\b\\d\\x.txt", ".\\d\\x.txt", false, true},
         {"C:\\b\\d\\x.txt", "\\d\\x.txt", false, true},  // one separator: below the base
         {"D:\\b\\x.tmp", "*.tmp", false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file + " ~ " + c.mask + (c.folder ? " (folder)" : ""));
-        EXPECT_EQ(MatchPathMask(c.file, c.mask, c.folder, base), c.expected);
-    }
+    }, base);
 }
 
 }  // namespace
