@@ -8,6 +8,11 @@
 // out\SetupМояпрограмма.pcl and out\again.pcl. Progress goes to WORK_FOLDER\driver.log; for each
 // screenshot the driver writes shot-NAME.request and waits for shot-NAME.done. The last log
 // line is "DONE" on success, "FAIL: reason" otherwise.
+//
+//   builder_driver PARCELO_EXE WORK_FOLDER setup
+//
+// Create Setup instead: opens WORK_FOLDER\demo.pcl, makes out\Setup1.exe (screenshots "running"
+// while it works and "done" of the success message) and out\Setup2.exe, then exits.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -162,11 +167,11 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Run(const std::wstring& builder) {
+// Starts the builder from its own folder and waits for its window.
+HWND StartBuilder(const std::wstring& builder, PROCESS_INFORMATION& pi) {
     const std::wstring folder = builder.substr(0, builder.find_last_of(L'\\') + 1);
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
     std::wstring commandLine = L"\"" + builder + L"\"";
     if (!CreateProcessW(builder.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &si, &pi))
@@ -176,6 +181,21 @@ void Run(const std::wstring& builder) {
 
     HWND form = WaitTopWindow(L"ParceloForm", L"Parcelo");
     Log(L"window found");
+    return form;
+}
+
+// Presses "Выход" and waits for the builder to end.
+void ExitBuilder(HWND form, PROCESS_INFORMATION& pi) {
+    PostMessageW(Button(form, L"Выход"), BM_CLICK, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) Fail(L"the builder did not exit");
+    Log(L"exited");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+void Run(const std::wstring& builder) {
+    PROCESS_INFORMATION pi{};
+    HWND form = StartBuilder(builder, pi);
     HWND name = FindChild(form, L"Edit", [](HWND h) {
         return !(GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE);
     });
@@ -228,23 +248,69 @@ void Run(const std::wstring& builder) {
     WaitGone(save, saveTitle);
     WaitFor(L"the second profile", [&] { return Exists(work + L"out\\again.pcl"); });
     Log(L"saved again");
+    ExitBuilder(form, pi);
+}
 
-    PostMessageW(Button(form, L"Выход"), BM_CLICK, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) Fail(L"the builder did not exit");
-    Log(L"exited");
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+// One Create Setup writing out\SETUP.exe: logs the look while it runs (caption, progress bar)
+// and the message that ends it, answers that message, and logs the look afterwards.
+void CreateSetup(HWND form, const std::wstring& setup, bool screenshots) {
+    PostMessageW(Button(form, L"Создать Setup"), BM_CLICK, 0, 0);
+    const std::wstring saveTitle = L"Cоздание файла инсталлятора";  // the first letter is the Latin C
+    HWND save = WaitTopWindow(L"#32770", saveTitle);
+    Log(L"proposed setup: " + TextOf(FileNameBox(save)));
+    TypeAndConfirm(save, work + L"out\\" + setup);  // the default extension follows
+
+    const std::wstring running = L"Создание дистрибутива: ";
+    WaitFor(L"the running caption", [&] { return TextOf(form).rfind(running, 0) == 0; }, 60);
+    HWND bar = FindChild(form, PROGRESS_CLASSW, [](HWND) { return true; });
+    const auto maximum = SendMessageW(bar, PBM_GETRANGE, FALSE, 0);
+    Log(L"running: caption " + TextOf(form) + L", progress " +
+        (IsWindowVisible(bar) ? L"visible" : L"hidden") + L", max " + std::to_wstring(maximum) +
+        L", button " + (IsWindowEnabled(Button(form, L"Создать Setup")) ? L"enabled" : L"disabled"));
+    if (screenshots) Screenshot(L"running");
+
+    HWND box = nullptr;
+    WaitFor(L"the closing message", [&] { return (box = FindTopWindow(L"#32770", L"Parcelo")); }, 300);
+    HWND text = FindChild(box, L"Static", [](HWND h) { return !TextOf(h).empty(); });
+    Log(L"message: " + TextOf(text));
+    if (screenshots) Screenshot(L"done");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WaitGone(box, L"the message");
+    Log(L"after: caption " + TextOf(form) + L", progress " +
+        (IsWindowVisible(bar) ? L"visible" : L"hidden"));
+}
+
+void RunCreateSetup(const std::wstring& builder) {
+    PROCESS_INFORMATION pi{};
+    HWND form = StartBuilder(builder, pi);
+    HWND list = FindChild(form, WC_LISTVIEWW, [](HWND) { return true; });
+    const std::wstring openTitle = L"Открытие профиля дистрибутива";
+    PostMessageW(Button(form, L"Открыть"), BM_CLICK, 0, 0);
+    HWND open = WaitTopWindow(L"#32770", openTitle);
+    TypeAndConfirm(open, work + L"demo.pcl");
+    WaitGone(open, openTitle);
+    WaitFor(L"the opened rows", [&] { return Rows(list) > 0; });
+    Log(L"opened: rows " + std::to_wstring(Rows(list)));
+
+    CreateSetup(form, L"Setup1", true);
+    CreateSetup(form, L"Setup2", false);  // a second run in the same builder
+    ExitBuilder(form, pi);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) return 2;
+    const bool setup = argc == 4 && std::wstring(argv[3]) == L"setup";
+    if (argc != 3 && !setup) return 2;
     work = argv[2];
     logFile = _wfopen((work + L"driver.log").c_str(), L"wb");  // plain LF line ends
     if (!logFile) return 2;
     try {
-        Run(argv[1]);
+        if (setup) {
+            RunCreateSetup(argv[1]);
+        } else {
+            Run(argv[1]);
+        }
         Log(L"DONE");
         return 0;
     } catch (const std::exception& error) {

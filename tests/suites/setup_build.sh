@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Create Setup end to end: the real Parcelo.exe under Wine and Xvfb, driven from outside
+# (tests/e2e/builder_driver.cpp, mode "setup"), opens a profile and makes two setup programs;
+# parcelo-cli.exe build makes one from the same profile, stub and files. All three must be
+# byte-identical, and Info-ZIP unzip must list and test them. Native parcelo-cli build on Linux
+# with POSIX paths in the profile, and its errors, are checked too. Screenshots of the builder
+# while Create Setup runs and of its success message go to BUILD/shots/.
+#
+#   bash tests/suites/setup_build.sh ROOT
+#     PARCELO_BUILD overrides ROOT/build/win64, PARCELO_NATIVE overrides ROOT/build/native.
+#
+# Prints one GoogleTest-style verdict per check and the totals.
+set -uo pipefail
+mode=run
+if [ "${1:-}" = --session ]; then mode=session; shift; fi
+root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+build=${PARCELO_BUILD:-$root/build/win64}
+native=${PARCELO_NATIVE:-$root/build/native}
+work=$build/setup-e2e
+shots=$build/shots
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+passed=0 failed=0
+check() {  # check NAME COMMAND...: runs one check and prints its verdict
+  local name=$1; shift
+  if "$@"; then
+    echo "[       OK ] setup_build.$name"; passed=$((passed + 1))
+  else
+    echo "[  FAILED  ] setup_build.$name"; failed=$((failed + 1))
+  fi
+}
+finish() {
+  echo "[==========] $((passed + failed)) tests ran."
+  echo "[  PASSED  ] $passed tests."
+  ((failed == 0)) || echo "[  FAILED  ] $failed tests, listed above."
+  exit $((failed != 0))
+}
+
+# Inside the virtual X server: the driver and the builder on their own Wine desktop; each
+# screenshot request is answered with a picture of the whole screen.
+session() {
+  "$root/scripts/wine-run.sh" explorer /desktop=parcelo_setup,1024x768 \
+    "$(winpath "$build/tests/builder_e2e_driver.exe")" "$(winpath "$work/app/Parcelo.exe")" \
+    "$(winpath "$work")\\" setup >"$work/wine.log" 2>&1 &
+  local wine_pid=$!
+  for _ in $(seq 1 3000); do
+    for request in "$work"/shot-*.request; do
+      [ -e "$request" ] || continue
+      local name=${request##*/shot-}; name=${name%.request}
+      import -window root "$shots/create-setup-$name.png"
+      rm -f "$request"; touch "$work/shot-$name.done"
+    done
+    if grep -qE '^(DONE|FAIL)' "$work/driver.log" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  sleep 1
+  kill "$wine_pid" 2>/dev/null
+  wait "$wine_pid" 2>/dev/null
+  return 0
+}
+if [ "$mode" = session ]; then session; exit 0; fi
+
+for needed in "$build/builder/Parcelo.exe" "$build/tools/parcelo-cli.exe" \
+              "$build/tests/builder_e2e_driver.exe" "$native/tools/parcelo-cli"; do
+  [ -f "$needed" ] || { echo "missing $needed"; failed=1; finish; }
+done
+
+# The builder's folder: the program, parcelo-cli beside it, one stub and the uninstaller (any
+# bytes serve as either). The files: a small text, a Cyrillic name, an empty file, and a large
+# incompressible file that keeps Create Setup busy long enough to be photographed.
+rm -rf "$work"
+mkdir -p "$work/app" "$work/files" "$work/out" "$shots"
+rm -f "$shots"/create-setup-*.png
+cp "$build/builder/Parcelo.exe" "$build/tools/parcelo-cli.exe" "$work/app/"
+head -c 70000 /dev/urandom >"$work/app/plainstub.pcls"
+printf 'the uninstaller\r\n' >"$work/app/unistall.dll"
+printf 'read me\r\n' >"$work/files/readme.txt"
+head -c 5000 /dev/urandom >"$work/files/Программа.exe"
+: >"$work/files/empty.dat"
+head -c 48000000 /dev/urandom >"$work/files/big.bin"
+files=(readme.txt Программа.exe empty.dat big.bin)
+# Fixed times: the setup program must not depend on when the files were made.
+touch -d '2024-03-01 10:20:30' "$work/files/"* "$work/app/unistall.dll"
+
+# The profile as the builder writes it (code page 1251, CR LF), listing the files by
+# their Windows paths.
+{
+  printf 'Моя программа\r\n1\r\n\r\n\r\n\r\n\r\nОписание программы\r\n'
+  for f in "${files[@]}"; do printf '%s\r\n' "$(winpath "$work/files/$f")"; done
+} | iconv -f UTF-8 -t CP1251 >"$work/demo.pcl"
+
+# Wine's own fonts (Tahoma, and Marlett for the caption buttons) when the prefix lacks them.
+prefix_fonts=$root/build/win64/wineprefix/drive_c/windows/Fonts
+if [ -d /usr/share/wine/fonts ] && [ -d "$prefix_fonts" ]; then
+  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    [ -e "$prefix_fonts/$font" ] || ln -s "/usr/share/wine/fonts/$font" "$prefix_fonts/$font" 2>/dev/null
+  done
+fi
+
+timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root"
+echo "--- driver log"
+cat "$work/driver.log" 2>/dev/null
+
+# parcelo-cli.exe: the stub by its bare name and the uninstaller found beside the program.
+cli() { (cd "$work" && "$root/scripts/wine-run.sh" "$work/app/parcelo-cli.exe" "$@"); }
+cli build "$(winpath "$work/demo.pcl")" --stub plainstub --out "$(winpath "$work/out/cli.exe")" \
+  >"$work/cli.log" 2>&1
+cli_status=$?
+cli build "$(winpath "$work/demo.pcl")" --stub "$(winpath "$work/app/plainstub.pcls")" \
+  --uninstaller "$(winpath "$work/app/unistall.dll")" --out "$(winpath "$work/out/cli2.exe")" \
+  >>"$work/cli.log" 2>&1
+cli2_status=$?
+cat "$work/cli.log"
+
+# names_are SETUP NAME...: the stored names in order, read by Python's zipfile and decoded
+# from the OEM code page 866 (Info-ZIP here translates OEM names to its own guess).
+names_are() {
+  local setup=$1; shift
+  diff <(python3 -c '
+import sys, zipfile
+for info in zipfile.ZipFile(sys.argv[1]).infolist():
+    print(info.filename.encode("cp437").decode("cp866"))' "$setup") <(printf '%s\n' "$@")
+}
+# unzip_lists SETUP COUNT: Info-ZIP lists the setup program with COUNT entries.
+unzip_lists() { unzip -l "$1" | tail -1 | grep -qE "^ +[0-9]+ +$2 files?$"; }
+temporary_folders() {  # the builder's private temporary folders left in the Wine prefix
+  find "$root/build/win64/wineprefix/drive_c/users" -maxdepth 5 -type d -name 'parcelo-*' 2>/dev/null
+}
+stub_in_front() { cmp -s -n 70000 "$work/app/plainstub.pcls" "$1"; }
+
+expected=(parcelo.ini "unistallМоя программа.exe" "${files[@]}")
+log=$work/driver.log
+check DriverFinished grep -qx DONE "$log"
+check SaveDialogProposesSetupName grep -qx 'proposed setup: SetupМояпрограмма' "$log"
+check CaptionAndProgressWhileRunning \
+  grep -qx 'running: caption Создание дистрибутива: Setup1., progress visible, max 500, button disabled' "$log"
+check SuccessMessage grep -qx 'message: Создание дистрибутива выполнено успешно!' "$log"
+check IdleLookAfterwards grep -qx 'after: caption Parcelo, progress hidden' "$log"
+check SecondRunSucceeds test "$(grep -c 'message: Создание дистрибутива выполнено успешно!' "$log")" = 2
+check ProfileSavedBesideTheBuilder cmp -s "$work/demo.pcl" "$work/app/Setup1.pcl"
+check NoTemporaryFilesLeft test -z "$(temporary_folders; ls "$work/app/parcelo.ini" "$work/out/setup.zip" 2>/dev/null)"
+check StubInFront stub_in_front "$work/out/Setup1.exe"
+check StoredNamesInOrder names_are "$work/out/Setup1.exe" "${expected[@]}"
+check UnzipListsTheSetup unzip_lists "$work/out/Setup1.exe" 6
+check UnzipTestsTheEntries unzip -tqq "$work/out/Setup1.exe"
+check ExtractedFileMatches cmp -s <(unzip -p "$work/out/Setup1.exe" big.bin) "$work/files/big.bin"
+check BuilderTwiceIdentical cmp -s "$work/out/Setup1.exe" "$work/out/Setup2.exe"
+check CliSucceeds test "$cli_status" = 0 -a "$cli2_status" = 0
+check CliMatchesBuilder cmp -s "$work/out/cli.exe" "$work/out/Setup1.exe"
+check CliWithPathsMatchesBuilder cmp -s "$work/out/cli2.exe" "$work/out/Setup1.exe"
+check ScreenshotRunning test -s "$shots/create-setup-running.png"
+check ScreenshotDone test -s "$shots/create-setup-done.png"
+
+# ---- native parcelo-cli build: POSIX paths in the profile ----
+ncli=$native/tools/parcelo-cli
+nwork=$work/native
+mkdir -p "$nwork"
+{
+  printf 'Demo\r\n0\r\n\r\n\r\n\r\n\r\nText\r\n'
+  printf '%s\r\n' "$work/files/readme.txt" "$work/files/Программа.exe" "$work/files/empty.dat"
+} >"$nwork/demo.pcl"
+"$ncli" build "$nwork/demo.pcl" --stub "$work/app/plainstub.pcls" --out "$nwork/one.exe"
+native_status=$?
+"$ncli" build "$nwork/demo.pcl" --stub "$work/app/plainstub.pcls" --out "$nwork/two.exe"
+check NativeBuildSucceeds test "$native_status" = 0
+check NativeNames names_are "$nwork/one.exe" parcelo.ini readme.txt Программа.exe empty.dat
+check NativeUnzipLists unzip_lists "$nwork/one.exe" 4
+check NativeUnzipTests unzip -tqq "$nwork/one.exe"
+check NativeProfileCopy cmp -s <(unzip -p "$nwork/one.exe" parcelo.ini) "$nwork/demo.pcl"
+check NativeTwiceIdentical cmp -s "$nwork/one.exe" "$nwork/two.exe"
+
+# Errors: a missing listed file and an unreadable stub fail before anything is written;
+# a wrong command line is a usage error.
+fails_cleanly() {  # fails_cleanly STATUS PATTERN COMMAND...: exit status, message, no output
+  local status=$1 pattern=$2; shift 2
+  rm -f "$nwork/bad.exe"
+  "$@" 2>"$nwork/err.txt" >/dev/null
+  local rc=$?
+  [ "$rc" = "$status" ] && grep -q -- "$pattern" "$nwork/err.txt" && [ ! -e "$nwork/bad.exe" ]
+}
+printf 'Demo\r\n0\r\n\r\n\r\n\r\n\r\nText\r\n%s\r\n' "$work/files/gone.txt" >"$nwork/gone.pcl"
+check NativeMissingFile fails_cleanly 1 "gone.txt" \
+  "$ncli" build "$nwork/gone.pcl" --stub "$work/app/plainstub.pcls" --out "$nwork/bad.exe"
+check NativeMissingStub fails_cleanly 1 "nostub.pcls" \
+  "$ncli" build "$nwork/demo.pcl" --stub "$nwork/nostub.pcls" --out "$nwork/bad.exe"
+sed '2s/^0/1/' "$nwork/demo.pcl" >"$nwork/uninstaller.pcl"
+check NativeMissingUninstaller fails_cleanly 1 "unistall.dll" \
+  "$ncli" build "$nwork/uninstaller.pcl" --stub "$work/app/plainstub.pcls" --out "$nwork/bad.exe" \
+  --uninstaller "$nwork/unistall.dll"
+check NativeUsage fails_cleanly 2 "parcelo-cli build PROFILE" \
+  "$ncli" build "$nwork/demo.pcl" --out "$nwork/bad.exe"
+finish
