@@ -283,6 +283,39 @@ TEST_F(SelectionTest, OnStoreFileRenamingOntoAnArchivedNameReplacesThatEntry) {
     EXPECT_EQ(a_.Committed[0].PendingOperation, poUpdate);
 }
 
+TEST_F(SelectionTest, OnStoreFileRenamingAwayFromAnArchivedNameAddsANewEntry) {
+    // The file's own name is in the archive; the handler stores it under another one. The
+    // new entry is named once, under the handler's name, and the archived one stays as it is.
+    File("a.txt");
+    a_.Add("a.txt");
+    a_.OnStoreFile = [](TZABaseArchiver&, std::string& name, uint32_t&, std::string&,
+                        const std::string&) { name = "copy\\" + name; };
+    a_.Add("a.txt");
+    ASSERT_EQ(Names(), (List{"a.txt", "copy/a.txt"}));
+    EXPECT_FALSE(a_.Committed[0].Marked);
+    EXPECT_TRUE(a_.Committed[1].Marked);
+    EXPECT_EQ(a_.Committed[1].PendingOperation, poAdd);
+    for (const char* name : {"a.txt", "copy/a.txt"}) {
+        int32_t index = -1;
+        EXPECT_TRUE(a_.Dir().FindByName(name, index)) << name;
+    }
+}
+
+TEST_F(SelectionTest, NamesTooLongForTheHeaderKeepTheirTextAndDoNotWrapTheLength) {
+    File("a.txt");
+    const std::string longName(70000, 'n');
+    a_.OnStoreFile = [&](TZABaseArchiver&, std::string& name, uint32_t&, std::string& comment,
+                         const std::string&) {
+        name = longName;
+        comment = std::string(70000, 'c');
+    };
+    a_.Add("a.txt");
+    ASSERT_EQ(Names(), List{longName});
+    EXPECT_EQ(a_.Committed[0].NameLength, 0xFFFF);
+    EXPECT_EQ(a_.Committed[0].EntryComment.size(), 70000u);
+    EXPECT_EQ(a_.Committed[0].CommentLength, 0xFFFF);
+}
+
 TEST_F(SelectionTest, OnConfirmProcessFileVetoesFiles) {
     File("a.txt");
     File("b.txt");
