@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
+#include "archive/dir_fixture.h"
 #include "archive/dir_manager.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"
@@ -26,6 +27,7 @@
 namespace parcelo::testing {
 
 using Bytes = std::vector<uint8_t>;
+using test::Field;  // a copy of a packed head field, for gtest's references
 
 inline Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
