@@ -15,45 +15,14 @@ build=${PARCELO_BUILD:-$root/build/win64}
 exe=$build/builder/Parcelo.exe
 driver=$build/tests/builder_e2e_driver.exe
 work=$build/e2e
-winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
-
-passed=0 failed=0
-check() {  # check NAME COMMAND...: runs one check and prints its verdict
-  local name=$1; shift
-  if "$@"; then
-    echo "[       OK ] builder_e2e.$name"; passed=$((passed + 1))
-  else
-    echo "[  FAILED  ] builder_e2e.$name"; failed=$((failed + 1))
-  fi
-}
-finish() {
-  echo "[==========] $((passed + failed)) tests ran."
-  echo "[  PASSED  ] $passed tests."
-  ((failed == 0)) || echo "[  FAILED  ] $failed tests, listed above."
-  exit $((failed != 0))
-}
+suite=builder_e2e
+source "$root/tests/suites/lib/wine_e2e.bash"
 
 # Inside the virtual X server: the driver runs on its own Wine desktop and starts the builder
 # there; each screenshot request is answered with a picture of the whole screen.
 session() {
-  "$root/scripts/wine-run.sh" explorer /desktop=parcelo_e2e,1024x768 \
-    "$(winpath "$driver")" "$(winpath "$work/app/Parcelo.exe")" "$(winpath "$work")\\" \
-    >"$work/wine.log" 2>&1 &
-  local wine_pid=$!
-  for _ in $(seq 1 1800); do
-    for request in "$work"/shot-*.request; do
-      [ -e "$request" ] || continue
-      local name=${request##*/shot-}; name=${name%.request}
-      import -window root "$work/builder-$name.png"
-      rm -f "$request"; touch "$work/shot-$name.done"
-    done
-    if grep -qE '^(DONE|FAIL)' "$work/driver.log" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  sleep 1
-  kill "$wine_pid" 2>/dev/null
-  wait "$wine_pid" 2>/dev/null
-  return 0
+  desktop_session "$work" "$work/builder" parcelo_e2e \
+    "$(winpath "$driver")" "$(winpath "$work/app/Parcelo.exe")" "$(winpath "$work")\\"
 }
 if [ "$mode" = session ]; then session; exit 0; fi
 
@@ -72,13 +41,7 @@ printf 'stub' > "$work/app/wizardstub.pcls"
 printf 'one\n' > "$work/files/one.txt"
 head -c 1536 /dev/zero > "$work/files/two.bin"
 
-# Wine's own fonts (Tahoma, and Marlett for the caption buttons) when the prefix lacks them.
-prefix_fonts=$root/build/win64/wineprefix/drive_c/windows/Fonts
-if [ -d /usr/share/wine/fonts ] && [ -d "$prefix_fonts" ]; then
-  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
-    [ -e "$prefix_fonts/$font" ] || ln -s "/usr/share/wine/fonts/$font" "$prefix_fonts/$font" 2>/dev/null
-  done
-fi
+link_wine_fonts
 
 timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root"
 

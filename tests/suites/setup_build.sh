@@ -18,45 +18,14 @@ build=${PARCELO_BUILD:-$root/build/win64}
 native=${PARCELO_NATIVE:-$root/build/native}
 work=$build/setup-e2e
 shots=$build/shots
-winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+suite=setup_build
+source "$root/tests/suites/lib/wine_e2e.bash"
 
-passed=0 failed=0
-check() {  # check NAME COMMAND...: runs one check and prints its verdict
-  local name=$1; shift
-  if "$@"; then
-    echo "[       OK ] setup_build.$name"; passed=$((passed + 1))
-  else
-    echo "[  FAILED  ] setup_build.$name"; failed=$((failed + 1))
-  fi
-}
-finish() {
-  echo "[==========] $((passed + failed)) tests ran."
-  echo "[  PASSED  ] $passed tests."
-  ((failed == 0)) || echo "[  FAILED  ] $failed tests, listed above."
-  exit $((failed != 0))
-}
-
-# Inside the virtual X server: the driver and the builder on their own Wine desktop; each
-# screenshot request is answered with a picture of the whole screen.
+# Inside the virtual X server: the driver and the builder it starts, on their own Wine desktop.
 session() {
-  "$root/scripts/wine-run.sh" explorer /desktop=parcelo_setup,1024x768 \
+  desktop_session "$work" "$shots/create-setup" parcelo_setup \
     "$(winpath "$build/tests/builder_e2e_driver.exe")" "$(winpath "$work/app/Parcelo.exe")" \
-    "$(winpath "$work")\\" setup >"$work/wine.log" 2>&1 &
-  local wine_pid=$!
-  for _ in $(seq 1 3000); do
-    for request in "$work"/shot-*.request; do
-      [ -e "$request" ] || continue
-      local name=${request##*/shot-}; name=${name%.request}
-      import -window root "$shots/create-setup-$name.png"
-      rm -f "$request"; touch "$work/shot-$name.done"
-    done
-    if grep -qE '^(DONE|FAIL)' "$work/driver.log" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  sleep 1
-  kill "$wine_pid" 2>/dev/null
-  wait "$wine_pid" 2>/dev/null
-  return 0
+    "$(winpath "$work")\\" setup
 }
 if [ "$mode" = session ]; then session; exit 0; fi
 
@@ -89,14 +58,7 @@ touch -d '2024-03-01 10:20:30' "$work/files/"* "$work/app/unistall.dll"
   for f in "${files[@]}"; do printf '%s\r\n' "$(winpath "$work/files/$f")"; done
 } | iconv -f UTF-8 -t CP1251 >"$work/demo.pcl"
 
-# Wine's own fonts (Tahoma, and Marlett for the caption buttons) when the prefix lacks them.
-prefix_fonts=$root/build/win64/wineprefix/drive_c/windows/Fonts
-if [ -d /usr/share/wine/fonts ] && [ -d "$prefix_fonts" ]; then
-  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
-    [ -e "$prefix_fonts/$font" ] || ln -s "/usr/share/wine/fonts/$font" "$prefix_fonts/$font" 2>/dev/null
-  done
-fi
-
+link_wine_fonts
 timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root"
 echo "--- driver log"
 cat "$work/driver.log" 2>/dev/null

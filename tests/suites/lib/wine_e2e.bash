@@ -1,0 +1,62 @@
+# Shared by the suites that drive Windows programs under Wine and Xvfb (builder_e2e.sh,
+# setup_build.sh). Source it after setting `suite` (the verdicts' prefix) and `root`.
+# Kept out of tests/suites/*.sh so that the test run does not take it for a suite.
+
+passed=0 failed=0
+
+# winpath PATH: the Windows name of a Linux path on Wine's drive Z:.
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+# check NAME COMMAND...: runs one check and prints its GoogleTest-style verdict.
+check() {
+  local name=$1; shift
+  if "$@"; then
+    echo "[       OK ] $suite.$name"; passed=$((passed + 1))
+  else
+    echo "[  FAILED  ] $suite.$name"; failed=$((failed + 1))
+  fi
+}
+
+# finish: prints the totals and exits, non-zero when a check failed.
+finish() {
+  echo "[==========] $((passed + failed)) tests ran."
+  echo "[  PASSED  ] $passed tests."
+  ((failed == 0)) || echo "[  FAILED  ] $failed tests, listed above."
+  exit $((failed != 0))
+}
+
+# link_wine_fonts: Wine's own fonts (Tahoma, and Marlett for the caption buttons) in the
+# shared prefix when it lacks them.
+link_wine_fonts() {
+  local prefix_fonts=$root/build/win64/wineprefix/drive_c/windows/Fonts font
+  if [ -d /usr/share/wine/fonts ] && [ -d "$prefix_fonts" ]; then
+    for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+      [ -e "$prefix_fonts/$font" ] || ln -s "/usr/share/wine/fonts/$font" "$prefix_fonts/$font" 2>/dev/null
+    done
+  fi
+}
+
+# desktop_session WORK SHOTS DESKTOP DRIVER ARGS...: inside the virtual X server, runs the
+# Windows program DRIVER with ARGS on its own Wine desktop DESKTOP. Each screenshot request
+# WORK/shot-NAME.request is answered with a picture of the whole screen, SHOTS-NAME.png,
+# and WORK/shot-NAME.done. Ends when WORK/driver.log has a DONE or FAIL line (or after
+# about five minutes); Wine's output goes to WORK/wine.log.
+desktop_session() {
+  local work=$1 shots=$2 desktop=$3; shift 3
+  "$root/scripts/wine-run.sh" explorer /desktop="$desktop",1024x768 "$@" >"$work/wine.log" 2>&1 &
+  local wine_pid=$! request name
+  for _ in $(seq 1 3000); do
+    for request in "$work"/shot-*.request; do
+      [ -e "$request" ] || continue
+      name=${request##*/shot-}; name=${name%.request}
+      import -window root "$shots-$name.png"
+      rm -f "$request"; touch "$work/shot-$name.done"
+    done
+    if grep -qE '^(DONE|FAIL)' "$work/driver.log" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  sleep 1
+  kill "$wine_pid" 2>/dev/null
+  wait "$wine_pid" 2>/dev/null
+  return 0
+}
