@@ -48,9 +48,7 @@ std::string SlashName(std::string name) {
 }
 
 // Whether a stored name names nothing (empty, or the "/" of an empty folder name).
-bool NamesNothing(const std::string& storedName) {
-    return storedName.empty() || storedName == "/";
-}
+bool NamesNothing(const std::string& storedName) { return storedName.empty() || storedName == "/"; }
 
 }  // namespace
 
@@ -62,8 +60,9 @@ TZAMaskBase TZAFileSelection::MaskBase() const {
 
 bool TZAFileSelection::Excluded(const std::string& fileName, bool isFolder) const {
     const TZAMaskBase base = MaskBase();
-    return std::any_of(ctx_.Exclusions.begin(), ctx_.Exclusions.end(),
-                       [&](const std::string& m) { return MatchPathMask(fileName, m, isFolder, base); });
+    return std::any_of(ctx_.Exclusions.begin(), ctx_.Exclusions.end(), [&](const std::string& m) {
+        return MatchPathMask(fileName, m, isFolder, base);
+    });
 }
 
 void TZAFileSelection::SearchFiles(const std::string& folder, const std::string& baseFolder,
@@ -78,8 +77,8 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     const uint32_t attr = static_cast<uint32_t>(ctx_.SearchAttr);
 
     if (t == mask && !HasWildcard(mask) && platform::FileExists(t)) {
-        AddFoundFile(std::string(platform::ExtractFileName(t)), platform::GetAttributes(t),
-                     tFolder, baseFolder);
+        AddFoundFile(std::string(platform::ExtractFileName(t)), platform::GetAttributes(t), tFolder,
+                     baseFolder);
         return;
     }
 
@@ -122,7 +121,8 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
 bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
                                     const std::string& folder, const std::string& baseFolder) {
     const bool isFolder = (attr & kAttrFolder) != 0;
-    std::string full = WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir)) + name;
+    std::string full =
+        WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir)) + name;
     if (isFolder) full = WithTrailingSeparator(full);
     if (Excluded(full, isFolder)) return false;
     bool confirm = true;
@@ -146,22 +146,21 @@ bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
 bool TZAFileSelection::ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry,
                                      const std::string& fileName, bool isFolder) const {
     switch (mode) {
-    case omAlways:
-        return true;
-    case omIfNewer:
-    case omIfOlder: {
-        // One 32-bit number each, the date in the high half; equal times keep the entry.
-        const uint32_t file = DosStamp(EntryTime(fileName, isFolder));
-        const uint32_t archived = DosStamp({entry.ModTime, entry.ModDate});
-        return mode == omIfNewer ? file > archived : file < archived;
-    }
-    default:
-        return false;
+        case omAlways:
+            return true;
+        case omIfNewer:
+        case omIfOlder: {
+            // One 32-bit number each, the date in the high half; equal times keep the entry.
+            const uint32_t file = DosStamp(EntryTime(fileName, isFolder));
+            const uint32_t archived = DosStamp({entry.ModTime, entry.ModDate});
+            return mode == omIfNewer ? file > archived : file < archived;
+        }
+        default:
+            return false;
     }
 }
 
-int32_t TZAFileSelection::AddFileEntry(const std::string& fileName,
-                                       const std::string& baseFolder) {
+int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::string& baseFolder) {
     const TZAOptions& options = ctx_.Archiver.Options;
     std::string stored =
         MakeStoredName(fileName, baseFolder, options.StorePath, ctx_.WorkingBaseDir);
@@ -170,9 +169,9 @@ int32_t TZAFileSelection::AddFileEntry(const std::string& fileName,
     const bool isFolder = platform::FolderExists(fileName);
     if (isFolder && stored.back() != '/') stored += '/';
     const uint32_t reported = platform::GetAttributes(fileName);
-    uint32_t attr = isFolder ? zip::kAttrFolder
+    uint32_t attr = isFolder                                   ? zip::kAttrFolder
                     : reported != platform::kInvalidAttributes ? reported
-                                                                : zip::kAttrArchive;
+                                                               : zip::kAttrArchive;
     std::string comment;
     ctx_.Archiver.DoStoreFile(stored, attr, comment, fileName);
     if (NamesNothing(stored)) return -1;

@@ -26,15 +26,15 @@ struct TZASelectionContext {
     // OnConfirmProcessFile, OnStoreFile and OnConfirmOverwrite (whose default question may
     // switch Options.OverwriteMode for the rest of the selection).
     TZABaseArchiver& Archiver;
-    TZADirArray& Dir;                       // the current directory, edited in place
-    std::string WorkingBaseDir;             // BaseDir resolved to a full path
-    std::vector<std::string> Exclusions;    // masks of files never added
-    int32_t SearchAttr = 0;                 // attribute set of the Add
-    bool Move = false;                      // sources are deleted after the batch (poMove)
+    TZADirArray& Dir;                     // the current directory, edited in place
+    std::string WorkingBaseDir;           // BaseDir resolved to a full path
+    std::vector<std::string> Exclusions;  // masks of files never added
+    int32_t SearchAttr = 0;               // attribute set of the Add
+    bool Move = false;                    // sources are deleted after the batch (poMove)
 };
 
 class TZAFileSelection {
-public:
+  public:
     explicit TZAFileSelection(TZASelectionContext context);
 
     // Searches `mask` in `folder` and adds what it names through AddFoundFile:
@@ -80,12 +80,12 @@ public:
     // caller, who names the entry through the directory's index.
     void InitNewEntry(TDirItem& entry, const std::string& fileName, bool isFolder) const;
 
-private:
+  private:
     TZAMaskBase MaskBase() const;
     bool Excluded(const std::string& fileName, bool isFolder) const;
     // Whether the file at `fileName` should replace the archived `entry` under `mode`.
-    bool ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry,
-                       const std::string& fileName, bool isFolder) const;
+    bool ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry, const std::string& fileName,
+                       bool isFolder) const;
 
     TZASelectionContext ctx_;
     std::set<std::string> listed_;  // search paths listed so far

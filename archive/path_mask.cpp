@@ -35,8 +35,7 @@ bool MatchPathMask(std::string_view fileName, std::string_view mask, bool isFold
 
     if (resolved.PlainRelative) {
         std::string relative = RelativePath(WithTrailingSeparator(base.WorkingBaseDir), name);
-        if (!HasPathSeparator(pattern))
-            relative = std::string(platform::ExtractFileName(relative));
+        if (!HasPathSeparator(pattern)) relative = std::string(platform::ExtractFileName(relative));
         const std::string_view maskName = platform::ExtractFileName(m);
         return MatchWildcardMask(relative, maskName) ||
                MatchWildcardMask(relative, RelativePath(base.BaseDir, maskName));

@@ -137,8 +137,7 @@ std::string RelativePath(std::string_view baseName, std::string_view fileName) {
         ++common;
     std::string result;
     for (size_t i = common; i < base.size(); ++i) (result += "..") += platform::PathDelimiter();
-    for (size_t i = common; i < file.size(); ++i)
-        (result += file[i]) += platform::PathDelimiter();
+    for (size_t i = common; i < file.size(); ++i) (result += file[i]) += platform::PathDelimiter();
     result += platform::ExtractFileName(fileName);
     return result;
 }
@@ -207,22 +206,22 @@ std::string MakeStoredName(std::string_view path, std::string_view baseFolder,
 
     std::string name;
     switch (mode) {
-    case spNoPath:
-        name = platform::ExtractFileName(full);
-        break;
-    case spRelativePath:
-        name = RelativePath(WithTrailingSeparator(base), full);
-        if (HasParentStep(name)) name = full;  // not below the base folder
-        break;
-    case spFullPath:
-        name = full;
-        break;
-    case spFullPathWithDrive:
-        // A drive alone ("C:", what is left of a root) would expand to the drive's current
-        // folder: it stores nothing, as in the other modes.
-        if (DrivePathStyle() && !full.empty() && full.back() == ':') return {};
-        name = DrivePathStyle() ? platform::ExpandFullPath(full) : full;
-        break;
+        case spNoPath:
+            name = platform::ExtractFileName(full);
+            break;
+        case spRelativePath:
+            name = RelativePath(WithTrailingSeparator(base), full);
+            if (HasParentStep(name)) name = full;  // not below the base folder
+            break;
+        case spFullPath:
+            name = full;
+            break;
+        case spFullPathWithDrive:
+            // A drive alone ("C:", what is left of a root) would expand to the drive's current
+            // folder: it stores nothing, as in the other modes.
+            if (DrivePathStyle() && !full.empty() && full.back() == ':') return {};
+            name = DrivePathStyle() ? platform::ExpandFullPath(full) : full;
+            break;
     }
     if (mode != spFullPathWithDrive || !DrivePathStyle()) name = std::string(WithoutDrive(name));
     std::replace(name.begin(), name.end(), '\\', '/');

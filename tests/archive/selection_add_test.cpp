@@ -174,7 +174,7 @@ TEST_F(SelectionTest, FolderExcludedByFullPathKeepsItsWholeTreeOut) {
             a_.Options.Recurse = true;
             a_.Add("*.*", attr, exclusion);
             List expected = attr == kZAAnyFile ? List{"a.txt", "other/", "other/d.txt"}
-                                                : List{"a.txt", "other/d.txt"};
+                                               : List{"a.txt", "other/d.txt"};
             if (keepsFolder && attr == kZAAnyFile) expected.push_back("sub/");
             EXPECT_EQ(SortedNames(), expected);
             a_.Close();
@@ -197,14 +197,14 @@ TEST_F(SelectionTest, TheArchiveItselfIsNeverAdded) {
 
 // The current folder, changed for one test and restored afterwards.
 class CurrentFolderScope {
-public:
+  public:
     explicit CurrentFolderScope(const std::string& folder)
         : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
     ~CurrentFolderScope() { std::filesystem::current_path(previous_); }
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 
@@ -248,8 +248,8 @@ TEST_F(SelectionTest, NoCompressionMasksStoreMatchingFiles) {
 TEST_F(SelectionTest, OnStoreFileRenamesAndSetsAttributesAndComment) {
     const std::string file = File("sub/b.txt");
     std::vector<std::string> seen, originals;
-    a_.OnStoreFile = [&](TZABaseArchiver&, std::string& name, uint32_t& attr,
-                         std::string& comment, const std::string& original) {
+    a_.OnStoreFile = [&](TZABaseArchiver&, std::string& name, uint32_t& attr, std::string& comment,
+                         const std::string& original) {
         seen.push_back(name);
         originals.push_back(original);
         name = "renamed\\" + name.substr(name.rfind('\\') + 1);
@@ -321,8 +321,8 @@ TEST_F(SelectionTest, OnConfirmProcessFileVetoesFiles) {
     File("b.txt");
     File("sub/b.txt");
     std::vector<std::string> asked;
-    a_.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string& name,
-                                  TZAProcessOperation op, bool& confirm) {
+    a_.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation op,
+                                  bool& confirm) {
         EXPECT_TRUE(confirm);
         EXPECT_EQ(op, poAdd);
         asked.push_back(name);
@@ -366,8 +366,7 @@ struct OverwriteCase {
     bool replaced;
 };
 
-class OverwriteTest : public SelectionTest,
-                      public ::testing::WithParamInterface<OverwriteCase> {};
+class OverwriteTest : public SelectionTest, public ::testing::WithParamInterface<OverwriteCase> {};
 
 TEST_P(OverwriteTest, ReplacesInPlaceOrKeeps) {
     const OverwriteCase c = GetParam();
@@ -505,11 +504,10 @@ TEST_F(SelectionTest, PromptWithoutAHandlerAsksTheOverwriteQuestion) {
         };
         a_.Add("*.txt", kFilesOnly);
         // Yes / No to All answer for the rest of the Add: one question only.
-        const size_t expectedQuestions =
-            c.answer == platform::TOverwriteAnswer::YesToAll ||
-                    c.answer == platform::TOverwriteAnswer::NoToAll
-                ? 1
-                : 2;
+        const size_t expectedQuestions = c.answer == platform::TOverwriteAnswer::YesToAll ||
+                                                 c.answer == platform::TOverwriteAnswer::NoToAll
+                                             ? 1
+                                             : 2;
         EXPECT_EQ(questions.size(), expectedQuestions);
         EXPECT_EQ(std::count_if(a_.Committed.begin(), a_.Committed.end(),
                                 [](const TDirItem& e) { return e.Marked; }),

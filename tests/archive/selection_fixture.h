@@ -17,16 +17,16 @@
 namespace parcelo::testing {
 
 class TSelectionArchiver : public TZipArchiver {
-public:
+  public:
     using TZipArchiver::TZipArchiver;
 
-    bool RecordOnly = true;          // false: the update engine writes the archive after all
-    int Commits = 0;                 // updates committed
+    bool RecordOnly = true;           // false: the update engine writes the archive after all
+    int Commits = 0;                  // updates committed
     std::vector<TDirItem> Committed;  // the directory as the last commit found it
 
     TZADirArray& Dir() { return FDirManager->FDir; }
 
-protected:
+  protected:
     void CommitUpdate() override {
         if (FUpdateCount <= 0) return;
         ++Commits;
@@ -47,7 +47,7 @@ inline void MakeFile(const std::string& name, std::string_view bytes = "data") {
 // A data folder "data/" in a temporary folder, the archive "t.zip" beside it (not inside), and
 // an archiver with BaseDir = the data folder, opened to create the archive.
 class SelectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         data_ = root_ / "data" + platform::PathDelimiter();
         platform::CreateFolders(data_);

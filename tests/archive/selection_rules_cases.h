@@ -40,8 +40,7 @@ inline void ExpectSearchPaths(const std::vector<TSearchMaskCase>& cases,
 struct TStoredNameCase {
     std::string path, noPath, relative, fullPath, withDrive;
 };
-inline void ExpectStoredNames(const std::vector<TStoredNameCase>& cases,
-                              const std::string& base) {
+inline void ExpectStoredNames(const std::vector<TStoredNameCase>& cases, const std::string& base) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(MakeStoredName(c.path, base, spNoPath, ""), c.noPath);
