@@ -116,6 +116,8 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
     }
     if (createOptions && request.Command != TCommand::Create) return std::nullopt;
     if (buildOptions && request.Command != TCommand::Build) return std::nullopt;
+    // A setup program always stores its names in the OEM code page, as the builder does.
+    if (request.Command == TCommand::Build && !request.OemNames) return std::nullopt;
     request.Archive = request.Command == TCommand::Sfx ? operands[2] : operands[1];
     return request;
 }

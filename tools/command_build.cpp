@@ -78,10 +78,13 @@ int RunBuild(const TRequest& request) {
     TZipArchiver archiver("Archiver");
     builder::ApplySetupArchiverSettings(archiver);
     TProgressDisplay progress(StandardErrorIsTerminal());
-    std::string current;  // the file being packed or copied
-    archiver.OnFileProgress = [&current](TZABaseArchiver&, const std::string& fileName, double,
-                                         TZAProcessOperation, TZAProgressPhase, bool&) {
-        current = fileName;
+    // The entry being packed by its stored (bare) name, then the setup program being written.
+    // The event names files with "\" for every "/", on POSIX too.
+    std::string current;
+    archiver.OnFileProgress = [&](TZABaseArchiver&, const std::string& fileName, double,
+                                  TZAProcessOperation operation, TZAProgressPhase, bool&) {
+        current = operation == poMakeSFX ? job.setupPath
+                                         : fileName.substr(fileName.find_last_of("\\/") + 1);
     };
     archiver.OnOverallProgress = [&](TZABaseArchiver&, double percent, TZAProcessOperation,
                                      TZAProgressPhase, bool&) { progress.Show(percent, current); };

@@ -151,4 +151,7 @@ check NativeMissingUninstaller fails_cleanly 1 "unistall.dll" \
   --uninstaller "$nwork/unistall.dll"
 check NativeUsage fails_cleanly 2 "parcelo-cli build PROFILE" \
   "$ncli" build "$nwork/demo.pcl" --out "$nwork/bad.exe"
+check NativeNamesAlwaysOem fails_cleanly 2 "parcelo-cli build PROFILE" \
+  "$ncli" build "$nwork/demo.pcl" --stub "$work/app/plainstub.pcls" --out "$nwork/bad.exe" \
+  --no-oem-names
 finish
