@@ -23,7 +23,8 @@ constexpr char kFailureQuestionTail[] = ". File processing error, possibly disk 
 
 // `templateUtf8` in the program's code page with each "%s" replaced, in order, by the next
 // of `args` (ANSI text, inserted as it is).
-std::string FormatText(std::string_view templateUtf8, std::initializer_list<std::string_view> args) {
+std::string FormatText(std::string_view templateUtf8,
+                       std::initializer_list<std::string_view> args) {
     const std::string pattern = LocalText(templateUtf8);
     std::string text;
     auto arg = args.begin();
@@ -48,9 +49,10 @@ std::string ErrorText(TSetupErrorKind kind, const std::string& file, const std::
         case TSetupErrorKind::kTimeNotSet:
             return FormatText("Не удалось установить время изменения файла \"%s\"!", {file});
         case TSetupErrorKind::kAborted:
-            return FormatText("Создание дистрибутива прервано: файл \"%s\" не добавлен в "
-                              "дистрибутив. %s",
-                              {file, detail});
+            return FormatText(
+                "Создание дистрибутива прервано: файл \"%s\" не добавлен в "
+                "дистрибутив. %s",
+                {file, detail});
     }
     return file;
 }
@@ -80,7 +82,8 @@ platform::TLocalTime ProfileCopyTime(const TSetupJob& job) {
 bool SamePath(const std::string& a, const std::string& b) {
     const std::string fullA = platform::ExpandFullPath(a), fullB = platform::ExpandFullPath(b);
     if (fullA == fullB) return true;
-    return platform::PathDelimiter() == '\\' && platform::AnsiUpper(fullA) == platform::AnsiUpper(fullB);
+    return platform::PathDelimiter() == '\\' &&
+           platform::AnsiUpper(fullA) == platform::AnsiUpper(fullB);
 }
 
 // A stored name the archive keeps as given: no wildcard (Add takes its argument as a mask),
@@ -93,7 +96,7 @@ bool StorableName(const std::string& name) {
 // The private folder of one run and the temporary files in it. Until Finish, destruction
 // (an error unwinding) closes the archive and removes the files and the folder.
 class TTemporaryFolder {
-public:
+  public:
     explicit TTemporaryFolder(TZipArchiver& archiver)
         : archiver_(archiver), folder_(CreateUniqueTempFolder()) {
         if (folder_.empty())
@@ -121,7 +124,7 @@ public:
         finished_ = true;
     }
 
-private:
+  private:
     TZipArchiver& archiver_;
     std::string folder_;
     std::vector<std::string> names_;
@@ -146,17 +149,20 @@ std::string TSetupProblem::Text() const {
             return FormatText("Создание дистрибутива не возможно, так как файл \"%s\" не найден!",
                               {file});
         case TSetupProblemKind::kReservedName:
-            return FormatText("Создание дистрибутива не возможно, так как имя файла \"%s\" "
-                              "совпадает с именем служебного файла дистрибутива!",
-                              {file});
+            return FormatText(
+                "Создание дистрибутива не возможно, так как имя файла \"%s\" "
+                "совпадает с именем служебного файла дистрибутива!",
+                {file});
         case TSetupProblemKind::kDuplicateName:
-            return FormatText("Создание дистрибутива не возможно, так как файлы \"%s\" и \"%s\" "
-                              "имеют одинаковые имена!",
-                              {otherFile, file});
+            return FormatText(
+                "Создание дистрибутива не возможно, так как файлы \"%s\" и \"%s\" "
+                "имеют одинаковые имена!",
+                {otherFile, file});
         case TSetupProblemKind::kUnstorableName:
-            return FormatText("Создание дистрибутива не возможно, так как имя файла \"%s\" "
-                              "не может быть сохранено в дистрибутиве!",
-                              {file});
+            return FormatText(
+                "Создание дистрибутива не возможно, так как имя файла \"%s\" "
+                "не может быть сохранено в дистрибутиве!",
+                {file});
     }
     return file;
 }
@@ -170,8 +176,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     for (const std::string& file : job.profile.files) {
         if (!IsRegularFile(file)) return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
         const std::string name(platform::ExtractFileName(file));
-        if (!StorableName(name))
-            return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
+        if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
         const std::string key = platform::AnsiUpper(name);
         for (const std::string& own : reserved)
             if (key == own) return TSetupProblem{TSetupProblemKind::kReservedName, file, {}};
@@ -263,7 +268,8 @@ void TSetupAssembly::Run(const TSetupJob& job) {
     };
 
     if (!job.profilePath.empty()) WriteProfile(job.profilePath, job.profile);
-    window_.StartProgress(SetupProgressMaximum(job.profile.files.size(), job.profile.withUninstaller));
+    window_.StartProgress(
+        SetupProgressMaximum(job.profile.files.size(), job.profile.withUninstaller));
 
     TTemporaryFolder temporary(archiver_);
     const std::string archive = temporary.File(kTemporaryArchiveName);

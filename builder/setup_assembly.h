@@ -85,7 +85,7 @@ enum class TSetupErrorKind {
 
 // A failed build; what() is the message in the program's code page, naming the file.
 class ESetupError : public std::runtime_error {
-public:
+  public:
     ESetupError(TSetupErrorKind kind, std::string fileName, std::string detail = {});
 
     TSetupErrorKind Kind;
@@ -95,7 +95,7 @@ public:
 
 // How the assembly reaches the window that runs it.
 class ISetupWindow {
-public:
+  public:
     virtual ~ISetupWindow() = default;
     // The profile is written and archiving starts: the progress bar counts from 0 to
     // `maximum` (100 per listed file, plus 100 with the uninstaller).
@@ -132,7 +132,7 @@ std::string SetupCaption(std::string_view setupPath);
 
 // One run of Create Setup on a component with the design-time settings applied.
 class TSetupAssembly {
-public:
+  public:
     // `archiver` and `window` must outlive this object. While Run works, the archiver's
     // failure question (OnProcessFileFailure) is answered here; its other events stay the
     // caller's (the builder's progress handler, the command line's display).
@@ -150,7 +150,7 @@ public:
     // partly written setup program stay.
     void Run(const TSetupJob& job);
 
-private:
+  private:
     // Add of one full path; raises ESetupError(kAborted) when the failure question was
     // answered Abort (the engine then rolled the update back without raising).
     void AddFile(const std::string& path);

@@ -255,7 +255,8 @@ TSetupJob TForm1::SnapshotSetupJob(const std::string& setupPath) const {
     TSetupJob job;
     job.profile.name = ui::ToAnsi(Edit1.Text());
     job.profile.withUninstaller = CheckBox1.Checked();
-    for (const std::string& line : Memo1.Lines()) job.profile.descriptionLines.push_back(ui::ToAnsi(line));
+    for (const std::string& line : Memo1.Lines())
+        job.profile.descriptionLines.push_back(ui::ToAnsi(line));
     for (int row = 0; row < ListView1.RowCount(); ++row)
         job.profile.files.push_back(ui::ToAnsi(ListView1.Cell(row, 1) + ListView1.Cell(row, 0)));
     job.setupPath = setupPath;

@@ -21,7 +21,7 @@ using builder::TSetupJob;
 // The command line has no window: nothing to pump, and nobody to ask about a failed file,
 // so the build stops there (the assembly then raises with the engine's message).
 class THeadlessWindow : public builder::ISetupWindow {
-public:
+  public:
     void StartProgress(int) override {}
     void ProcessMessages() override {}
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }

@@ -32,13 +32,13 @@ using testing::WriteFileBytes;
 // Records what the assembly asks of its window. At each pump it notes which temporary files
 // still exist, seen through the archive component's FileName (the temporary archive).
 class TFakeWindow : public ISetupWindow {
-public:
+  public:
     explicit TFakeWindow(const TZipArchiver& archiver) : archiver_(archiver) {}
 
     std::vector<std::string> log;
     std::vector<std::string> questions;
-    std::deque<TZAAction> answers;          // fxaAbort when empty
-    std::function<void()> onStart;          // runs inside StartProgress
+    std::deque<TZAAction> answers;            // fxaAbort when empty
+    std::function<void()> onStart;            // runs inside StartProgress
     std::vector<std::string> temporaryNames;  // checked at each pump
 
     void StartProgress(int maximum) override {
@@ -60,7 +60,7 @@ public:
         return answer;
     }
 
-private:
+  private:
     const TZipArchiver& archiver_;
 };
 
@@ -68,14 +68,14 @@ private:
 // unreadable source does: the failure question is asked (again while the answer is Retry
 // and failures are left), and Abort or Ignore leave the archive as it was.
 class TSetupArchiver : public TZipArchiver {
-public:
+  public:
     TSetupArchiver() : TZipArchiver("Archiver") { ApplySetupArchiverSettings(*this); }
 
     int failCommit = 0;  // 1-based number of the commit that fails; 0: none
     int failures = 1;    // failing attempts of that commit
     int32_t nativeError = 33;
 
-protected:
+  protected:
     void CommitUpdate() override {
         if (FUpdateCount > 0 && ++commits_ == failCommit) {
             TZAAction action = fxaRetry;
@@ -93,7 +93,7 @@ protected:
         TZipArchiver::CommitUpdate();
     }
 
-private:
+  private:
     int commits_ = 0;
 };
 
@@ -108,7 +108,7 @@ std::string NoiseBytes(size_t size, uint32_t seed) {
 }
 
 class SetupAssemblyTest : public ::testing::Test {
-protected:
+  protected:
     SetupAssemblyTest() {
         platform::CreateFolders(builderFolder());
         platform::CreateFolders(filesFolder());
@@ -116,8 +116,8 @@ protected:
         WriteFileBytes(stub(), "MZ stub of the installer\n");
         WriteFileBytes(builderFolder() + kUninstallerFileName, "uninstaller program");
         archiver_.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
-                                          TZAProcessOperation operation,
-                                          TZAProgressPhase phase, bool&) {
+                                          TZAProcessOperation operation, TZAProgressPhase phase,
+                                          bool&) {
             if (phase != ppStart) return;
             // The event turns every "/" into "\", on POSIX too.
             window_.log.push_back(operation == poMakeSFX
@@ -224,7 +224,8 @@ TEST_F(SetupAssemblyTest, PacksProfileUninstallerAndFilesInListOrderBehindTheStu
             EXPECT_EQ(ReadFileBytes(extracted / "unistallDemo.exe"), "uninstaller program");
         }
         for (const std::string& file : files)
-            EXPECT_EQ(ReadFileBytes(extracted / platform::ExtractFileName(file)), ReadFileBytes(file))
+            EXPECT_EQ(ReadFileBytes(extracted / platform::ExtractFileName(file)),
+                      ReadFileBytes(file))
                 << file;
     }
 }
@@ -321,15 +322,18 @@ TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
             } catch (const ESetupError& error) {
                 EXPECT_EQ(error.Kind, TSetupErrorKind::kAborted);
                 EXPECT_EQ(error.FileName, "failing.bin");
-                EXPECT_NE(std::string(error.what()).find("Archiver: cannot read"), std::string::npos);
+                EXPECT_NE(std::string(error.what()).find("Archiver: cannot read"),
+                          std::string::npos);
             }
             EXPECT_FALSE(platform::FileExists(job.setupPath));
         }
         ASSERT_EQ(window.questions.size(), c.questions);
         for (const std::string& question : window.questions)
-            EXPECT_EQ(question, "Archiver: cannot read. File processing error, possibly disk is full");
+            EXPECT_EQ(question,
+                      "Archiver: cannot read. File processing error, possibly disk is full");
         EXPECT_FALSE(archiver.Active());
-        EXPECT_FALSE(platform::FolderExists(std::string(platform::ExtractFilePath(archiver.FileName))));
+        EXPECT_FALSE(
+            platform::FolderExists(std::string(platform::ExtractFilePath(archiver.FileName))));
         // The question is the assembly's only while it runs.
         EXPECT_FALSE(archiver.OnProcessFileFailure);
     }
@@ -409,29 +413,70 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
         {"missing", {a, missing}, false, "Demo", TSetupProblemKind::kFileMissing, missing, ""},
         {"a folder", {folder}, false, "Demo", TSetupProblemKind::kFileMissing, folder, ""},
         {"an empty line", {""}, false, "Demo", TSetupProblemKind::kFileMissing, "", ""},
-        {"one name in two folders", {a, upperA}, false, "Demo",
-         TSetupProblemKind::kDuplicateName, upperA, a},
-        {"the profile copy's name", {profileName}, false, "Demo",
-         TSetupProblemKind::kReservedName, profileName, ""},
-        {"the uninstaller copy's name", {uninstallerName}, true, "Demo",
-         TSetupProblemKind::kReservedName, uninstallerName, ""},
-        {"that name without the uninstaller", {uninstallerName}, false, "Demo", std::nullopt, "", ""},
-        {"a name lost in the OEM code page", {guillemets}, false, "Demo",
-         TSetupProblemKind::kUnstorableName, guillemets, ""},
-        {"a program name with a folder", {a}, true, "a/b", TSetupProblemKind::kUnstorableName,
-         "unistalla/b.exe", ""},
+        {"one name in two folders",
+         {a, upperA},
+         false,
+         "Demo",
+         TSetupProblemKind::kDuplicateName,
+         upperA,
+         a},
+        {"the profile copy's name",
+         {profileName},
+         false,
+         "Demo",
+         TSetupProblemKind::kReservedName,
+         profileName,
+         ""},
+        {"the uninstaller copy's name",
+         {uninstallerName},
+         true,
+         "Demo",
+         TSetupProblemKind::kReservedName,
+         uninstallerName,
+         ""},
+        {"that name without the uninstaller",
+         {uninstallerName},
+         false,
+         "Demo",
+         std::nullopt,
+         "",
+         ""},
+        {"a name lost in the OEM code page",
+         {guillemets},
+         false,
+         "Demo",
+         TSetupProblemKind::kUnstorableName,
+         guillemets,
+         ""},
+        {"a program name with a folder",
+         {a},
+         true,
+         "a/b",
+         TSetupProblemKind::kUnstorableName,
+         "unistalla/b.exe",
+         ""},
         {"such a program name without the uninstaller", {a}, false, "a/b", std::nullopt, "", ""},
-        {"the first problem in list order", {missing, profileName}, false, "Demo",
-         TSetupProblemKind::kFileMissing, missing, ""},
+        {"the first problem in list order",
+         {missing, profileName},
+         false,
+         "Demo",
+         TSetupProblemKind::kFileMissing,
+         missing,
+         ""},
     };
     if (posix) {
         const std::string wildcard = MakeFile(filesFolder(), "a?b.txt", "x");
-        cases.push_back({"a wildcard in the name", {wildcard}, false, "Demo",
-                         TSetupProblemKind::kUnstorableName, wildcard, ""});
+        cases.push_back({"a wildcard in the name",
+                         {wildcard},
+                         false,
+                         "Demo",
+                         TSetupProblemKind::kUnstorableName,
+                         wildcard,
+                         ""});
     } else {
         std::string otherSpelling = platform::AnsiUpper(a);
-        cases.push_back({"one file in two spellings", {a, otherSpelling}, false, "Demo",
-                         std::nullopt, "", ""});
+        cases.push_back(
+            {"one file in two spellings", {a, otherSpelling}, false, "Demo", std::nullopt, "", ""});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -500,8 +545,8 @@ TEST(SetupProgressTest, BarGrowsByWholeRoundedPercentagesUpToItsMaximum) {
         double progress;
         int next;
     } cases[] = {
-        {0, 400, 0, 0},          {0, 400, 99.99996, 100}, {0, 400, 99.99994, 99},
-        {10, 400, 33.3333, 43},  {350, 400, 100, 400},    {400, 400, 100, 400},
+        {0, 400, 0, 0},         {0, 400, 99.99996, 100}, {0, 400, 99.99994, 99},
+        {10, 400, 33.3333, 43}, {350, 400, 100, 400},    {400, 400, 100, 400},
         {0, 0, 100, 0},
     };
     for (const auto& c : cases)

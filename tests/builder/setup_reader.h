@@ -31,7 +31,7 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 class TSetupReader : public TZipArchiver {
-public:
+  public:
     // Opens `setupPath` read only as a possibly self-extracting archive; raises what Open raises.
     explicit TSetupReader(const std::string& setupPath) {
         FileName = setupPath;
