@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/dos_time.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "support/temp_folder.h"
 #include "update_fixture.h"
 
@@ -138,9 +140,11 @@ TEST_F(UpdateAddTest, AFolderTreeIsAddedInOneUpdate) {
 // With OEM names a Cyrillic name takes one byte a letter in the archive: both headers say
 // the length of the bytes written, and the name reads back as it was.
 TEST_F(UpdateAddTest, AnOemNameIsWrittenWithTheLengthOfItsBytes) {
-    const std::string name = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";  // "Привет.txt"
-    const std::string ansi = platform::PathDelimiter() == '/' ? name : std::string();
-    if (ansi.empty()) GTEST_SKIP() << "the ANSI form of the name depends on the code page";
+    // "Привет.txt": UTF-8 is the ANSI text on POSIX, code page 1251 under the Russian Windows
+    // the tests run in.
+    const std::string name = platform::PathDelimiter() == '/'
+                                 ? "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"
+                                 : "\xCF\xF0\xE8\xE2\xE5\xF2.txt";
     const Bytes data = MakeData(100, 8);
     File(name, data);
     a_.Open(kZAModeCreate);
@@ -154,6 +158,36 @@ TEST_F(UpdateAddTest, AnOemNameIsWrittenWithTheLengthOfItsBytes) {
     EXPECT_EQ(file[26] | file[27] << 8, 10);  // the local header's name length
     EXPECT_EQ(file[30], 0x8F);                // "П" in code page 866
     EXPECT_EQ(Contents()[0].second, data);
+}
+
+// A source another program holds open exclusively cannot be read (native code 33); Retry
+// after it is released writes it. Only where the system enforces share modes.
+TEST_F(UpdateAddTest, ASourceHeldExclusivelyFailsUntilItIsReleased) {
+    const Bytes data = MakeData(3000, 9);
+    const std::string path = File("locked.txt", data);
+    auto holder = std::make_unique<platform::TFileStream>(
+        path, platform::fmOpenReadWrite | platform::fmShareExclusive);
+    try {
+        platform::TFileStream probe(path, platform::fmOpenRead | platform::fmShareDenyNone);
+        GTEST_SKIP() << "this system does not enforce share modes";
+    } catch (const platform::EFileStreamError&) {
+    }
+    int asked = 0;
+    a_.OnProcessFileFailure = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation,
+                                  int32_t native, int32_t, const std::string&, TZAAction& action) {
+        ++asked;
+        EXPECT_EQ(platform::ExtractFileName(name), "locked.txt");
+        EXPECT_EQ(native, 33);
+        holder.reset();
+        action = fxaRetry;
+    };
+    a_.Open(kZAModeCreate);
+    a_.Add("locked.txt");
+    a_.Close();
+    EXPECT_EQ(asked, 1);
+    const auto contents = Contents();
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].second, data);
 }
 
 }  // namespace

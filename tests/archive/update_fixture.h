@@ -5,10 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,14 +26,27 @@ namespace parcelo::testing {
 using Bytes = std::vector<uint8_t>;
 using test::Field;  // a copy of a packed head field, for gtest's references
 
+// Whole files by their ANSI names, through the platform's file streams (as the engine names
+// files). A file that cannot be read gives no bytes.
 inline Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes;
+    try {
+        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
+        bytes.resize(static_cast<size_t>(file.Size()));
+        size_t done = 0;
+        for (size_t n; done < bytes.size() && (n = file.Read(bytes.data() + done, bytes.size() - done)) > 0;)
+            done += n;
+        bytes.resize(done);
+    } catch (const platform::EStreamError&) {
+        bytes.clear();
+    }
+    return bytes;
 }
 
 inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    platform::TFileStream file(path, platform::fmCreate);
+    if (file.Write(bytes.data(), bytes.size()) != bytes.size())
+        throw platform::EStreamError("Stream write error");
 }
 
 // Deterministic data: `noisy` cannot be compressed, otherwise repetitive text.
