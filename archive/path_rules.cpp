@@ -54,6 +54,14 @@ bool HasDotSegment(std::string_view path) {
     return false;
 }
 
+// `path` with its "." and ".." segments resolved by the system's expansion (as given when the
+// system cannot expand it).
+std::string WithoutDotSegments(std::string path) {
+    if (!HasDotSegment(path)) return path;
+    std::string expanded = platform::ExpandFullPath(path);
+    return expanded.empty() ? path : expanded;
+}
+
 // `name` without its drive and without leading separators (the stored-name rule): after the
 // first ":" when there is one (nothing left: empty); else, for a run of two separators, after
 // the separator that ends the server's name that follows it.
@@ -194,13 +202,10 @@ TZASearchPath ResolveSearchMask(std::string_view mask, std::string_view folder,
 
 std::string MakeStoredName(std::string_view path, std::string_view baseFolder,
                            TZAStorePathMode mode, std::string_view defaultFolder) {
-    const std::string base = ResolveFullPath(baseFolder, {}, defaultFolder);
-    std::string full = ResolveFullPath(base, path, defaultFolder);
-    // A drive-qualified name is taken as given: its "." and ".." would reach the archive.
-    if (HasDotSegment(full)) {
-        const std::string expanded = platform::ExpandFullPath(full);
-        if (!expanded.empty()) full = expanded;
-    }
+    // Drive-qualified names are taken as given: their "." and ".." would reach the archive,
+    // or make a file below the base folder look as if it lay outside.
+    const std::string base = WithoutDotSegments(ResolveFullPath(baseFolder, {}, defaultFolder));
+    std::string full = WithoutDotSegments(ResolveFullPath(base, path, defaultFolder));
     if (!full.empty() && IsPathSeparator(full.back())) full.pop_back();
     if (!full.empty() && full.back() == '.') full.pop_back();
 

@@ -91,6 +91,12 @@ TEST_F(PosixRulesTest, MakeStoredName) {
         r_);
 }
 
+TEST_F(PosixRulesTest, MakeStoredNameResolvesDotsOfTheBaseFolder) {
+    EXPECT_EQ(MakeStoredName(r_ + "d/x.txt", r_ + "e/../d/", spRelativePath, ""), "x.txt");
+    EXPECT_EQ(MakeStoredName("x.txt", r_ + "e/../d", spRelativePath, ""), "x.txt");
+    EXPECT_EQ(MakeStoredName("x.txt", "", spFullPath, r_ + "./d/"), r_.substr(1) + "d/x.txt");
+}
+
 TEST_F(PosixRulesTest, MakeStoredNameKeepsLongNamesWhole) {
     std::string relative;
     for (int i = 0; i < 40; ++i) relative += std::string(50, static_cast<char>('a' + i % 26)) + "/";

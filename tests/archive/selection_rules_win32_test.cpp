@@ -82,6 +82,12 @@ TEST(WindowsRules, MakeStoredName) {
         "C:\\b\\");
 }
 
+TEST(WindowsRules, MakeStoredNameResolvesDotsOfTheBaseFolder) {
+    EXPECT_EQ(MakeStoredName("C:\\c\\x.txt", "C:\\b\\..\\c", spRelativePath, ""), "x.txt");
+    EXPECT_EQ(MakeStoredName("x.txt", "C:\\b\\..\\c\\", spRelativePath, ""), "x.txt");
+    EXPECT_EQ(MakeStoredName("x.txt", "C:\\b\\.\\c", spFullPath, ""), "b/c/x.txt");
+}
+
 TEST(WindowsRules, RelativePath) {
     ExpectRelativePaths({
         {"C:\\b\\", "C:\\b\\d\\x.txt", "d\\x.txt"},
