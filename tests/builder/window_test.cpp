@@ -407,12 +407,13 @@ protected:
         AddFiles(*form, files_);
         // The component's file progress is not used by the window: watch the look through it.
         form->Archiver.OnFileProgress = [this, f = form.get()](TZABaseArchiver&, const std::string&,
-                                                                double, TZAProcessOperation op,
+                                                                double, TZAProcessOperation,
                                                                 TZAProgressPhase phase, bool&) {
             if (phase != ppStart) return;
             looks_.push_back({f->Caption(), f->ProgressBar1.Visible(), f->Button4.Enabled(),
                               app_.BusyCursor(), f->ProgressBar1.Position(), f->ProgressBar1.Max()});
-            if (op == poMakeSFX) temporaryFolder_ = platform::ExtractFilePath(f->Archiver.FileName);
+            // During the Adds and MakeSFX the component names the temporary archive.
+            temporaryFolder_ = platform::ExtractFilePath(f->Archiver.FileName);
             if (onProgress) onProgress(*f);
         };
         return form;
