@@ -23,6 +23,12 @@ class TZABaseArchiver;
 class TZADirManager;
 struct TDirItem;
 
+// Whether a new entry's local header is written with room for the 20-byte Zip64 extra field
+// from the start (the header is rewritten in place after the data, so it cannot grow then):
+// always with zmAlways; never with zmDisabled, which refuses an entry that needs Zip64; with
+// zmAuto when a source of `sourceSize` bytes may reach 4 GiB once compressed.
+bool ReservesLocalZip64(int64_t sourceSize, TZip64Mode mode);
+
 // What one update works on: the component (events, Options, TempDir, name for messages),
 // its directory manager (current and saved directory, prefix size, directory writer) and
 // archive stream, and its run state, which the update changes in place.

@@ -39,13 +39,6 @@ uint16_t ShareFlags(TZAFileShareMode mode) {
     return mode <= smShareDenyNone ? kFlags[mode] : platform::fmShareDenyNone;
 }
 
-// Whether the data of a source of `size` bytes may reach 4 GiB once compressed: deflate adds
-// at most a few bytes per 16 KiB of incompressible input and per flushed block, far less
-// than a thousandth plus 1 MiB.
-bool MayNeedZip64(int64_t size) {
-    return size + size / 1024 + (int64_t{1} << 20) >= int64_t{zip::kMarker32};
-}
-
 // Writes the local header of `entry` with the encoded name `name` at the archive's position.
 // Raises native code 46 when the archive takes fewer bytes.
 void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::string& name,
@@ -58,6 +51,13 @@ void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::stri
 }
 
 }  // namespace
+
+bool ReservesLocalZip64(int64_t sourceSize, TZip64Mode mode) {
+    if (mode != zmAuto) return mode == zmAlways;
+    // Deflate adds at most a few bytes per 16 KiB of incompressible input and per flushed
+    // block: far less than a thousandth plus 1 MiB.
+    return sourceSize + sourceSize / 1024 + (int64_t{1} << 20) >= int64_t{zip::kMarker32};
+}
 
 bool TZAUpdateEngine::WriteNewEntry(int32_t index) {
     const TDirItem& entry = Entry(index);
@@ -123,8 +123,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     }
     // The header is written before the data and rewritten after it, in place: the Zip64
     // extra field must be there from the start whenever the final sizes may need it.
-    const bool reserve =
-        c_.Zip64Mode == zmAlways || (c_.Zip64Mode == zmAuto && MayNeedZip64(sourceSize));
+    const bool reserve = ReservesLocalZip64(sourceSize, c_.Zip64Mode);
     if (folder) {
         entry.Method = zip::kMethodStored;
         entry.Crc32 = 0;

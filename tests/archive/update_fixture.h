@@ -157,6 +157,11 @@ public:
         };
         Add("*.*");
     }
+    // Replaces entry `index` from `source` through Add (one batch).
+    void ReplaceWith(int32_t index, const std::string& source, uint8_t mode = 6) {
+        Select = [index, source, mode](TUpdateArchiver& a) { a.ReplaceEntry(index, source, mode); };
+        Add(Dir().EntryRef(index).StoredName);
+    }
     // Puts the open archive stream behind TFaultyStream with `Faults`.
     void WrapArchive() {
         std::unique_ptr<TZAStream> inner = std::move(FOwnedStream);

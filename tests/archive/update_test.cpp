@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "archive/byte_cursor.h"
+#include "archive/compress_entry.h"
 #include "archive/dir_fixture.h"
 #include "archive/errors.h"
 #include "support/temp_folder.h"
+#include "archive/update_engine.h"
 #include "update_fixture.h"
 
 namespace parcelo::testing {
@@ -144,8 +146,7 @@ TEST_F(UpdateTest, ReplacingTheFirstOfThreeCopiesTheOthersBehindIt) {
                            TZAProgressPhase, bool&) {
         tempFileDuringUpdate = tempFileDuringUpdate || !TempFilesLeft().empty();
     };
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
-    a.Add("a.txt");
+    a.ReplaceWith(0, source);
     a.Close();
 
     EXPECT_TRUE(tempFileDuringUpdate);
@@ -315,8 +316,7 @@ TEST_F(UpdateTest, CancelInTheFirstEventOfAReplacementMakesNoTemporaryFile) {
         cancel = true;
     };
     const std::string source = Source("a2.txt", MakeData(100, 1));
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
-    a.Add("a.txt");
+    a.ReplaceWith(0, source);
     EXPECT_TRUE(a.TempFiles.empty());
     EXPECT_FALSE(a.Dir().EntryRef(0).Marked);
     EXPECT_EQ(a.Dir().EntryRef(0).PendingOperation, poAdd);
@@ -403,8 +403,7 @@ TEST_F(UpdateTest, AnIgnoredReplacementKeepsThePreviousVersion) {
     Prepare(a, fxaIgnore);
     a.Open();
     const std::string missing = folder_ / "missing.txt";
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, missing); };
-    a.Add("a.txt");
+    a.ReplaceWith(0, missing);
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_EQ(failures_[0].Name, "a.txt");  // a replacement is named by its stored name
     EXPECT_EQ(failures_[0].Native, 33);
@@ -602,8 +601,7 @@ TEST_F(UpdateTest, ANameCutAtAZeroByteIsWrittenBackWithItsTrueLength) {
     ASSERT_EQ(a.Dir().EntryRef(1).StoredName, "b");
     const Bytes fresh = MakeData(500, 12);
     const std::string source = Source("a2.txt", fresh);
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
-    a.Add("a.txt");
+    a.ReplaceWith(0, source);
     a.Close();
 
     const Bytes after = ReadFileBytes(archive_);
@@ -729,8 +727,7 @@ TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
         };
         const Bytes fresh = MakeData(40000, 5, true);
         const std::string source = Source("a2.txt", fresh);
-        a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source, 0); };
-        a.Add("a.txt");
+        a.ReplaceWith(0, source, 0);
         a.Close();
         const Bytes after = ReadFileBytes(archive_);
         if (cancel) {
@@ -771,8 +768,7 @@ TEST_F(UpdateTest, TheCutKeepsRecordsThatTheDirectoryListsEarlier) {
     ASSERT_EQ(a.Dir().EntryRef(0).StoredName, "q.txt");
     const Bytes fresh = MakeData(1000, 6);
     const std::string source = Source("p2.txt", fresh);
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(1, source); };
-    a.Add("p.txt");
+    a.ReplaceWith(1, source);
     a.Close();
     auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
     ExpectContents({"q.txt", "p.txt", "r.txt"}, {text("record two"), fresh, text("record three")});
@@ -790,8 +786,7 @@ TEST_F(UpdateTest, TheTailFileGoesToTempDirOrTheSystemsFolder) {
         Prepare(a);
         a.TempDir = folder_ / "no such folder";
         a.Open();
-        a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
-        EXPECT_THROW(a.Add("a.txt"), platform::EFileStreamError);
+        EXPECT_THROW(a.ReplaceWith(0, source), platform::EFileStreamError);
         EXPECT_FALSE(a.Dir().EntryRef(0).Marked);
         a.Close();
         EXPECT_EQ(ReadFileBytes(archive_), original);
@@ -800,14 +795,44 @@ TEST_F(UpdateTest, TheTailFileGoesToTempDirOrTheSystemsFolder) {
     Prepare(a);
     a.TempDir.clear();
     a.Open();
-    a.Select = [&](TUpdateArchiver& self) { self.ReplaceEntry(0, source); };
-    a.Add("a.txt");
+    a.ReplaceWith(0, source);
     a.Close();
     ASSERT_EQ(a.TempFiles.size(), 1u);
     const std::string system = platform::TempFolder();
     EXPECT_EQ(a.TempFiles[0].rfind(system + "FC", 0), 0u) << a.TempFiles[0];
     EXPECT_FALSE(platform::FileExists(a.TempFiles[0]));
     ExpectContents({"a.txt", "b.txt", "c.txt"}, {fresh, data[1], data[2]});
+}
+
+// The local header is rewritten in place, so its Zip64 room is decided before the data: a
+// source left without it must not be able to reach 4 GiB even as incompressible deflate data
+// flushed at every block.
+TEST(ReservesLocalZip64, OnlySourcesThatMayReach4GiBGetTheRoom) {
+    const int64_t k4G = int64_t{0xFFFFFFFF};
+    struct {
+        int64_t Size;
+        TZip64Mode Mode;
+        bool Reserved;
+    } const cases[] = {{0, zmAuto, false},          {1 << 30, zmAuto, false},
+                       {k4G - (8 << 20), zmAuto, false}, {k4G - 1, zmAuto, true},
+                       {k4G, zmAuto, true},         {k4G * 2, zmAuto, true},
+                       {0, zmAlways, true},         {k4G * 2, zmDisabled, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        EXPECT_EQ(ReservesLocalZip64(c.Size, c.Mode), c.Reserved);
+    }
+    // The largest source without the room, and the worst its data can grow to: zlib's bound
+    // (compressBound's formula, in 64 bits) plus a flush marker (at most 16 bytes) for every
+    // block of the smallest block size.
+    int64_t low = 0, high = k4G;
+    while (low + 1 < high) {
+        const int64_t mid = low + (high - low) / 2;
+        (ReservesLocalZip64(mid, zmAuto) ? high : low) = mid;
+    }
+    const uint64_t n = static_cast<uint64_t>(low);
+    const uint64_t worst = n + (n >> 12) + (n >> 14) + (n >> 25) + 13 +
+                           (n / CompressBlockSize(1) + 1) * 16;
+    EXPECT_LT(worst, 0xFFFFFFFFull);
 }
 
 }  // namespace
