@@ -11,6 +11,7 @@
 #include "archive/mask.h"
 #include "archive/path_rules.h"
 #include "archive/zip_format.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/archive/selection_fixture.h"
@@ -553,6 +554,47 @@ TEST_F(SelectionTest, TheUpdateEngineWritesWhatSelectionRecorded) {
     EXPECT_EQ(std::filesystem::file_size(out + sep + "a.txt"), 14u);
     EXPECT_EQ(std::filesystem::file_size(out + sep + "sub" + sep + "b.txt"), 100000u);
     EXPECT_TRUE(platform::FileExists(out + sep + "empty.txt"));
+}
+
+TEST_F(SelectionTest, CyrillicNamesAreStoredAsTheSystemNamesThem) {
+    // "Привет.txt" and "ПРИВЕТ" in the system's ANSI form (code page 1251 on Windows, UTF-8 on
+    // POSIX), made from their OEM 866 bytes.
+    const std::string name = platform::OemToAnsi("\x8F\xE0\xA8\xA2\xA5\xE2") + ".txt";
+    const std::string upper = platform::OemToAnsi("\x8F\x90\x88\x82\x85\x92");
+    File(name);
+    File("a.txt");
+    a_.Add("*.txt", kFilesOnly);
+    ASSERT_EQ(SortedNames(), (List{"a.txt", name}));
+    EXPECT_EQ(Entry(name).NameLength, name.size());
+    // Mask letters beyond a-z compare exactly: the upper-case mask keeps the file.
+    a_.Close();
+    a_.Open(kZAModeCreate);
+    a_.Add("*.txt", kFilesOnly, upper + ".txt");
+    EXPECT_EQ(SortedNames(), (List{"a.txt", name}));
+    a_.Add("*.txt", kFilesOnly, name);
+    EXPECT_EQ(SortedNames(), (List{"a.txt", name}));  // already there; nothing new
+    a_.Close();
+    a_.Open(kZAModeCreate);
+    a_.Add("*.txt", kFilesOnly, name);
+    EXPECT_EQ(Names(), List{"a.txt"});
+}
+
+TEST_F(SelectionTest, MovingRecordsMoveEntries) {
+    // Add never moves; the selection records what a move asks for.
+    const std::string file = File("a.txt");
+    File("b.txt");
+    std::vector<TZAProcessOperation> asked;
+    a_.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string&, TZAProcessOperation op,
+                                  bool&) { asked.push_back(op); };
+    a_.Add("b.txt");
+    a_.BeginUpdate();
+    TZAFileSelection selection({a_, a_.Dir(), data_, {}, kFilesOnly, true});
+    selection.SearchFiles(data_, data_, "*.txt", data_, false);
+    EXPECT_EQ(a_.Dir().EntryRef(0).PendingOperation, poMove);  // the replaced b.txt
+    EXPECT_EQ(a_.Dir().EntryRef(1).PendingOperation, poMove);  // the new a.txt
+    EXPECT_EQ(a_.Dir().EntryRef(1).SourceFileName, file);
+    a_.EndUpdate();
+    EXPECT_EQ(asked, (std::vector<TZAProcessOperation>{poAdd, poMove, poMove}));
 }
 
 // ---- Faults mended ----
