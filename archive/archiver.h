@@ -260,9 +260,11 @@ protected:
     // ---- Seam: file selection (archiver_selection.cpp) ----
 
     // Chooses the files for Add and records them in the current directory as new or
-    // replacing entries, marked for the commit. Runs under the engine-wide lock with the
-    // working base folder FWorkingBaseDir; `exclusions` holds the exclusion mask (if any)
-    // and the archive's own file as full paths. Minimal: records nothing.
+    // replacing entries, marked for the commit. Runs under the engine-wide lock; sets the
+    // working base folder FWorkingBaseDir (BaseDir resolved to a full path) for its own
+    // duration; `exclusions` holds the exclusion mask (if any) and the archive's own file as
+    // full paths. Raises what the masks, the directory and the event handlers raise (see
+    // file_selection.h). Minimal: records nothing.
     virtual void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
                              bool recurse, bool move, const std::vector<std::string>& exclusions);
 
