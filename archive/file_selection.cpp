@@ -77,8 +77,10 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     const uint32_t attr = static_cast<uint32_t>(ctx_.SearchAttr);
 
     if (t == mask && !HasWildcard(mask) && platform::FileExists(t)) {
-        AddFoundFile(std::string(platform::ExtractFileName(t)), platform::GetAttributes(t), tFolder,
-                     baseFolder);
+        // A file that vanishes meanwhile adds nothing (its attributes would read as a folder).
+        const uint32_t found = platform::GetAttributes(t);
+        if (found != platform::kInvalidAttributes)
+            AddFoundFile(std::string(platform::ExtractFileName(t)), found, tFolder, baseFolder);
         return;
     }
 
