@@ -59,6 +59,11 @@ touch -d '2024-03-01 10:20:30' "$work/files/"* "$work/app/unistall.dll"
 } | iconv -f UTF-8 -t CP1251 >"$work/demo.pcl"
 
 link_wine_fonts
+temporary_folders() {  # the builder's private temporary folders in the Wine prefix, sorted
+  find "$root/build/win64/wineprefix/drive_c/users" -maxdepth 5 -type d -name 'parcelo-*' \
+    2>/dev/null | sort
+}
+temporary_folders >"$work/temporary-before.txt"
 timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root"
 echo "--- driver log"
 cat "$work/driver.log" 2>/dev/null
@@ -85,9 +90,8 @@ for info in zipfile.ZipFile(sys.argv[1]).infolist():
 }
 # unzip_lists SETUP COUNT: Info-ZIP lists the setup program with COUNT entries.
 unzip_lists() { unzip -l "$1" | tail -1 | grep -qE "^ +[0-9]+ +$2 files?$"; }
-temporary_folders() {  # the builder's private temporary folders left in the Wine prefix
-  find "$root/build/win64/wineprefix/drive_c/users" -maxdepth 5 -type d -name 'parcelo-*' 2>/dev/null
-}
+# Folders left by this run (an earlier, interrupted run may have left others).
+new_temporary_folders() { temporary_folders | comm -13 "$work/temporary-before.txt" -; }
 stub_in_front() { cmp -s -n 70000 "$work/app/plainstub.pcls" "$1"; }
 
 expected=(parcelo.ini "unistallМоя программа.exe" "${files[@]}")
@@ -100,7 +104,7 @@ check SuccessMessage grep -qx 'message: Создание дистрибутив�
 check IdleLookAfterwards grep -qx 'after: caption Parcelo, progress hidden' "$log"
 check SecondRunSucceeds test "$(grep -c 'message: Создание дистрибутива выполнено успешно!' "$log")" = 2
 check ProfileSavedBesideTheBuilder cmp -s "$work/demo.pcl" "$work/app/Setup1.pcl"
-check NoTemporaryFilesLeft test -z "$(temporary_folders; ls "$work/app/parcelo.ini" "$work/out/setup.zip" 2>/dev/null)"
+check NoTemporaryFilesLeft test -z "$(new_temporary_folders; ls "$work/app/parcelo.ini" "$work/out/setup.zip" 2>/dev/null)"
 check StubInFront stub_in_front "$work/out/Setup1.exe"
 check StoredNamesInOrder names_are "$work/out/Setup1.exe" "${expected[@]}"
 check UnzipListsTheSetup unzip_lists "$work/out/Setup1.exe" 6
