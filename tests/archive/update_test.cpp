@@ -835,5 +835,32 @@ TEST(ReservesLocalZip64, OnlySourcesThatMayReach4GiBGetTheRoom) {
     EXPECT_LT(worst, 0xFFFFFFFFull);
 }
 
+// A directory that does not fit on the disk fails the update after the entries were written:
+// it rolls back with the exception, and the same component's next update cuts where the
+// old directory was, as if the failed one had never been.
+TEST_F(UpdateTest, AfterAFailedDirectoryTheNextUpdateStartsFromTheOldOne) {
+    const std::vector<Bytes> data = MakeThreeEntryArchive();
+    const Bytes original = ReadFileBytes(archive_);
+    const TReadBack old = ReadArchive(archive_);
+    TUpdateArchiver a;
+    Prepare(a);
+    a.Open();
+    a.Faults = std::make_shared<TFaults>();
+    a.WrapArchive();
+    // Room for the new entry's 100 stored bytes but not for a directory behind them.
+    a.Faults->MaxSize = old.DirStart + 30 + 5 + 100 + 50;
+    const Bytes d = MakeData(100, 16, true), e = MakeData(200, 17);
+    EXPECT_THROW(a.AddEntries({{Source("d.txt", d), "d.txt", 0}}), EZAException);
+    EXPECT_EQ(a.Dir().EntryCount(), 3);
+    EXPECT_EQ(a.ArchiveStream()->Size(), static_cast<int64_t>(original.size()));
+    a.Faults->MaxSize = INT64_MAX;
+    a.AddEntries({{Source("e.txt", e), "e.txt"}});
+    a.Close();
+    const TReadBack back = ReadArchive(archive_);
+    ASSERT_EQ(back.Entries.size(), 4u);
+    EXPECT_EQ(EntryLocalHeaderOffset(back.Entries[3]), old.DirStart);
+    ExpectContents({"a.txt", "b.txt", "c.txt", "e.txt"}, {data[0], data[1], data[2], e});
+}
+
 }  // namespace
 }  // namespace parcelo::testing
