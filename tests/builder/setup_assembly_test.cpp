@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -385,6 +386,29 @@ TEST_F(SetupAssemblyTest, AnUnwritableProfileStopsBeforeAnythingElse) {
     EXPECT_THROW(TSetupAssembly(archiver_, window_).Run(job), platform::EFileStreamError);
     EXPECT_TRUE(window_.log.empty());
     EXPECT_TRUE(archiver_.FileName.empty());
+    EXPECT_FALSE(platform::FileExists(job.setupPath));
+}
+
+TEST_F(SetupAssemblyTest, NoTemporaryFolderIsAnErrorNamingTheTemporaryFolder) {
+    // POSIX takes the temporary folder from TMPDIR at every call; Windows from its own
+    // environment block, which putenv does not reach.
+    if (platform::PathDelimiter() != '/') GTEST_SKIP() << "TMPDIR is read on POSIX only";
+    const char* saved = std::getenv("TMPDIR");
+    static std::string restore;
+    restore = "TMPDIR=" + std::string(saved ? saved : "");  // empty means /tmp
+    static std::string missing;
+    missing = "TMPDIR=" + temp_ / "no-such-folder";
+    putenv(missing.data());
+    const TSetupJob job = Job({MakeFile(filesFolder(), "a.txt", "a")}, false);
+    try {
+        TSetupAssembly(archiver_, window_).Run(job);
+        ADD_FAILURE() << "no error";
+    } catch (const ESetupError& error) {
+        EXPECT_EQ(error.Kind, TSetupErrorKind::kNoTemporaryFolder);
+        EXPECT_NE(std::string(error.what()).find("no-such-folder"), std::string::npos);
+    }
+    putenv(restore.data());
+    EXPECT_FALSE(archiver_.Active());
     EXPECT_FALSE(platform::FileExists(job.setupPath));
 }
 
