@@ -146,8 +146,8 @@ class TSetupAssembly {
     // Raises ESetupError (no temporary folder, a failed copy, an Abort answer), the engine's
     // EZAException and the platform's stream errors (profile not writable, file unreadable,
     // stub missing, setup file not writable). On any failure the archive is closed and the
-    // temporary folder removed before the exception continues; the profile file and a
-    // partly written setup program stay.
+    // temporary folder removed before the exception continues; the saved profile stays (a
+    // failed MakeSFX removes its own partial output).
     void Run(const TSetupJob& job);
 
   private:
