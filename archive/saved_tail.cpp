@@ -41,8 +41,7 @@ void CopyStreamRange(TZAStream& from, int64_t fromPosition, TZAStream& to, int64
     }
 }
 
-TZASavedTail::TZASavedTail(std::string componentName)
-    : componentName_(std::move(componentName)) {}
+TZASavedTail::TZASavedTail(std::string componentName) : componentName_(std::move(componentName)) {}
 
 TZASavedTail::~TZASavedTail() {
     if (!keep_) Discard();

@@ -34,7 +34,7 @@ void CopyStreamRange(TZAStream& from, int64_t fromPosition, TZAStream& to, int64
                      std::vector<uint8_t>& buffer, std::string_view componentName);
 
 class TZASavedTail {
-public:
+  public:
     // Bytes of a directory-only tail kept in memory; a longer one goes to a file.
     static constexpr int64_t kMemoryLimit = 64 << 20;
 
@@ -72,7 +72,7 @@ public:
     // on disk for whoever repairs the archive.
     void Keep() noexcept { keep_ = true; }
 
-private:
+  private:
     std::string componentName_;
     std::unique_ptr<TZAStream> file_;  // the temporary file while the tail is in it
     std::string fileName_;

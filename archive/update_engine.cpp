@@ -25,7 +25,7 @@ bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::k
 // Restores file and directory when the update leaves by any road but the success path:
 // Cancel and Abort call Restore, an exception unwinds through the destructor.
 class TZAUpdateEngine::TGuard {
-public:
+  public:
     explicit TGuard(TZAUpdateEngine& engine) : engine_(engine) {}
     ~TGuard() {
         if (!armed_) return;
@@ -47,7 +47,7 @@ public:
     // The directory is written: the update stands.
     void Disarm() { armed_ = false; }
 
-private:
+  private:
     TZAUpdateEngine& engine_;
     bool armed_ = true;
 };
@@ -83,8 +83,8 @@ void TZAUpdateEngine::CommitUpdate() {
         firstMarked >= 0 ? dir.EntryRef(firstMarked).PendingOperation : poDelete;
 
     TZADirManager& m = c_.Manager;
-    managerState_ = {m.FDirStart, m.FHasZip64, m.FEndRecord, m.FZip64End, m.FZip64Locator,
-                     m.FComment};
+    managerState_ = {m.FDirStart, m.FHasZip64,     m.FEndRecord,
+                     m.FZip64End, m.FZip64Locator, m.FComment};
     TGuard guard(*this);
     bool cancel = false;
     c_.Archiver.DoOverallProgress(0, operation, ppStart, cancel);
@@ -227,8 +227,9 @@ void TZAUpdateEngine::DeleteMovedSources() {
     }
     if (files.empty() && folders.empty()) return;
     // Deepest folders first, so that a parent is empty when its turn comes.
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 
     const auto removeEach = [&](const std::vector<std::string>& names, int32_t nativeError,
                                 auto remove) {
@@ -236,10 +237,10 @@ void TZAUpdateEngine::DeleteMovedSources() {
             for (;;) {
                 action_ = fxaIgnore;
                 if (remove(name)) break;
-                const EZAException e = EZAException::CreateFmt(nativeError, {name},
-                                                               c_.Archiver.Name);
-                c_.Archiver.DoProcessFileFailure(name, poMove, e.NativeError, e.ErrorCode,
-                                                 e.what(), action_);
+                const EZAException e =
+                    EZAException::CreateFmt(nativeError, {name}, c_.Archiver.Name);
+                c_.Archiver.DoProcessFileFailure(name, poMove, e.NativeError, e.ErrorCode, e.what(),
+                                                 action_);
                 if (action_ != fxaRetry) break;
             }
             if (action_ == fxaAbort) return false;

@@ -37,8 +37,8 @@ struct TZAUpdateContext {
     TZADirManager& Manager;
     TZAStream* Archive;  // null: nothing can be written, every entry fails with Abort
     TZip64Mode Zip64Mode;
-    bool& Cancel;             // what progress events answered
-    bool& Progress;           // progress events are sent
+    bool& Cancel;              // what progress events answered
+    bool& Progress;            // progress events are sent
     int32_t& EntriesFinished;  // entries written anew so far
     int32_t& EntriesToWrite;   // marked entries of this update
     TZADeflatePump& Pump;      // the component's deflate state, reset per entry
@@ -47,7 +47,7 @@ struct TZAUpdateContext {
 
 // One update. Lives for one CommitUpdate call.
 class TZAUpdateEngine {
-public:
+  public:
     explicit TZAUpdateEngine(const TZAUpdateContext& context);
     ~TZAUpdateEngine();
     TZAUpdateEngine(const TZAUpdateEngine&) = delete;
@@ -78,7 +78,7 @@ public:
     // The last answer to a failing entry; fxaIgnore when nothing failed.
     TZAAction Action() const { return action_; }
 
-private:
+  private:
     class TGuard;
     // What writing a directory changes in the manager besides the directory itself.
     struct TManagerState {
@@ -94,11 +94,15 @@ private:
     // The first changed index and the cut position, widened so that no entry in front of the
     // cut lies behind it in the file.
     void FindCut(int32_t firstChanged);
+    // Keeps the bytes from the cut to the end (TZASavedTail::Save; raises what it raises).
     void SaveTail();
+    // Writes or copies every entry from the first changed one until the end, a Cancel or an
+    // Abort; failed entries are asked about, ignored ones dropped or given back their saved
+    // version. Raises the streams' and zlib's errors.
     void WriteEntries();
+    // One attempt at entry `index` (WriteNewEntry without the start event and the question):
+    // raises EZAException for a failure of the entry itself.
     bool WriteNewEntryOnce(int32_t index, const std::string& eventName);
-    void FailEntry(int32_t index, int32_t nativeError, int32_t errorCode,
-                   const std::string& message);
     // The saved version of entry `index`: the saved entry at the same position when it has
     // the same name, else the first saved entry of that name not yet handed out; -1 for none.
     // `take` hands it out.
@@ -106,6 +110,7 @@ private:
     // Bytes of the saved entry `saved` whose local header is at `tailOffset` in the tail:
     // header, name, extra field, data and a data descriptor when its flags announce one.
     int64_t SavedRecordLength(const TDirItem& saved, int64_t tailOffset);
+    // Deletes the sources of moved entries once the update stands (each failure asked about).
     void DeleteMovedSources();
 
     TZAUpdateContext c_;

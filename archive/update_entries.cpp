@@ -83,8 +83,7 @@ bool TZAUpdateEngine::WriteNewEntry(int32_t index) {
         c_.Archive->Seek(start, TSeekOrigin::Begin);
         c_.Archive->Truncate(start);
         const TDirItem& failed = Entry(index);
-        const std::string name =
-            operation == poUpdate ? failed.StoredName : failed.SourceFileName;
+        const std::string name = operation == poUpdate ? failed.StoredName : failed.SourceFileName;
         c_.Archiver.DoProcessFileFailure(name, operation, e.NativeError, e.ErrorCode, e.what(),
                                          action_);
         return false;
@@ -117,8 +116,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     const int64_t sourceSize = source ? source->Size() : 0;
     const int64_t offset = archive.Position();
     SetEntryLocalHeaderOffset(entry, offset, c_.Zip64Mode == zmAlways);
-    if (c_.Zip64Mode == zmDisabled &&
-        (entry.UsesZip64 || sourceSize >= int64_t{zip::kMarker32})) {
+    if (c_.Zip64Mode == zmDisabled && (entry.UsesZip64 || sourceSize >= int64_t{zip::kMarker32})) {
         throw EZAException::CreateFmt(kNativeZip64BeforeData, {entry.SourceFileName}, component);
     }
     // The header is written before the data and rewritten after it, in place: the Zip64
@@ -152,8 +150,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
         }
         if (LocalHeaderLength(entry, name.size()) != headerLength) {
             // The rewritten header would run into the data; refuse the entry instead.
-            throw EZAException::CreateFmt(kNativeZip64Disabled,
-                                          {entry.SourceFileName}, component);
+            throw EZAException::CreateFmt(kNativeZip64Disabled, {entry.SourceFileName}, component);
         }
         entry.VersionNeeded = entry.VersionMadeBy = EntryVersion(oem, entry.UsesZip64);
         archive.Seek(offset, TSeekOrigin::Begin);
@@ -210,8 +207,8 @@ int64_t TZAUpdateEngine::SavedRecordLength(const TDirItem& saved, int64_t tailOf
         ByteReader sig(signature, sizeof signature);
         const bool signed4 = tail_.ReadAt(tailOffset + length, signature, 4) == 4 &&
                              sig.U32() == zip::kDataDescriptorSignature;
-        const bool wide = header.CompressedSize == zip::kMarker32 ||
-                          header.UncompressedSize == zip::kMarker32;
+        const bool wide =
+            header.CompressedSize == zip::kMarker32 || header.UncompressedSize == zip::kMarker32;
         length += (signed4 ? 16 : 12) + (wide ? 8 : 0);
     }
     return std::min(length, tail_.Size() - tailOffset);
@@ -222,9 +219,9 @@ void TZAUpdateEngine::CopyEntry(int32_t index) {
     if (k < 0) throw EZAException::Create(kNativeNotInSavedDirectory, c_.Archiver.Name);
     const TZADirArray& saved = c_.Manager.FSavedDir;
     const TDirItem& previous = saved.EntryRef(k);
-    if (Entry(index).Marked && (Entry(index).PendingOperation == poUpdate ||
-                                Entry(index).PendingOperation == poMove ||
-                                Entry(index).PendingOperation == poAdd)) {
+    if (Entry(index).Marked &&
+        (Entry(index).PendingOperation == poUpdate || Entry(index).PendingOperation == poMove ||
+         Entry(index).PendingOperation == poAdd)) {
         // A replacement that was not written keeps the entry it was to replace.
         c_.Manager.FDir.SetEntry(index, saved.GetEntry(k));
     }

@@ -22,11 +22,11 @@ namespace {
 using namespace parcelo;
 
 class TBenchArchiver : public TZipArchiver {
-public:
+  public:
     std::vector<std::string> Pending;  // sources recorded by the next SelectFiles
     bool FreshPump = false;
 
-protected:
+  protected:
     void SelectFiles(const std::vector<std::string>&, int32_t, bool, bool,
                      const std::vector<std::string>&) override {
         TZADirArray& dir = FDirManager->FDir;

@@ -18,7 +18,7 @@ namespace parcelo::testing {
 namespace {
 
 class UpdateAddTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         archive_ = folder_ / "setup.zip";
         source_ = folder_ / "src";

@@ -34,7 +34,8 @@ inline Bytes ReadFileBytes(const std::string& path) {
         platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
         bytes.resize(static_cast<size_t>(file.Size()));
         size_t done = 0;
-        for (size_t n; done < bytes.size() && (n = file.Read(bytes.data() + done, bytes.size() - done)) > 0;)
+        for (size_t n;
+             done < bytes.size() && (n = file.Read(bytes.data() + done, bytes.size() - done)) > 0;)
             done += n;
         bytes.resize(done);
     } catch (const platform::EStreamError&) {
@@ -78,7 +79,7 @@ struct TFaults {
 
 // A stream that hands every call to `inner` and fails as its TFaults say.
 class TFaultyStream : public TZAStream {
-public:
+  public:
     TFaultyStream(std::unique_ptr<TZAStream> inner, std::shared_ptr<TFaults> faults)
         : inner_(std::move(inner)), faults_(std::move(faults)) {}
 
@@ -106,7 +107,7 @@ public:
         inner_->Flush();
     }
 
-private:
+  private:
     std::unique_ptr<TZAStream> inner_;
     std::shared_ptr<TFaults> faults_;
 };
@@ -122,7 +123,7 @@ struct TNewEntry {
 // A TZipArchiver whose SelectFiles runs the test's script instead of searching the disk, and
 // whose archive and temporary streams can be put behind TFaultyStream.
 class TUpdateArchiver : public TZipArchiver {
-public:
+  public:
     TUpdateArchiver() : TZipArchiver("Archiver") {}
 
     // Run by SelectFiles (inside Add).
@@ -170,7 +171,7 @@ public:
         FDirManager->FStream = FStream;
     }
 
-protected:
+  protected:
     void SelectFiles(const std::vector<std::string>&, int32_t, bool, bool,
                      const std::vector<std::string>&) override {
         if (Select) Select(*this);
@@ -182,7 +183,7 @@ protected:
         return std::make_unique<TFaultyStream>(std::move(stream), Faults);
     }
 
-private:
+  private:
     void Fill(TDirItem& item, const TNewEntry& e) {
         item.Signature = zip::kCentralHeaderSignature;
         item.VersionMadeBy = item.VersionNeeded = EntryVersion(Options.OEMFileNames, false);

@@ -13,8 +13,8 @@
 #include "archive/compress_entry.h"
 #include "archive/dir_fixture.h"
 #include "archive/errors.h"
-#include "support/temp_folder.h"
 #include "archive/update_engine.h"
+#include "support/temp_folder.h"
 #include "update_fixture.h"
 
 namespace parcelo::testing {
@@ -22,7 +22,7 @@ namespace {
 
 // A temporary folder with a "tmp" folder for the engine's temporary files and a few sources.
 class UpdateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tempDir_ = folder_ / "tmp";
         platform::CreateFolders(tempDir_);
@@ -65,7 +65,8 @@ protected:
     std::vector<std::string> TempFilesLeft() const {
         std::vector<std::string> names;
         for (const auto& f : std::filesystem::directory_iterator(std::filesystem::u8path(tempDir_)))
-            if (f.path().filename().string().rfind("FC", 0) == 0) names.push_back(f.path().string());
+            if (f.path().filename().string().rfind("FC", 0) == 0)
+                names.push_back(f.path().string());
         return names;
     }
 
@@ -217,7 +218,8 @@ TEST_P(UpdateFaultTest, EveryFailureRollsBack) {
         for (int32_t i = 0; i < 3; ++i) {
             const TDirItem& e = a.Dir().EntryRef(i);
             EXPECT_EQ(e.StoredName, old.Entries[static_cast<size_t>(i)].StoredName);
-            EXPECT_EQ(EntryLocalHeaderOffset(e), EntryLocalHeaderOffset(old.Entries[static_cast<size_t>(i)]));
+            EXPECT_EQ(EntryLocalHeaderOffset(e),
+                      EntryLocalHeaderOffset(old.Entries[static_cast<size_t>(i)]));
             EXPECT_EQ(test::Field(e.Crc32), test::Field(old.Entries[static_cast<size_t>(i)].Crc32));
         }
         a.Close();
@@ -232,22 +234,23 @@ TEST_P(UpdateFaultTest, EveryFailureRollsBack) {
         ExpectContents({"a.txt", "b.txt", "c.txt", "new.txt"}, {data[0], data[1], data[2], fresh});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UpdateFaultTest,
-    ::testing::Values(TFaultCase{"AppendThrow", TFaults::Throw, false},
-                      TFaultCase{"AppendShort", TFaults::Short, false},
-                      TFaultCase{"ReplaceThrow", TFaults::Throw, true},
-                      TFaultCase{"ReplaceShort", TFaults::Short, true}),
-    [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UpdateFaultTest,
+                         ::testing::Values(TFaultCase{"AppendThrow", TFaults::Throw, false},
+                                           TFaultCase{"AppendShort", TFaults::Short, false},
+                                           TFaultCase{"ReplaceThrow", TFaults::Throw, true},
+                                           TFaultCase{"ReplaceShort", TFaults::Short, true}),
+                         [](const ::testing::TestParamInfo<TFaultCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Cancel given in a progress event while entries are written rolls back without an
 // exception; given in the last event, after the directory is written, it changes nothing.
 struct TCancelCase {
     const char* Name;
     TZAProgressPhase Phase;
-    bool Overall;      // OnOverallProgress, else OnFileProgress
-    int FileNumber;    // OnFileProgress: of the first (1) or second (2) new file
-    bool Committed;    // the update stands
+    bool Overall;    // OnOverallProgress, else OnFileProgress
+    int FileNumber;  // OnFileProgress: of the first (1) or second (2) new file
+    bool Committed;  // the update stands
 };
 
 class UpdateCancelTest : public UpdateTest, public ::testing::WithParamInterface<TCancelCase> {};
@@ -310,8 +313,8 @@ TEST_F(UpdateTest, CancelInTheFirstEventOfAReplacementMakesNoTemporaryFile) {
     TUpdateArchiver a;
     Prepare(a);
     a.Open();
-    a.OnOverallProgress = [](TZABaseArchiver&, double, TZAProcessOperation op,
-                             TZAProgressPhase, bool& cancel) {
+    a.OnOverallProgress = [](TZABaseArchiver&, double, TZAProcessOperation op, TZAProgressPhase,
+                             bool& cancel) {
         EXPECT_EQ(op, poUpdate);
         cancel = true;
     };
@@ -375,7 +378,9 @@ TEST_P(UpdateFailureTest, TheAnswerDecidesAboutTheEntry) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(TempFilesLeft().empty());
     switch (c.Answer) {
-        case fxaAbort: EXPECT_EQ(ReadFileBytes(archive_), original); break;
+        case fxaAbort:
+            EXPECT_EQ(ReadFileBytes(archive_), original);
+            break;
         case fxaIgnore:
             ExpectContents({"a.txt", "b.txt", "c.txt", "small.txt"},
                            {data[0], data[1], data[2], small});
@@ -387,15 +392,16 @@ TEST_P(UpdateFailureTest, TheAnswerDecidesAboutTheEntry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, UpdateFailureTest,
-    ::testing::Values(TFailureCase{"MissingSourceAbort", false, fxaAbort},
-                      TFailureCase{"MissingSourceIgnore", false, fxaIgnore},
-                      TFailureCase{"MissingSourceRetry", false, fxaRetry},
-                      TFailureCase{"DiskFullAbort", true, fxaAbort},
-                      TFailureCase{"DiskFullIgnore", true, fxaIgnore},
-                      TFailureCase{"DiskFullRetry", true, fxaRetry}),
-    [](const ::testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateFailureTest,
+                         ::testing::Values(TFailureCase{"MissingSourceAbort", false, fxaAbort},
+                                           TFailureCase{"MissingSourceIgnore", false, fxaIgnore},
+                                           TFailureCase{"MissingSourceRetry", false, fxaRetry},
+                                           TFailureCase{"DiskFullAbort", true, fxaAbort},
+                                           TFailureCase{"DiskFullIgnore", true, fxaIgnore},
+                                           TFailureCase{"DiskFullRetry", true, fxaRetry}),
+                         [](const ::testing::TestParamInfo<TFailureCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(UpdateTest, AnIgnoredReplacementKeepsThePreviousVersion) {
     const std::vector<Bytes> data = MakeThreeEntryArchive();
@@ -518,8 +524,9 @@ TEST_F(UpdateTest, StoredNamesAreWrittenWholeUpTo65535Bytes) {
         TLocalFileHeader local;
         ASSERT_TRUE(DecodeLocalHeader(in, local));
         EXPECT_EQ(local.NameLength, names[i].size());
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + at + 30), local.NameLength),
-                  names[i]);
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(file.data() + at + 30), local.NameLength),
+            names[i]);
     }
     ExpectContents({name300, name65535}, {x, x});
 }
@@ -722,9 +729,8 @@ TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
         Prepare(a);
         a.Open();
         a.OnOverallProgress = [&](TZABaseArchiver&, double, TZAProcessOperation,
-                                  TZAProgressPhase phase, bool& c) {
-            c = cancel && phase == ppProcess;
-        };
+                                  TZAProgressPhase phase,
+                                  bool& c) { c = cancel && phase == ppProcess; };
         const Bytes fresh = MakeData(40000, 5, true);
         const std::string source = Source("a2.txt", fresh);
         a.ReplaceWith(0, source, 0);
@@ -744,7 +750,8 @@ TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
         EXPECT_EQ(back.Entries[2].ExtraFields.size(), 2u);  // Zip64 block and 0x5455
         EXPECT_EQ(std::string(after.end() - 15, after.end()), "archive comment");
         ExpectContents({"a.txt", "d.txt", "z.txt"},
-                       {fresh, Bytes(3000, 'd'), Bytes{'z', 'i', 'p', '6', '4', ' ', 'e', 'n', 't', 'r', 'y'}});
+                       {fresh, Bytes(3000, 'd'),
+                        Bytes{'z', 'i', 'p', '6', '4', ' ', 'e', 'n', 't', 'r', 'y'}});
     }
 }
 
@@ -813,10 +820,10 @@ TEST(ReservesLocalZip64, OnlySourcesThatMayReach4GiBGetTheRoom) {
         int64_t Size;
         TZip64Mode Mode;
         bool Reserved;
-    } const cases[] = {{0, zmAuto, false},          {1 << 30, zmAuto, false},
-                       {k4G - (8 << 20), zmAuto, false}, {k4G - 1, zmAuto, true},
-                       {k4G, zmAuto, true},         {k4G * 2, zmAuto, true},
-                       {0, zmAlways, true},         {k4G * 2, zmDisabled, false}};
+    } const cases[] = {
+        {0, zmAuto, false},      {1 << 30, zmAuto, false},    {k4G - (8 << 20), zmAuto, false},
+        {k4G - 1, zmAuto, true}, {k4G, zmAuto, true},         {k4G * 2, zmAuto, true},
+        {0, zmAlways, true},     {k4G * 2, zmDisabled, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Size);
         EXPECT_EQ(ReservesLocalZip64(c.Size, c.Mode), c.Reserved);
@@ -830,8 +837,8 @@ TEST(ReservesLocalZip64, OnlySourcesThatMayReach4GiBGetTheRoom) {
         (ReservesLocalZip64(mid, zmAuto) ? high : low) = mid;
     }
     const uint64_t n = static_cast<uint64_t>(low);
-    const uint64_t worst = n + (n >> 12) + (n >> 14) + (n >> 25) + 13 +
-                           (n / CompressBlockSize(1) + 1) * 16;
+    const uint64_t worst =
+        n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + (n / CompressBlockSize(1) + 1) * 16;
     EXPECT_LT(worst, 0xFFFFFFFFull);
 }
 
