@@ -869,5 +869,38 @@ TEST_F(UpdateTest, AfterAFailedDirectoryTheNextUpdateStartsFromTheOldOne) {
     ExpectContents({"a.txt", "b.txt", "c.txt", "e.txt"}, {data[0], data[1], data[2], e});
 }
 
+// Moved folders go once they are empty: a read-only moved file is deleted after its attribute
+// is cleared, and a moved folder that still holds a file that was not moved stays, asked
+// about with native code 60.
+TEST_F(UpdateTest, MovedFoldersAreRemovedOnlyWhenEmpty) {
+    const std::string moved = folder_ / "moved";
+    const std::string kept = folder_ / "kept";
+    platform::CreateFolders(moved);
+    platform::CreateFolders(kept);
+    const std::string file = moved + "/f.txt";
+    WriteFileBytes(file, MakeData(100, 18));
+    ASSERT_TRUE(platform::SetAttributes(file, platform::faReadOnly));
+    WriteFileBytes(kept + "/other.txt", MakeData(10, 19));
+
+    TUpdateArchiver a;
+    Prepare(a, fxaIgnore);
+    a.Open(kZAModeCreate);
+    a.Select = [&](TUpdateArchiver& self) {
+        self.AppendEntry({moved, "moved/", 0, true});
+        self.AppendEntry({file, "moved/f.txt"});
+        self.AppendEntry({kept, "kept/", 0, true});
+        for (int32_t i = 0; i < 3; ++i) self.Dir().EntryRef(i).PendingOperation = poMove;
+    };
+    a.Add("*.*");
+    a.Close();
+    EXPECT_FALSE(platform::FileExists(file));
+    EXPECT_FALSE(platform::FolderExists(moved));
+    EXPECT_TRUE(platform::FileExists(kept + "/other.txt"));
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0].Native, 60);
+    EXPECT_EQ(failures_[0].Name, kept);
+    EXPECT_EQ(ReadArchive(archive_).Entries.size(), 3u);
+}
+
 }  // namespace
 }  // namespace parcelo::testing
