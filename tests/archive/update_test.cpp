@@ -902,5 +902,31 @@ TEST_F(UpdateTest, MovedFoldersAreRemovedOnlyWhenEmpty) {
     EXPECT_EQ(ReadArchive(archive_).Entries.size(), 3u);
 }
 
+// The overall progress the builder's bar follows: 0 at the start, then before each block the
+// share of the entries done, then 100.
+TEST_F(UpdateTest, OverallProgressOfOneAddGoesByBlocks) {
+    struct {
+        size_t Size;
+        std::vector<double> Expected;
+    } const cases[] = {
+        {1000, {0, 0, 100}},
+        {1200000, {0, 0, 100.0 * 524288 / 1200000, 100.0 * 1048576 / 1200000, 100}},
+        {0, {0, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        TUpdateArchiver a;
+        Prepare(a);
+        a.Open(kZAModeCreate);
+        std::vector<double> seen;
+        a.OnOverallProgress = [&](TZABaseArchiver&, double progress, TZAProcessOperation,
+                                  TZAProgressPhase, bool&) { seen.push_back(progress); };
+        a.AddEntries({{Source("p.bin", MakeData(c.Size, 20)), "p.bin", 1}});
+        a.Close();
+        ASSERT_EQ(seen.size(), c.Expected.size());
+        for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.Expected[i], 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace parcelo::testing
