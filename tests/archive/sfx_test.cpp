@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "archive/dir_manager.h"
 #include "archive/errors.h"
 #include "archive/memory_stream.h"
+#include "archive/records.h"
 #include "archive/sfx_output.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -373,6 +375,43 @@ TEST_F(SfxTest, PendingBatchCommittedFirst) {
     TZipBuilder expected;
     expected.Stub(Stub(), true).Add({"added.txt", "added by the batch"});
     EXPECT_TRUE(SameBytes(ReadFileBytes(output), expected.Build()));
+}
+
+// A commit that fails ends MakeSFX with its exception before the output is created.
+TEST_F(SfxTest, FailingCommitLeavesNoOutput) {
+    a.OnCommit = [](TZAStream&, TZADirManager&) { throw std::runtime_error("disk full"); };
+    a.BeginUpdate();
+    EXPECT_THROW(a.MakeSFX(output), std::runtime_error);
+    EXPECT_FALSE(platform::FileExists(output));
+}
+
+// Files added in a batch that is still open are written by the update engine first; the
+// output and the archive then both hold them, and the component is open outside a batch.
+TEST_F(SfxTest, PendingAddsWrittenBeforeTheCopy) {
+    WriteFileBytes(folder / "one.txt", TBytes(1000, '1'));
+    WriteFileBytes(folder / "two.txt", TBytes(3000, '2'));
+    a.Options.StorePath = spNoPath;
+    a.SFXStub.clear();  // not written at creation
+    a.Open(kZAModeCreate);
+    a.SFXStub = stub;
+    a.BeginUpdate();
+    a.Add(folder / "one.txt");
+    a.Add(folder / "two.txt");
+    a.MakeSFX(output);
+    EXPECT_EQ(a.State(), TZAArchiverState::Open);
+    a.Close();
+    for (const std::string& file : {archive, output}) {
+        SCOPED_TRACE(file);
+        TDirTestStream bytes(ReadFileBytes(file));
+        TZADirManager dir(&bytes, nullptr, false);
+        dir.ReadDirectory();
+        ASSERT_EQ(dir.FDir.EntryCount(), 2);
+        EXPECT_EQ(dir.FDir.EntryRef(0).StoredName, "one.txt");
+        EXPECT_EQ(dir.FDir.EntryRef(1).StoredName, "two.txt");
+        const int64_t stubSize = file == output ? kStubSize : 0;
+        EXPECT_EQ(dir.FPrefixSize, stubSize);
+        EXPECT_EQ(EntryLocalHeaderOffset(dir.FDir.EntryRef(0)), stubSize);
+    }
 }
 
 struct TEvent {
