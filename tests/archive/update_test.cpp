@@ -61,6 +61,17 @@ class UpdateTest : public ::testing::Test {
         return data;
     }
 
+    // Replaces entry `index` of the archive file by `data` through Add, in a component of its
+    // own; returns `data`.
+    Bytes ReplaceInArchive(int32_t index, const Bytes& data) {
+        TUpdateArchiver a;
+        Prepare(a);
+        a.Open();
+        a.ReplaceWith(index, Source("replacement.bin", data));
+        a.Close();
+        return data;
+    }
+
     // Files with the prefix "FC" in TempDir.
     std::vector<std::string> TempFilesLeft() const {
         std::vector<std::string> names;
@@ -602,14 +613,8 @@ TEST_F(UpdateTest, ANameCutAtAZeroByteIsWrittenBackWithItsTrueLength) {
     file[second + 47] = 0;  // "b\0txt"
     WriteFileBytes(archive_, file);
 
-    TUpdateArchiver a;
-    Prepare(a);
-    a.Open();
-    ASSERT_EQ(a.Dir().EntryRef(1).StoredName, "b");
-    const Bytes fresh = MakeData(500, 12);
-    const std::string source = Source("a2.txt", fresh);
-    a.ReplaceWith(0, source);
-    a.Close();
+    ASSERT_EQ(ReadArchive(archive_).Entries[1].StoredName, "b");
+    const Bytes fresh = ReplaceInArchive(0, MakeData(500, 12));
 
     const Bytes after = ReadFileBytes(archive_);
     const TReadBack back = ReadArchive(archive_);
@@ -769,14 +774,8 @@ TEST_F(UpdateTest, TheCutKeepsRecordsThatTheDirectoryListsEarlier) {
     std::rotate(dir, dir + 51, dir + 102);
     WriteFileBytes(archive_, file);
 
-    TUpdateArchiver a;
-    Prepare(a);
-    a.Open();
-    ASSERT_EQ(a.Dir().EntryRef(0).StoredName, "q.txt");
-    const Bytes fresh = MakeData(1000, 6);
-    const std::string source = Source("p2.txt", fresh);
-    a.ReplaceWith(1, source);
-    a.Close();
+    ASSERT_EQ(ReadArchive(archive_).Entries[0].StoredName, "q.txt");
+    const Bytes fresh = ReplaceInArchive(1, MakeData(1000, 6));
     auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
     ExpectContents({"q.txt", "p.txt", "r.txt"}, {text("record two"), fresh, text("record three")});
 }
