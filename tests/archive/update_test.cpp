@@ -872,33 +872,46 @@ TEST_F(UpdateTest, AfterAFailedDirectoryTheNextUpdateStartsFromTheOldOne) {
 // is cleared, and a moved folder that still holds a file that was not moved stays, asked
 // about with native code 60.
 TEST_F(UpdateTest, MovedFoldersAreRemovedOnlyWhenEmpty) {
-    const std::string moved = folder_ / "moved";
-    const std::string kept = folder_ / "kept";
-    platform::CreateFolders(moved);
-    platform::CreateFolders(kept);
-    const std::string file = moved + "/f.txt";
-    WriteFileBytes(file, MakeData(100, 18));
-    ASSERT_TRUE(platform::SetAttributes(file, platform::faReadOnly));
-    WriteFileBytes(kept + "/other.txt", MakeData(10, 19));
+    // Ignore goes on with the deletions, Abort stops them; neither undoes the written update.
+    for (const TZAAction answer : {fxaIgnore, fxaAbort}) {
+        SCOPED_TRACE(answer);
+        const std::string round = std::to_string(answer);
+        const std::string moved = folder_ / ("moved" + round);
+        const std::string kept = folder_ / ("still-holds-a-file" + round);
+        platform::CreateFolders(moved);
+        platform::CreateFolders(kept);
+        const std::string file = moved + "/f.txt";
+        WriteFileBytes(file, MakeData(100, 18));
+        ASSERT_TRUE(platform::SetAttributes(file, platform::faReadOnly));
+        WriteFileBytes(kept + "/other.txt", MakeData(10, 19));
 
-    TUpdateArchiver a;
-    Prepare(a, fxaIgnore);
-    a.Open(kZAModeCreate);
-    a.Select = [&](TUpdateArchiver& self) {
-        self.AppendEntry({moved, "moved/", 0, true});
-        self.AppendEntry({file, "moved/f.txt"});
-        self.AppendEntry({kept, "kept/", 0, true});
-        for (int32_t i = 0; i < 3; ++i) self.Dir().EntryRef(i).PendingOperation = poMove;
-    };
-    a.Add("*.*");
-    a.Close();
-    EXPECT_FALSE(platform::FileExists(file));
-    EXPECT_FALSE(platform::FolderExists(moved));
-    EXPECT_TRUE(platform::FileExists(kept + "/other.txt"));
-    ASSERT_EQ(failures_.size(), 1u);
-    EXPECT_EQ(failures_[0].Native, 60);
-    EXPECT_EQ(failures_[0].Name, kept);
-    EXPECT_EQ(ReadArchive(archive_).Entries.size(), 3u);
+        failures_.clear();
+        TUpdateArchiver a;
+        Prepare(a, answer);
+        a.Open(kZAModeCreate);
+        bool lastEvent = false;
+        a.OnOverallProgress = [&](TZABaseArchiver&, double, TZAProcessOperation,
+                                  TZAProgressPhase phase, bool&) { lastEvent = phase == ppEnd; };
+        a.Select = [&](TUpdateArchiver& self) {
+            self.AppendEntry({kept, "still-holds-a-file/", 0, true});
+            self.AppendEntry({moved, "moved/", 0, true});
+            self.AppendEntry({file, "moved/f.txt"});
+            for (int32_t i = 0; i < 3; ++i) self.Dir().EntryRef(i).PendingOperation = poMove;
+        };
+        a.Add("*.*");
+        EXPECT_EQ(a.Dir().EntryCount(), 3);
+        a.Close();
+        EXPECT_FALSE(platform::FileExists(file));
+        EXPECT_TRUE(platform::FileExists(kept + "/other.txt"));
+        ASSERT_EQ(failures_.size(), 1u);
+        EXPECT_EQ(failures_[0].Native, 60);
+        EXPECT_EQ(failures_[0].Name, kept);
+        // Deeper (longer) folder names go first: an Abort at the folder still holding a file
+        // leaves the empty one in place.
+        EXPECT_EQ(platform::FolderExists(moved), answer == fxaAbort);
+        EXPECT_EQ(lastEvent, answer == fxaIgnore);
+        EXPECT_EQ(ReadArchive(archive_).Entries.size(), 3u);
+    }
 }
 
 // The overall progress the builder's bar follows: 0 at the start, then before each block the
