@@ -356,7 +356,7 @@ case_create_add() {
   "$cli" create --add "$work/add.zip" --base "$src" bin.dat sub
   cmp -n "$dir" "$work/add.before" "$work/add.zip" || fail "old entries rewritten"
   [ "$(fields end "$work/add.zip" | field entries)" = 5 ] || fail "$("$cli" list "$work/add.zip")"
-  fields entries "$work/add.zip" | grep -q '^text.txt	.*	offset=0	' || fail "text.txt moved"
+  fields entries "$work/add.zip" | grep '^text.txt	.*	offset=0	' >/dev/null || fail "text.txt moved"
   standard_tools "$work/add.zip"
 }
 run_case create.add_appends case_create_add
@@ -374,7 +374,7 @@ case_sfx() {
   paste <(fields entries "$work/s.zip" | cut -f9 | cut -d= -f2) \
         <(fields entries "$work/s.exe" | cut -f9 | cut -d= -f2) |
     awk '$2 != $1 + 300000 { bad = 1 } END { exit bad }' || fail "offsets not moved by 300000"
-  [ "$(fields entries "$work/s.exe" | head -1 | cut -f9)" = offset=300000 ] || fail "first offset"
+  [ "$(fields entries "$work/s.exe" | sed -n 1p | cut -f9)" = offset=300000 ] || fail "first offset"
   standard_tools "$work/s.exe"
   unzip -q "$work/s.exe" -d "$work/s.unzip"
   diff -r "$src" "$work/s.unzip" || fail "unzip extracted other files"
@@ -433,7 +433,7 @@ case_create_sfx_wine() {
     fail "OEM names are not code page 866 under Wine"
   diff <(name_hexes cp1251) <(fields entries "$w/ansi.zip" | cut -f2 | sort) ||
     fail "ANSI names are not code page 1251 under Wine"
-  fields entries "$w/ansi.zip" | grep -q 'made=0b14	need=0b14' || fail "version with ANSI names"
+  fields entries "$w/ansi.zip" | grep 'made=0b14	need=0b14' >/dev/null || fail "version with ANSI names"
   standard_tools "$w/oem.zip"
   "$wine" "$win_cli" sfx "$(winpath "$work/prefix.bin")" "$(winpath "$w/oem.zip")" \
     "$(winpath "$w/setup.exe")" </dev/null
