@@ -940,5 +940,58 @@ TEST_F(UpdateTest, OverallProgressOfOneAddGoesByBlocks) {
     }
 }
 
+// A source of 4 GiB and more under zmAuto (a sparse file of zeros, cheap to make): the local
+// header gets its Zip64 extra field from the start and keeps it, both size fields hold the
+// marker, and the data reads back through the reader's 64-bit values.
+TEST_F(UpdateTest, ASourceOf4GiBIsAZip64EntryUnderZip64Auto) {
+    const int64_t size = int64_t{0xFFFFFFFF} + 2;
+    const std::string big = folder_ / "big.bin";
+    {
+        platform::TFileStream file(big, platform::fmCreate);
+        file.Truncate(size);
+    }
+    TUpdateArchiver a;
+    Prepare(a);
+    a.SetZip64Mode(zmAuto);
+    a.Open(kZAModeCreate);
+    a.AddEntries({{big, "big.bin", 1}});
+    a.Close();
+    const TReadBack back = ReadArchive(archive_);
+    ASSERT_EQ(back.Entries.size(), 1u);
+    const TDirItem& e = back.Entries[0];
+    EXPECT_EQ(test::Field(e.VersionNeeded), 45);
+    EXPECT_EQ(EntryUncompressedSize(e), size);
+    EXPECT_LT(EntryCompressedSize(e), size / 100);
+    const Bytes head = ReadFileBytes(archive_);
+    ByteReader in(head.data(), head.size());
+    TLocalFileHeader local;
+    ASSERT_TRUE(DecodeLocalHeader(in, local));
+    EXPECT_EQ(local.UncompressedSize, zip::kMarker32);
+    EXPECT_EQ(local.CompressedSize, zip::kMarker32);
+    EXPECT_EQ(local.ExtraLength, 20);
+    // The unpacker checks the size and the CRC-32 of all 4 GiB.
+    TZAFileStream stream(archive_, platform::fmOpenRead | platform::fmShareDenyNone);
+    stream.Seek(0, TSeekOrigin::Begin);
+    class TCount : public TZAStream {
+      public:
+        int64_t Written = 0;
+        size_t Read(void*, size_t) override { return 0; }
+        size_t Write(const void*, size_t count) override {
+            Written += static_cast<int64_t>(count);
+            return count;
+        }
+        int64_t Seek(int64_t, TSeekOrigin) override { return Written; }
+        int64_t Position() override { return Written; }
+        int64_t Size() override { return Written; }
+        void Truncate(int64_t) override {}
+        void Flush() override {}
+    } output;
+    TZAUnpacker unpacker;
+    TZAUnpackRun run;
+    run.DirStart = back.DirStart;
+    EXPECT_TRUE(unpacker.UnpackItemData(stream, output, e, run));
+    EXPECT_EQ(output.Written, size);
+}
+
 }  // namespace
 }  // namespace parcelo::testing
