@@ -719,11 +719,15 @@ TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
     described.Descriptor = true;
     test::TFixtureEntry wide("z.txt", "zip64 entry", {}, {test::Block(0x5455, {1, 2, 3, 4, 5})});
     wide.Zip64 = true;
+    test::TFixtureEntry last("w.txt", "wide descriptor");  // its descriptor has 64-bit sizes
+    last.Descriptor = true;
+    last.Zip64 = true;
     test::TFixtureLayout layout;
     const Bytes original = test::TZipBuilder()
                                .Add({"a.txt", "first"})
                                .Add(described)
                                .Add(wide)
+                               .Add(last)
                                .Comment("archive comment")
                                .Build(&layout);
     WriteFileBytes(archive_, original);
@@ -746,17 +750,19 @@ TEST_F(UpdateTest, RecordsOfAnotherToolAreCopiedWhole) {
             continue;
         }
         const TReadBack back = ReadArchive(archive_);
-        ASSERT_EQ(back.Entries.size(), 3u);
+        ASSERT_EQ(back.Entries.size(), 4u);
         const int64_t shift = EntryLocalHeaderOffset(back.Entries[1]) - layout.LocalHeaders[1];
         EXPECT_EQ(EntryLocalHeaderOffset(back.Entries[2]) - layout.LocalHeaders[2], shift);
+        EXPECT_EQ(EntryLocalHeaderOffset(back.Entries[3]) - layout.LocalHeaders[3], shift);
+        EXPECT_EQ(back.DirStart - layout.DirStart, shift);
         const auto oldRecords = original.begin() + layout.LocalHeaders[1];
         EXPECT_TRUE(std::equal(oldRecords, original.begin() + layout.DirStart,
                                after.begin() + layout.LocalHeaders[1] + shift));
         EXPECT_EQ(back.Entries[2].ExtraFields.size(), 2u);  // Zip64 block and 0x5455
         EXPECT_EQ(std::string(after.end() - 15, after.end()), "archive comment");
-        ExpectContents({"a.txt", "d.txt", "z.txt"},
-                       {fresh, Bytes(3000, 'd'),
-                        Bytes{'z', 'i', 'p', '6', '4', ' ', 'e', 'n', 't', 'r', 'y'}});
+        const auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+        ExpectContents({"a.txt", "d.txt", "z.txt", "w.txt"},
+                       {fresh, Bytes(3000, 'd'), text("zip64 entry"), text("wide descriptor")});
     }
 }
 
