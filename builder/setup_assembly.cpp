@@ -1,5 +1,6 @@
 #include "builder/setup_assembly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -240,6 +241,16 @@ std::string SetupCaption(std::string_view setupPath) {
     return "Создание дистрибутива: " + ReplaceAll(ReplaceAll(setupPath, "exe", ""), folder, "");
 }
 
+std::string SkippedFilesText(const std::vector<std::string>& files) {
+    std::string text = LocalText("Создание дистрибутива выполнено, но эти файлы в него не вошли:");
+    const std::size_t shown =
+        files.size() > kSkippedFilesShown ? kSkippedFilesShown - 1 : files.size();
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + files[i];
+    if (shown < files.size())
+        text += "\n" + LocalText("…и ещё ") + std::to_string(files.size() - shown);
+    return text;
+}
+
 TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
     : archiver_(archiver), window_(window) {}
 
@@ -249,7 +260,8 @@ void TSetupAssembly::AddFile(const std::string& path) {
     if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
 }
 
-void TSetupAssembly::Run(const TSetupJob& job) {
+TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
+    result_ = {};
     // The failure question is ours while the build runs; the caller's handler comes back after.
     struct HandlerScope {
         TZipArchiver& archiver;
@@ -265,6 +277,11 @@ void TSetupAssembly::Run(const TSetupJob& job) {
         failedFile_ = fileName;
         failureMessage_ = message;
         if (action == fxaAbort) aborted_ = true;
+        // Ignore leaves the file out and the build goes on: the caller must say so.
+        std::vector<std::string>& skipped = result_.skippedFiles;
+        if (action == fxaIgnore &&
+            std::find(skipped.begin(), skipped.end(), fileName) == skipped.end())
+            skipped.push_back(fileName);
     };
 
     if (!job.profilePath.empty()) WriteProfile(job.profilePath, job.profile);
@@ -312,6 +329,7 @@ void TSetupAssembly::Run(const TSetupJob& job) {
     if (job.profile.withUninstaller) temporary.Remove(uninstallerName);
     window_.ProcessMessages();
     temporary.Finish();
+    return std::move(result_);
 }
 
 }  // namespace parcelo::builder

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archiver.h"
 #include "builder/profile.h"
@@ -130,6 +131,21 @@ std::string SetupProfilePath(std::string_view builderFolder, std::string_view se
 // "D:\dist\Setupmyprog.exe" gives "Setupmyprog." (bytes in, bytes out: UTF-8 stays UTF-8).
 std::string SetupCaption(std::string_view setupPath);
 
+// What a finished build left out of the setup program.
+struct TSetupResult {
+    // The files whose failure question was answered Ignore, named as the question named
+    // them, in the order asked, each once. Empty: everything listed went in.
+    std::vector<std::string> skippedFiles;
+};
+
+// The most lines of file names the message about skipped files shows.
+inline constexpr std::size_t kSkippedFilesShown = 20;
+
+// The message after a build that left `files` (ANSI) out, in the program's code page:
+// "Создание дистрибутива выполнено, но эти файлы в него не вошли:", then one line per file;
+// past kSkippedFilesShown files, the first kSkippedFilesShown - 1 and "…и ещё N" for the rest.
+std::string SkippedFilesText(const std::vector<std::string>& files);
+
 // One run of Create Setup on a component with the design-time settings applied.
 class TSetupAssembly {
   public:
@@ -143,12 +159,13 @@ class TSetupAssembly {
     // copy, the uninstaller copy and the listed files in list order, closes it, writes stub
     // and archive as the setup program, and deletes the temporary files and their folder,
     // pumping messages between those deletions.
+    // Returns the files left out by an Ignore answer: the build still succeeds without them.
     // Raises ESetupError (no temporary folder, a failed copy, an Abort answer), the engine's
     // EZAException and the platform's stream errors (profile not writable, file unreadable,
     // stub missing, setup file not writable). On any failure the archive is closed and the
     // temporary folder removed before the exception continues; the saved profile stays (a
     // failed MakeSFX removes its own partial output).
-    void Run(const TSetupJob& job);
+    TSetupResult Run(const TSetupJob& job);
 
   private:
     // Add of one full path; raises ESetupError(kAborted) when the failure question was
@@ -161,6 +178,7 @@ class TSetupAssembly {
     std::string failedFile_;
     std::string failureMessage_;
     bool aborted_ = false;
+    TSetupResult result_;
 };
 
 }  // namespace parcelo::builder

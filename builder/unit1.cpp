@@ -238,8 +238,9 @@ void TForm1::Button4Click() {
     ProgressBar1.SetVisible(true);
     Button4.SetEnabled(false);
     App().ProcessMessages();
+    TSetupResult result;
     try {
-        TSetupAssembly(Archiver, *this).Run(job);
+        result = TSetupAssembly(Archiver, *this).Run(job);
     } catch (...) {
         // The window is usable again; the error itself goes on to the error box.
         EndSetupLook();
@@ -247,7 +248,12 @@ void TForm1::Button4Click() {
         throw;
     }
     EndSetupLook();
-    App().Dialogs().ShowMessageBox(Handle(), kSetupDone, Caption(), MB_OK | MB_ICONINFORMATION);
+    // Files the user chose to ignore are missing from the setup program: never call that a
+    // plain success.
+    const bool complete = result.skippedFiles.empty();
+    App().Dialogs().ShowMessageBox(
+        Handle(), complete ? kSetupDone : ui::FromAnsi(SkippedFilesText(result.skippedFiles)),
+        Caption(), MB_OK | (complete ? MB_ICONINFORMATION : MB_ICONWARNING));
     ProgressBar1.SetPosition(0);
 }
 

@@ -65,25 +65,28 @@ class TFakeWindow : public ISetupWindow {
     const TZipArchiver& archiver_;
 };
 
-// The component with the builder's settings. A chosen commit can be made to fail like an
+// The component with the builder's settings. Chosen commits can be made to fail like an
 // unreadable source does: the failure question is asked (again while the answer is Retry
 // and failures are left), and Abort or Ignore leave the archive as it was.
 class TSetupArchiver : public TZipArchiver {
   public:
     TSetupArchiver() : TZipArchiver("Archiver") { ApplySetupArchiverSettings(*this); }
 
-    int failCommit = 0;  // 1-based number of the commit that fails; 0: none
-    int failures = 1;    // failing attempts of that commit
+    int failCommit = 0;  // 1-based number of the first commit that fails; 0: none
+    int failures = 1;    // failing attempts of each failing commit
     int32_t nativeError = 33;
+    // One per failing commit, from failCommit on: the name the failure question gives.
+    std::vector<std::string> failingNames = {"failing.bin"};
 
   protected:
     void CommitUpdate() override {
-        if (FUpdateCount > 0 && ++commits_ == failCommit) {
+        const int failing = FUpdateCount > 0 ? ++commits_ - failCommit : -1;
+        if (failCommit > 0 && failing >= 0 && failing < static_cast<int>(failingNames.size())) {
             TZAAction action = fxaRetry;
             for (int left = failures; left > 0 && action == fxaRetry; --left) {
                 action = fxaIgnore;
-                DoProcessFileFailure("failing.bin", poAdd, nativeError, ErrorCodeOf(nativeError),
-                                     "Archiver: cannot read", action);
+                DoProcessFileFailure(failingNames[static_cast<size_t>(failing)], poAdd, nativeError,
+                                     ErrorCodeOf(nativeError), "Archiver: cannot read", action);
             }
             if (action != fxaRetry) {
                 DiscardPendingChanges();
@@ -296,6 +299,7 @@ TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
         {"abort", {fxaAbort}, 1, 33, 1, false},
         {"retry until it works", {fxaRetry, fxaRetry}, 2, 33, 2, true},
         {"ignore skips the file", {fxaIgnore}, 1, 33, 1, true},
+        {"ignore after a retry", {fxaRetry, fxaIgnore}, 2, 33, 2, true},
         {"an unobtainable volume aborts unasked", {}, 1, 45, 0, false},
     };
     const std::string a = MakeFile(filesFolder(), "a.txt", "a");
@@ -312,10 +316,14 @@ TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
         platform::RemoveFile(job.setupPath);
 
         if (c.succeeds) {
-            TSetupAssembly(archiver, window).Run(job);
+            const TSetupResult result = TSetupAssembly(archiver, window).Run(job);
             std::vector<std::string> names = {"parcelo.ini", "a.txt", "failing.bin"};
             if (c.answers.back() == fxaIgnore) names.pop_back();
             EXPECT_EQ(TSetupReader(job.setupPath).Names(), names);
+            // A file left out is reported; one that went in after a retry is not.
+            EXPECT_EQ(result.skippedFiles, c.answers.back() == fxaIgnore
+                                               ? std::vector<std::string>{"failing.bin"}
+                                               : std::vector<std::string>{});
         } else {
             try {
                 TSetupAssembly(archiver, window).Run(job);
@@ -338,6 +346,77 @@ TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
         // The question is the assembly's only while it runs.
         EXPECT_FALSE(archiver.OnProcessFileFailure);
     }
+}
+
+TEST_F(SetupAssemblyTest, IgnoredFilesAreReportedOnceEachInTheOrderAsked) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> failingNames;  // named by the questions of commits 3, 4, ...
+        std::vector<TZAAction> answers;
+        std::vector<std::string> skipped;
+    };
+    const Case cases[] = {
+        {"two files ignored",
+         {"one.bin", "two.bin"},
+         {fxaIgnore, fxaIgnore},
+         {"one.bin", "two.bin"}},
+        {"one retried into the archive, one ignored",
+         {"one.bin", "two.bin"},
+         {fxaRetry, fxaIgnore},
+         {"two.bin"}},
+        {"one name ignored twice", {"same.bin", "same.bin"}, {fxaIgnore, fxaIgnore}, {"same.bin"}},
+        {"nothing fails", {}, {}, {}},
+    };
+    const std::vector<std::string> files = {MakeFile(filesFolder(), "a.txt", "a"),
+                                            MakeFile(filesFolder(), "b.txt", "b"),
+                                            MakeFile(filesFolder(), "c.txt", "c")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSetupArchiver archiver;
+        archiver.failCommit = 3;  // parcelo.ini and a.txt go in; b.txt, c.txt may fail
+        archiver.failingNames = c.failingNames;
+        TFakeWindow window(archiver);
+        window.answers.assign(c.answers.begin(), c.answers.end());
+        const TSetupResult result = TSetupAssembly(archiver, window).Run(Job(files, false));
+        EXPECT_EQ(result.skippedFiles, c.skipped);
+        EXPECT_TRUE(window.answers.empty());
+    }
+    // A later run on the same component starts with no skipped files.
+    TSetupAssembly assembly(archiver_, window_);
+    archiver_.failCommit = 2;
+    window_.answers = {fxaIgnore};
+    EXPECT_EQ(assembly.Run(Job(files, false)).skippedFiles,
+              std::vector<std::string>{"failing.bin"});
+    EXPECT_TRUE(assembly.Run(Job(files, false, "again.exe")).skippedFiles.empty());
+}
+
+TEST(SetupMessagesTest, SkippedFilesTextListsEachFileUpToTwentyLines) {
+    auto names = [](size_t count) {
+        std::vector<std::string> files;
+        for (size_t i = 1; i <= count; ++i) files.push_back("C:\\f\\" + std::to_string(i) + ".txt");
+        return files;
+    };
+    const std::string head =
+        LocalText("Создание дистрибутива выполнено, но эти файлы в него не вошли:");
+    auto lines = [&](size_t from, size_t to) {
+        std::string text;
+        for (size_t i = from; i <= to; ++i) text += "\nC:\\f\\" + std::to_string(i) + ".txt";
+        return text;
+    };
+    const struct {
+        size_t files;
+        std::string tail;  // after the header
+    } cases[] = {
+        {1, lines(1, 1)},
+        {20, lines(1, 20)},  // twenty fit
+        {21, lines(1, 19) + "\n" + LocalText("…и ещё 2")},
+        {250, lines(1, 19) + "\n" + LocalText("…и ещё 231")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SkippedFilesText(names(c.files)), head + c.tail) << c.files;
+    // A name is shown as given, Cyrillic included (ANSI in, ANSI out).
+    const std::string cyrillic = LocalText("D:\\Мои\\Программа.exe");
+    EXPECT_EQ(SkippedFilesText({cyrillic}), head + "\n" + cyrillic);
 }
 
 TEST_F(SetupAssemblyTest, FailuresCloseTheArchiveAndRemoveTheTemporaryFolder) {

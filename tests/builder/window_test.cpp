@@ -642,5 +642,38 @@ TEST_F(CreateSetupTest, AbortAnswerEndsWithAnErrorAndTheNextRunWorks) {
     EXPECT_EQ(testing::TSetupReader(setup).Names().size(), 5u);
 }
 
+TEST_F(CreateSetupTest, IgnoreAnswerEndsWithAWarningNamingTheFileLeftOut) {
+    auto form = MakeDistribution();
+    // Another program holds the second file open exclusively: the engine cannot read it.
+    HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    dialogs_.messageAnswers = {IDIGNORE};
+    const std::string setup = folder_ / "out\\Setup.exe";
+    CreateSetup(*form, setup);
+    CloseHandle(held);
+
+    // The question, then a warning instead of the success message.
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_ABORTRETRYIGNORE | MB_ICONQUESTION));
+    const auto& warning = dialogs_.messages[1];
+    EXPECT_EQ(warning.text, "Создание дистрибутива выполнено, но эти файлы в него не вошли:\n" +
+                                ui::FromAnsi(files_[1]));
+    EXPECT_EQ(warning.caption, "Parcelo");
+    EXPECT_EQ(warning.type, UINT(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(warning.owner, form->Handle());
+    EXPECT_EQ(testing::TSetupReader(setup).Names(),
+              (std::vector<std::string>{"parcelo.ini", ui::ToAnsi("unistallМоя программа.exe"),
+                                        ui::ToAnsi("Программа.exe"), "data.bin"}));
+    ExpectIdleLook(*form);
+
+    // Nothing ignored in the next run: the plain success message again.
+    dialogs_.messages.clear();
+    CreateSetup(*form, setup);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+    EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONINFORMATION));
+}
+
 }  // namespace
 }  // namespace parcelo::builder
