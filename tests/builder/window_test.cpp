@@ -425,6 +425,17 @@ protected:
         form.Button4.Click();
     }
 
+    // Create Setup while another program holds the second listed file open exclusively, so
+    // the engine cannot read it; the failure question is answered `answer` (IDABORT, ...).
+    void CreateSetupWithSecondFileHeld(TForm1& form, const std::string& setupPath, int answer) {
+        HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        dialogs_.messageAnswers = {answer};
+        CreateSetup(form, setupPath);
+        CloseHandle(held);
+    }
+
     void ExpectIdleLook(TForm1& form) {
         EXPECT_EQ(form.Caption(), "Parcelo");
         EXPECT_TRUE(form.Button4.Enabled());
@@ -602,14 +613,8 @@ TEST_F(CreateSetupTest, ErrorsRestoreTheIdleLookBeforeTheErrorBox) {
 
 TEST_F(CreateSetupTest, AbortAnswerEndsWithAnErrorAndTheNextRunWorks) {
     auto form = MakeDistribution();
-    // Another program holds the second file open exclusively: the engine cannot read it.
-    HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    dialogs_.messageAnswers = {IDABORT};
     const std::string setup = folder_ / "out\\Setup.exe";
-    CreateSetup(*form, setup);
-    CloseHandle(held);
+    CreateSetupWithSecondFileHeld(*form, setup, IDABORT);
 
     ASSERT_EQ(dialogs_.messages.size(), 2u);
     const auto& question = dialogs_.messages[0];
@@ -625,8 +630,8 @@ TEST_F(CreateSetupTest, AbortAnswerEndsWithAnErrorAndTheNextRunWorks) {
     ExpectIdleLook(*form);
 
     // Retry after the file is free again, in the same window.
-    held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     dialogs_.messages.clear();
     dialogs_.messageAnswers = {IDRETRY};
     onProgress = [&](TForm1&) {
@@ -644,14 +649,8 @@ TEST_F(CreateSetupTest, AbortAnswerEndsWithAnErrorAndTheNextRunWorks) {
 
 TEST_F(CreateSetupTest, IgnoreAnswerEndsWithAWarningNamingTheFileLeftOut) {
     auto form = MakeDistribution();
-    // Another program holds the second file open exclusively: the engine cannot read it.
-    HANDLE held = CreateFileA(files_[1].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    dialogs_.messageAnswers = {IDIGNORE};
     const std::string setup = folder_ / "out\\Setup.exe";
-    CreateSetup(*form, setup);
-    CloseHandle(held);
+    CreateSetupWithSecondFileHeld(*form, setup, IDIGNORE);
 
     // The question, then a warning instead of the success message.
     ASSERT_EQ(dialogs_.messages.size(), 2u);
