@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "archive/errors.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "tools/cli_archiver.h"
 #include "tools/commands.h"
 #include "tools/progress_display.h"
@@ -28,7 +30,9 @@ class TCreateReport {
         archiver.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
                                          TZAProcessOperation, TZAProgressPhase phase, bool&) {
             if (phase == ppStart) {
+                // The event gives "\" for every separator; shown with the system's own.
                 name_ = name;
+                std::replace(name_.begin(), name_.end(), '\\', platform::PathDelimiter());
                 progress_.Show(percent_, name_);
             }
         };
