@@ -8,6 +8,7 @@
 #include "archive/dir_manager.h"
 #include "archive/file_stream.h"
 #include "archive/records.h"
+#include "archive/zip_format.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 
@@ -46,8 +47,12 @@ TSFXSource DescribeDirectory(TZADirManager& manager) {
     const TZADirArray& dir = manager.FDir;
     source.HasPrefix = dir.EntryCount() == 0 ? manager.FPrefixSize > 0 : manager.HasPrefix();
     source.Offsets.reserve(static_cast<size_t>(dir.EntryCount()));
-    for (int32_t i = 0; i < dir.EntryCount(); ++i)
-        source.Offsets.push_back(EntryLocalHeaderOffset(dir.EntryRef(i)));
+    source.Zip64Offsets.reserve(static_cast<size_t>(dir.EntryCount()));
+    for (int32_t i = 0; i < dir.EntryCount(); ++i) {
+        const TDirItem& item = dir.EntryRef(i);
+        source.Offsets.push_back(EntryLocalHeaderOffset(item));
+        source.Zip64Offsets.push_back(item.LocalHeaderOffset == zip::kMarker32);
+    }
     return source;
 }
 
@@ -77,9 +82,11 @@ void RewriteOutputDirectory(TZAStream& output, int64_t stubSize, const TSFXSourc
     // own directory says where every entry is.
     TZADirArray& dir = manager.FDir;
     if (static_cast<size_t>(dir.EntryCount()) == source.Offsets.size()) {
-        for (int32_t i = 0; i < dir.EntryCount(); ++i)
-            SetEntryLocalHeaderOffset(dir.EntryRef(i),
-                                      source.Offsets[static_cast<size_t>(i)] + stubSize, false);
+        for (int32_t i = 0; i < dir.EntryCount(); ++i) {
+            const auto at = static_cast<size_t>(i);
+            SetEntryLocalHeaderOffset(dir.EntryRef(i), source.Offsets[at] + stubSize,
+                                      source.Zip64Offsets[at]);
+        }
     }
     manager.WriteDirectory(false);
 }

@@ -44,6 +44,9 @@ struct TSFXSource {
     // Each entry's local header offset, in directory order: where the entry starts in the
     // archive, which is where it starts behind the stub less the stub's length.
     std::vector<int64_t> Offsets;
+    // Per entry: the offset is kept in the Zip64 block (its 32-bit field holds the marker),
+    // which the rewritten entry keeps too.
+    std::vector<bool> Zip64Offsets;
 };
 
 // The description of the directory `manager` has read.

@@ -49,14 +49,18 @@ const std::string kIni = "[setup]\nname=Program\n";
 
 // A folder and an empty file in front of the first entry with data (so that with a small stub
 // that entry starts beyond the stub's length), names in three encodings (ASCII, code page 866
-// box drawing and Cyrillic bytes, UTF-8), an entry comment and an archive comment: everything
-// but the offsets must come through MakeSFX unchanged.
+// box drawing and Cyrillic bytes, UTF-8), an entry whose sizes and offset are in its Zip64
+// block, an entry comment and an archive comment: everything but the offsets must come
+// through MakeSFX unchanged.
 void AddEntries(TZipBuilder& b) {
     b.Add({"docs/", ""});
     b.Add({"empty.txt", ""});
     b.Add({"parcelo.ini", kIni});
     b.Add({"\xB0\xB1\x8F\xE0\xA8\xA2\xA5\xE2.txt", "box and cyrillic", "entry comment"});
     b.Add({"\xD0\x9F\xD1\x80\xD0\xB8.txt", std::string(5000, 'u')});
+    TFixtureEntry zip64("zip64.bin", "sizes and offset in the Zip64 block");
+    zip64.Zip64 = true;
+    b.Add(zip64);
     b.Comment("setup archive");
 }
 
@@ -174,7 +178,7 @@ TEST_F(SfxTest, StubFollowedByArchiveWithOffsetsCountingTheStub) {
         TDirTestStream check(written);
         TZADirManager dir(&check, nullptr, false);
         dir.ReadDirectory();
-        ASSERT_EQ(dir.FDir.EntryCount(), 5);
+        ASSERT_EQ(dir.FDir.EntryCount(), 6);
         EXPECT_EQ(test::Field(dir.FDir.EntryRef(0).LocalHeaderOffset), stubSize);
         EXPECT_EQ(dir.FPrefixSize, static_cast<int64_t>(stubSize));
         EXPECT_EQ(dir.FComment, "setup archive");
