@@ -54,6 +54,8 @@ std::string ErrorText(TSetupErrorKind kind, const std::string& file, const std::
                 "Создание дистрибутива прервано: файл \"%s\" не добавлен в "
                 "дистрибутив. %s",
                 {file, detail});
+        case TSetupErrorKind::kNotFound:
+            return FormatText("Файл \"%s\" не найден!", {file});
     }
     return file;
 }
@@ -256,8 +258,12 @@ TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
 
 void TSetupAssembly::AddFile(const std::string& path) {
     aborted_ = false;
+    found_ = false;
     archiver_.Add(path, kZAAnyFile, "");
     if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
+    // A file removed after the checks is simply not found by the search: without this the
+    // setup program would lack it while the build reports success.
+    if (!found_) throw ESetupError(TSetupErrorKind::kNotFound, path);
 }
 
 TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
@@ -265,9 +271,15 @@ TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
     // The failure question is ours while the build runs; the caller's handler comes back after.
     struct HandlerScope {
         TZipArchiver& archiver;
-        TZAProcessFileFailureEvent saved;
-        ~HandlerScope() { archiver.OnProcessFileFailure = std::move(saved); }
-    } scope{archiver_, archiver_.OnProcessFileFailure};
+        TZAProcessFileFailureEvent savedFailure;
+        TZAConfirmProcessFileEvent savedConfirm;
+        ~HandlerScope() {
+            archiver.OnProcessFileFailure = std::move(savedFailure);
+            archiver.OnConfirmProcessFile = std::move(savedConfirm);
+        }
+    } scope{archiver_, archiver_.OnProcessFileFailure, archiver_.OnConfirmProcessFile};
+    archiver_.OnConfirmProcessFile = [this](TZABaseArchiver&, const std::string&,
+                                            TZAProcessOperation, bool&) { found_ = true; };
     archiver_.OnProcessFileFailure = [this](TZABaseArchiver&, const std::string& fileName,
                                             TZAProcessOperation, int32_t nativeError, int32_t,
                                             const std::string& message, TZAAction& action) {

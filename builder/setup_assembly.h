@@ -82,6 +82,7 @@ enum class TSetupErrorKind {
     kCopyFailed,         // copying the profile or the uninstaller failed
     kTimeNotSet,         // the profile copy's time could not be set
     kAborted,            // the failure question was answered Abort
+    kNotFound,           // a file vanished between the checks and its Add
 };
 
 // A failed build; what() is the message in the program's code page, naming the file.
@@ -178,6 +179,7 @@ class TSetupAssembly {
     std::string failedFile_;
     std::string failureMessage_;
     bool aborted_ = false;
+    bool found_ = false;  // the running Add's search met its file
     TSetupResult result_;
 };
 

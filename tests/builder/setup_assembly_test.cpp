@@ -468,6 +468,25 @@ TEST_F(SetupAssemblyTest, AnUnwritableProfileStopsBeforeAnythingElse) {
     EXPECT_FALSE(platform::FileExists(job.setupPath));
 }
 
+TEST_F(SetupAssemblyTest, AFileRemovedAfterTheChecksFailsTheBuildNamingIt) {
+    // The search simply finds nothing for a vanished file; the build must not report success
+    // without it.
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    const std::string gone = MakeFile(filesFolder(), "gone.txt", "b");
+    const TSetupJob job = Job({a, gone}, false);
+    window_.onStart = [&] { platform::RemoveFile(gone); };
+    try {
+        TSetupAssembly(archiver_, window_).Run(job);
+        ADD_FAILURE() << "no error";
+    } catch (const ESetupError& error) {
+        EXPECT_EQ(error.Kind, TSetupErrorKind::kNotFound);
+        EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos);
+    }
+    EXPECT_FALSE(archiver_.Active());
+    EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
+    EXPECT_FALSE(platform::FileExists(job.setupPath));
+}
+
 TEST_F(SetupAssemblyTest, NoTemporaryFolderIsAnErrorNamingTheTemporaryFolder) {
     // POSIX takes the temporary folder from TMPDIR at every call; Windows from its own
     // environment block, which putenv does not reach.
