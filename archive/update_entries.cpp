@@ -191,7 +191,7 @@ int32_t TZAUpdateEngine::SavedIndexFor(int32_t index, bool take) {
 }
 
 int64_t TZAUpdateEngine::SavedRecordLength(const TDirItem& saved, int64_t tailOffset) {
-    uint8_t bytes[zip::kLocalHeaderSize];
+    uint8_t bytes[zip::kLocalHeaderSize] = {};
     TLocalFileHeader header;
     ByteReader in(bytes, sizeof bytes);
     if (tail_.ReadAt(tailOffset, bytes, sizeof bytes) != sizeof bytes ||
