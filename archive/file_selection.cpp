@@ -35,9 +35,13 @@ uint16_t Length16(const std::string& text) {
 }
 
 // The entry time of `fileName`: its last-write time in DOS form; the current time for a folder
-// and for a time the system cannot report or the DOS form cannot hold.
-TDosDateTime EntryTime(const std::string& fileName, bool isFolder) {
+// and for a time the system cannot report or the DOS form cannot hold. A time the search
+// found is taken as it is, but for the default a search record holds when the system's time
+// could not be converted: the system is asked again then, which is exact either way.
+TDosDateTime EntryTime(const std::string& fileName, bool isFolder,
+                       const platform::TLocalTime* found) {
     if (isFolder) return DosDateTimeOrNow(std::nullopt);
+    if (found != nullptr && !(*found == platform::TLocalTime{})) return DosDateTimeOrNow(*found);
     return DosDateTimeOrNow(platform::GetLastWriteTime(fileName));
 }
 
@@ -79,8 +83,10 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     if (t == mask && !HasWildcard(mask) && platform::FileExists(t)) {
         // A file that vanishes meanwhile adds nothing (its attributes would read as a folder).
         const uint32_t found = platform::GetAttributes(t);
-        if (found != platform::kInvalidAttributes)
-            AddFoundFile(std::string(platform::ExtractFileName(t)), found, tFolder, baseFolder);
+        if (found != platform::kInvalidAttributes) {
+            const TZAFoundFacts facts{found, nullptr};
+            AddFound(std::string(platform::ExtractFileName(t)), facts, tFolder, baseFolder);
+        }
         return;
     }
 
@@ -90,7 +96,7 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     for (bool more = files.First(t, fileAttr, rec); more; more = files.Next(rec)) {
         if ((rec.Attr & fileAttr) != 0 ||
             (rec.Attr == 0 && (fileAttr & kAnyPlainFile) == kAnyPlainFile))
-            AddFoundFile(rec.Name, rec.Attr, tFolder, baseFolder);
+            AddFound(rec.Name, {rec.Attr, &rec.Time}, tFolder, baseFolder);
     }
     files.Close();
 
@@ -108,7 +114,7 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
         if (Excluded(path, true)) continue;
         if ((attr & kAttrFolder) != 0 &&
             (MatchWildcardMask(path, t) || MatchWildcardMask(path + ".", t))) {
-            if (AddFoundFile(rec.Name, rec.Attr, d, baseFolder))
+            if (AddFound(rec.Name, {rec.Attr, &rec.Time}, d, baseFolder))
                 SearchFiles(path, baseFolder, "*.*", defaultFolder, true);
             continue;
         }
@@ -122,7 +128,12 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
 
 bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
                                     const std::string& folder, const std::string& baseFolder) {
-    const bool isFolder = (attr & kAttrFolder) != 0;
+    return AddFound(name, {attr, nullptr}, folder, baseFolder);
+}
+
+bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& facts,
+                                const std::string& folder, const std::string& baseFolder) {
+    const bool isFolder = (facts.Attr & kAttrFolder) != 0;
     std::string full =
         WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir)) + name;
     if (isFolder) full = WithTrailingSeparator(full);
@@ -130,7 +141,7 @@ bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
     bool confirm = true;
     ctx_.Archiver.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, confirm);
     if (!confirm) return true;
-    const int32_t index = AddFileEntry(full, baseFolder);
+    const int32_t index = AddEntry(full, baseFolder, &facts);
     if (index != -1) {
         const TZAMaskBase base = MaskBase();
         const auto& masks = ctx_.Archiver.NoCompressionMasks;
@@ -146,14 +157,15 @@ bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
 }
 
 bool TZAFileSelection::ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry,
-                                     const std::string& fileName, bool isFolder) const {
+                                     const std::string& fileName, bool isFolder,
+                                     const platform::TLocalTime* found) const {
     switch (mode) {
         case omAlways:
             return true;
         case omIfNewer:
         case omIfOlder: {
             // One 32-bit number each, the date in the high half; equal times keep the entry.
-            const uint32_t file = DosStamp(EntryTime(fileName, isFolder));
+            const uint32_t file = DosStamp(EntryTime(fileName, isFolder, found));
             const uint32_t archived = DosStamp({entry.ModTime, entry.ModDate});
             return mode == omIfNewer ? file > archived : file < archived;
         }
@@ -163,14 +175,21 @@ bool TZAFileSelection::ShouldReplace(TZAOverwriteMode mode, const TDirItem& entr
 }
 
 int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::string& baseFolder) {
+    return AddEntry(fileName, baseFolder, nullptr);
+}
+
+int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::string& baseFolder,
+                                   const TZAFoundFacts* found) {
     const TZAOptions& options = ctx_.Archiver.Options;
     std::string stored =
         MakeStoredName(fileName, baseFolder, options.StorePath, ctx_.WorkingBaseDir);
     // An entry without a name cannot be written: a drive root is not added.
     if (stored.empty()) return -1;
-    const bool isFolder = platform::FolderExists(fileName);
+    // What the search found is what the system would report now.
+    const bool isFolder = found != nullptr ? (found->Attr & kAttrFolder) != 0
+                                           : platform::FolderExists(fileName);
     if (isFolder && stored.back() != '/') stored += '/';
-    const uint32_t reported = platform::GetAttributes(fileName);
+    const uint32_t reported = found != nullptr ? found->Attr : platform::GetAttributes(fileName);
     uint32_t attr = isFolder                                   ? zip::kAttrFolder
                     : reported != platform::kInvalidAttributes ? reported
                                                                : zip::kAttrArchive;
@@ -183,7 +202,7 @@ int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::s
         // New: filled and named before it joins the directory, so a failure leaves no
         // half-made entry behind.
         TDirItem entry;
-        InitNewEntry(entry, fileName, isFolder);
+        InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr);
         entry.PendingOperation = ctx_.Move ? poMove : poAdd;
         entry.StoredName = stored;
         entry.NameLength = Length16(stored);
@@ -209,11 +228,11 @@ int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::s
         stored = SlashName(dest);
         if (NamesNothing(stored)) return -1;
     } else if (!ShouldReplace(options.OverwriteMode, ctx_.Dir.EntryRef(index), fileName,
-                              isFolder)) {
+                              isFolder, found ? found->Time : nullptr)) {
         return -1;
     }
     TDirItem& entry = ctx_.Dir.EntryRef(index);
-    InitNewEntry(entry, fileName, isFolder);
+    InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr);
     entry.PendingOperation = ctx_.Move ? poMove : poUpdate;
     ctx_.Dir.RenameEntry(index, stored);
     entry.NameLength = Length16(stored);
@@ -225,6 +244,11 @@ int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::s
 
 void TZAFileSelection::InitNewEntry(TDirItem& entry, const std::string& fileName,
                                     bool isFolder) const {
+    InitEntry(entry, fileName, isFolder, platform::GetAttributes(fileName), nullptr);
+}
+
+void TZAFileSelection::InitEntry(TDirItem& entry, const std::string& fileName, bool isFolder,
+                                 uint32_t reported, const platform::TLocalTime* time) const {
     const TZABaseArchiver& archiver = ctx_.Archiver;
     static_cast<TDirItemHead&>(entry) = TDirItemHead{};
     entry.Signature = zip::kCentralHeaderSignature;
@@ -239,11 +263,10 @@ void TZAFileSelection::InitNewEntry(TDirItem& entry, const std::string& fileName
     const bool compress = archiver.CompressionMode() != 0 && !isFolder;
     entry.Method = compress ? zip::kMethodDeflate : zip::kMethodStored;
     entry.PendingMode = isFolder ? 0 : archiver.CompressionMode();
-    const TDosDateTime time = EntryTime(fileName, isFolder);
-    entry.ModTime = time.Time;
-    entry.ModDate = time.Date;
+    const TDosDateTime dos = EntryTime(fileName, isFolder, time);
+    entry.ModTime = dos.Time;
+    entry.ModDate = dos.Date;
     entry.Crc32 = isFolder ? 0 : zip::kMarker32;
-    const uint32_t reported = platform::GetAttributes(fileName);
     entry.ExternalAttributes =
         reported != platform::kInvalidAttributes ? reported : zip::kAttrArchive;
     entry.ExtraFields.clear();

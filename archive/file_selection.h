@@ -15,6 +15,7 @@
 #include "archive/dir_array.h"
 #include "archive/path_mask.h"
 #include "archive/types.h"
+#include "platform/local_time.h"
 
 namespace parcelo {
 
@@ -81,11 +82,26 @@ class TZAFileSelection {
     void InitNewEntry(TDirItem& entry, const std::string& fileName, bool isFolder) const;
 
   private:
+    // What a search record tells of a found entry, so the system is not asked again.
+    struct TZAFoundFacts {
+        uint32_t Attr = 0;                          // as GetAttributes reports them
+        const platform::TLocalTime* Time = nullptr;  // last-write time; null: ask the system
+    };
+
     TZAMaskBase MaskBase() const;
     bool Excluded(const std::string& fileName, bool isFolder) const;
-    // Whether the file at `fileName` should replace the archived `entry` under `mode`.
+    // AddFoundFile, AddFileEntry and InitNewEntry with what the search found (null `found` or
+    // `time`: the system is asked) and, for InitEntry, the attributes the system reports.
+    bool AddFound(const std::string& name, const TZAFoundFacts& facts, const std::string& folder,
+                  const std::string& baseFolder);
+    int32_t AddEntry(const std::string& fileName, const std::string& baseFolder,
+                     const TZAFoundFacts* found);
+    void InitEntry(TDirItem& entry, const std::string& fileName, bool isFolder, uint32_t reported,
+                   const platform::TLocalTime* time) const;
+    // Whether the file at `fileName` (last written at `found`, null: ask the system) should
+    // replace the archived `entry` under `mode`.
     bool ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry, const std::string& fileName,
-                       bool isFolder) const;
+                       bool isFolder, const platform::TLocalTime* found) const;
 
     TZASelectionContext ctx_;
     std::set<std::string> listed_;  // search paths listed so far
