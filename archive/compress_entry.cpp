@@ -62,7 +62,7 @@ size_t CompressBlockSize(uint8_t pendingMode) {
 
 bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
                    const TZACompressRun& run) {
-    const int64_t size = source.Size();
+    const int64_t size = run.SourceSize >= 0 ? run.SourceSize : source.Size();
     const bool deflated = entry.Method == zip::kMethodDeflate;
     const size_t blockSize = CompressBlockSize(entry.PendingMode);
     const size_t bufferSize =
@@ -80,11 +80,13 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
 
     int64_t read = 0;
     uint32_t crc = kCrc32Initial;
+    // One seek, then the blocks in order: nothing else moves the source meanwhile.
+    if (size > 0 && !run.SourceAtStart) source.Seek(0, TSeekOrigin::Begin);
     while (read < size) {
         if (run.Observer && run.Observer->BeforeBlock(read, size)) return false;
         const size_t chunk =
             static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(blockSize), size - read));
-        if (ReadAt(source, read, input.get(), chunk) < chunk) break;
+        if (ReadHere(source, input.get(), chunk) < chunk) break;
         crc = Crc32Update(crc, input.get(), chunk);
         const bool last = size - read == static_cast<int64_t>(chunk);
         const bool complete = writer.pump ? writer.Deflate(input.get(), chunk, last)

@@ -44,6 +44,10 @@ struct TZACompressRun {
     std::string_view ComponentName;
     // Null: no progress events are sent (and nothing can cancel).
     TZACompressObserver* Observer = nullptr;
+    // The source's size when the caller knows it already; negative: the source is asked.
+    int64_t SourceSize = -1;
+    // The source stands at position 0 already (freshly opened), so it is not sought there.
+    bool SourceAtStart = false;
 };
 
 // Compresses the whole of `source` (read from position 0) into `archive` at its current

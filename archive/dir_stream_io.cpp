@@ -8,6 +8,10 @@ namespace parcelo {
 
 size_t ReadAt(TZAStream& stream, int64_t position, void* buffer, size_t count) {
     stream.Seek(position, TSeekOrigin::Begin);
+    return ReadHere(stream, buffer, count);
+}
+
+size_t ReadHere(TZAStream& stream, void* buffer, size_t count) {
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     // A stream may hand out less than asked before its end; only 0 means the end.

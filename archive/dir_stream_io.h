@@ -12,6 +12,8 @@ namespace parcelo {
 // Reads up to `count` bytes at `position` into `buffer`; returns how many were read (fewer
 // only at the end of the stream). Leaves the stream behind the bytes read.
 size_t ReadAt(TZAStream& stream, int64_t position, void* buffer, size_t count);
+// ReadAt from the stream's own position, without a seek.
+size_t ReadHere(TZAStream& stream, void* buffer, size_t count);
 
 // Reads exactly `count` bytes at `position`. Raises platform::EStreamError
 // ("Stream read error") when fewer are there.

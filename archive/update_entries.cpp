@@ -139,6 +139,8 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
         run.Zip64Mode = c_.Zip64Mode;
         run.ComponentName = component;
         run.Observer = c_.Progress ? &progress : nullptr;
+        run.SourceSize = sourceSize;
+        run.SourceAtStart = true;  // opened above, not read yet
         if (!CompressEntry(*source, archive, entry, run)) {
             c_.Cancel = true;
             return false;

@@ -110,6 +110,41 @@ TEST(FileStream, OpensWithThePlatformModes) {
     EXPECT_EQ(r.File().FileName(), dir / "a");
 }
 
+// The position a file stream keeps for itself is the system's after every kind of move,
+// failed ones included.
+TEST(FileStream, KeptPositionFollowsEveryMove) {
+    TTempFolder dir;
+    TZAFileStream s(dir / "p", platform::fmCreate);
+    char buffer[16];
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"write", [&] { Put(s, "0123456789"); }},
+        {"seek begin", [&] { s.Seek(2, TSeekOrigin::Begin); }},
+        {"read", [&] { EXPECT_EQ(s.Read(buffer, 3), 3u); }},
+        {"seek current", [&] { s.Seek(1, TSeekOrigin::Current); }},
+        {"short read at the end", [&] { EXPECT_EQ(s.Read(buffer, 16), 4u); }},
+        {"read past the end", [&] { EXPECT_EQ(s.Read(buffer, 1), 0u); }},
+        {"seek end", [&] { s.Seek(-3, TSeekOrigin::End); }},
+        {"write over", [&] { Put(s, "ab"); }},
+        {"truncate below", [&] { s.Truncate(4); }},
+        {"seek past the end", [&] { s.Seek(20, TSeekOrigin::Begin); }},
+        {"write past the end", [&] { Put(s, "z"); }},
+        {"truncate above", [&] { s.Truncate(30); }},
+        {"failed seek",
+         [&] { EXPECT_THROW(s.Seek(-100, TSeekOrigin::Current), platform::EStreamError); }},
+        {"failed truncate", [&] { EXPECT_THROW(s.Truncate(-1), platform::EStreamError); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run();
+        const int64_t kept = s.Position();
+        EXPECT_EQ(kept, s.File().Seek(0, platform::TFileOrigin::Current));
+        EXPECT_EQ(s.Position(), kept);
+    }
+}
+
 class WindowStreamTest : public ::testing::Test {
 protected:
     TZAMemoryStream base{std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}};
