@@ -14,24 +14,15 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/archive/probe_archiver.h"
+#include "tests/support/native_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo {
 namespace {
 
 using parcelo::testing::TProbeArchiver;
+using parcelo::testing::NativeErrorOf;
 using parcelo::testing::TTempFolder;
-
-// Runs `action` and returns the native code of the EZAException it raises (-1: none).
-template <typename Action>
-int32_t NativeErrorOf(Action action) {
-    try {
-        action();
-    } catch (const EZAException& e) {
-        return e.NativeError;
-    }
-    return -1;
-}
 
 int Count(const std::vector<std::string>& calls, const std::string& name) {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));

@@ -21,6 +21,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "tests/archive/dir_fixture.h"
+#include "tests/support/native_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo {
@@ -31,6 +32,7 @@ using parcelo::test::TDirTestStream;
 using parcelo::test::TFixtureEntry;
 using parcelo::test::TZipBuilder;
 using parcelo::test::WriteFileBytes;
+using parcelo::testing::NativeErrorOf;
 using parcelo::testing::TTempFolder;
 using TBytes = std::vector<uint8_t>;
 
@@ -100,17 +102,6 @@ const TBytes kEmptyArchive{'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
     return ::testing::AssertionFailure()
            << actual.size() << " bytes against " << expected.size() << " expected, first "
            << "difference at offset " << (diff.first - actual.begin());
-}
-
-// Runs `action` and returns the native code of the EZAException it raises (-1: none).
-template <typename Action>
-int32_t NativeErrorOf(Action action) {
-    try {
-        action();
-    } catch (const EZAException& e) {
-        return e.NativeError;
-    }
-    return -1;
 }
 
 // A component whose protected state a test may look at or set.
