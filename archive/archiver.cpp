@@ -9,6 +9,7 @@
 #include "archive/engine_lock.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"
+#include "archive/native_codes.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,18 +18,6 @@
 namespace parcelo {
 
 namespace {
-
-// Native codes of the component's preconditions.
-constexpr int32_t kNativeBadCompressionMode = 5;
-constexpr int32_t kNativeNoFileName = 9;
-constexpr int32_t kNativeNoFileNameForMode = 10;
-constexpr int32_t kNativeFileNotFound = 12;
-constexpr int32_t kNativeNotOpen = 13;
-constexpr int32_t kNativeUpdateNotEnded = 26;
-constexpr int32_t kNativeInMemoryCreateOnly = 28;
-constexpr int32_t kNativeInMemoryNoFileName = 29;
-constexpr int32_t kNativeReadOnly = 32;
-constexpr int32_t kNativeMultiVolumeModify = 52;
 
 // The version number in hundredths, written "2.70 " without the locale's help.
 constexpr int kVersionHundredths = 270;

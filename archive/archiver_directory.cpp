@@ -7,14 +7,13 @@
 
 #include "archive/archiver.h"
 #include "archive/dir_manager.h"
+#include "archive/native_codes.h"
 #include "archive/signed_executable.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeNoEndRecord = 48;
 
 // The extension of `fileName`, lowered, contains ".exe": the archive may sit behind a
 // program's image, and a signed program carries its certificate table behind the archive.

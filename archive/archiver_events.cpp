@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/archiver.h"
+#include "archive/native_codes.h"
 
 namespace parcelo {
 
@@ -91,7 +92,6 @@ void TZABaseArchiver::DoProcessFileFailure(const std::string& fileName,
                                            int32_t errorCode, const std::string& errorMessage,
                                            TZAAction& action) {
     // A volume that cannot be had cannot be retried by asking.
-    constexpr int32_t kNativeVolumeUnavailable = 45;
     action = fxaIgnore;
     if (OnProcessFileFailure) {
         OnProcessFileFailure(*this, fileName, operation, nativeError, errorCode, errorMessage,

@@ -7,19 +7,13 @@
 #include "archive/dir_manager.h"
 #include "archive/dir_stream_io.h"
 #include "archive/file_stream.h"
+#include "archive/native_codes.h"
 #include "archive/sfx_output.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeNoStub = 17;
-constexpr int32_t kNativeStubNotFound = 18;
-constexpr int32_t kNativeOutputIsSource = 36;
-constexpr int32_t kNativeMultiVolume = 49;
-constexpr int32_t kNativeHasStub = 50;
-constexpr int32_t kNativeCopyFailed = 56;
 
 constexpr uint16_t kReadSharingAll = platform::fmOpenRead | platform::fmShareDenyNone;
 

@@ -13,14 +13,11 @@
 
 #include "archive/deflate_pump.h"
 #include "archive/dir_item.h"
+#include "archive/native_codes.h"
 #include "archive/stream.h"
 #include "archive/types.h"
 
 namespace parcelo {
-
-// Native codes of this part.
-inline constexpr int32_t kNativeShortSource = 34;      // bytes read differ from the size
-inline constexpr int32_t kNativeZip64Disabled = 41;    // the entry needs Zip64, mode disabled
 
 // Bytes read from the source per block: larger blocks for higher modes mean fewer progress
 // events and sync-flush markers. Mode 0 (stored) and 4-6: 1 MiB; 1-3: 512 KiB; 7-9: 1.5 MiB.

@@ -9,13 +9,12 @@
 #include "archive/byte_cursor.h"
 #include "archive/dir_stream_io.h"
 #include "archive/errors.h"
+#include "archive/native_codes.h"
 #include "archive/zip_format.h"
 #include "platform/file_stream.h"
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeNoZip64EndRecord = 40;
 
 // Reads the Zip64 end record at `position`; false when it is not there (outside the stream,
 // cut off, or without its signature).

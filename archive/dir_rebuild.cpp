@@ -10,6 +10,7 @@
 #include "archive/dir_stream_io.h"
 #include "archive/errors.h"
 #include "archive/extra_field.h"
+#include "archive/native_codes.h"
 #include "archive/signature_search.h"
 #include "archive/stored_name.h"
 #include "archive/zip_format.h"
@@ -17,8 +18,6 @@
 namespace parcelo {
 namespace {
 
-constexpr int32_t kNativeNoLocalHeader = 35;
-constexpr int32_t kNativeRebuildMultiVolume = 44;
 // The forward searches read this much at a time.
 constexpr size_t kLocalSearchChunk = 65535;
 // A local extra field longer than this marks a false header (bytes inside entry data).

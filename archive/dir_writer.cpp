@@ -5,13 +5,12 @@
 #include "archive/byte_cursor.h"
 #include "archive/dir_manager.h"
 #include "archive/errors.h"
+#include "archive/native_codes.h"
 #include "platform/file_stream.h"
 
 namespace parcelo {
 namespace {
 
-constexpr int32_t kNativeWriteError = 46;
-constexpr int32_t kNativeStubTooLarge = 47;
 constexpr size_t kCopyBufferSize = 1 << 20;
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "archive/dos_time.h"
 #include "archive/engine_lock.h"
 #include "archive/file_stream.h"
+#include "archive/native_codes.h"
 #include "archive/records.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -15,11 +16,6 @@
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeInvalidData = 8;
-constexpr int32_t kNativeIndexOutOfBounds = 16;
-constexpr int32_t kNativeCannotCreateFile = 19;
-constexpr int32_t kNativeCannotCreateFolder = 20;
 
 // A stream that takes everything and keeps nothing: the output of a test pass.
 class TDiscardStream : public TZAStream {

@@ -7,13 +7,13 @@
 #include "archive/errors.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"
+#include "archive/native_codes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace parcelo {
 namespace {
 
-constexpr int32_t kNativeWriteError = 46;
 // The copy buffer of tails and copied entries: large sequential transfers, bounded memory.
 constexpr size_t kCopyBufferSize = 1 << 20;
 constexpr char kTempPrefix[] = "FC";

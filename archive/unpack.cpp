@@ -7,6 +7,7 @@
 #include "archive/crc32.h"
 #include "archive/dir_stream_io.h"
 #include "archive/errors.h"
+#include "archive/native_codes.h"
 #include "archive/records.h"
 #include "archive/zip_format.h"
 #include "platform/system.h"
@@ -14,7 +15,6 @@
 namespace parcelo {
 namespace {
 
-constexpr int32_t kNativeDeflate64 = 55;
 // Chunks below this size are never halved further.
 constexpr size_t kSmallestChunk = 512;
 // Estimates up to this size are taken without asking how much memory is free: every machine

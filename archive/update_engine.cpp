@@ -9,14 +9,12 @@
 #include "archive/archiver.h"
 #include "archive/dir_manager.h"
 #include "archive/errors.h"
+#include "archive/native_codes.h"
 #include "archive/zip_format.h"
 #include "platform/files.h"
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeCannotDeleteFile = 27;
-constexpr int32_t kNativeCannotDeleteFolder = 60;
 
 bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
 

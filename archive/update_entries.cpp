@@ -11,23 +11,13 @@
 #include "archive/dir_manager.h"
 #include "archive/errors.h"
 #include "archive/file_stream.h"
+#include "archive/native_codes.h"
 #include "archive/stored_name.h"
 #include "archive/update_engine.h"
 #include "archive/zip_format.h"
 
 namespace parcelo {
 namespace {
-
-constexpr int32_t kNativeNotInSavedDirectory = 7;
-// Traditional encryption is not built: an entry that asks for it is refused, never written
-// with plain data under an "encrypted" flag. The message index of this code reads
-// "... unsupported compression format".
-constexpr int32_t kNativeEncryptionUnsupported = 8;
-// A stored name longer than a header's 16-bit length field: "Cannot create file \"%s\"".
-constexpr int32_t kNativeNameTooLong = 23;
-constexpr int32_t kNativeCannotOpenSource = 33;
-constexpr int32_t kNativeZip64BeforeData = 43;  // 41 (after the data) is compress_entry.h's
-constexpr int32_t kNativeWriteError = 46;
 
 bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
 
@@ -96,8 +86,10 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     const std::string& component = c_.Archiver.Name;
     const bool oem = c_.Archiver.Options.OEMFileNames;
     const bool folder = IsFolder(entry);
+    // Encryption is not built: such an entry is refused, never written with plain data
+    // under an "encrypted" flag.
     if (!folder && (!entry.PendingPassword.empty() || (entry.Flags & zip::kFlagEncrypted) != 0))
-        throw EZAException::Create(kNativeEncryptionUnsupported, component);
+        throw EZAException::Create(kNativeInvalidData, component);
     const std::string name = EncodeStoredName(entry.StoredName, oem);
     if (name.size() > zip::kMaxFieldLength)
         throw EZAException::CreateFmt(kNativeNameTooLong, {entry.StoredName}, component);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "archive/dos_time.h"
+#include "archive/native_codes.h"
 #include "builder/replace_all.h"
 #include "builder/setup_system.h"
 #include "platform/codepage.h"
@@ -19,7 +20,6 @@ namespace parcelo::builder {
 namespace {
 
 // A volume that cannot be had is never worth asking about: the engine's own default aborts.
-constexpr int32_t kNativeVolumeUnavailable = 45;
 constexpr char kFailureQuestionTail[] = ". File processing error, possibly disk is full";
 
 // `templateUtf8` in the program's code page with each "%s" replaced, in order, by the next
@@ -78,15 +78,6 @@ platform::TLocalTime ProfileCopyTime(const TSetupJob& job) {
     for (const std::string& file : job.profile.files) consider(file);
     if (job.profile.withUninstaller) consider(job.uninstallerFile);
     return newest;
-}
-
-// Two spellings of one file: equal full paths; on systems whose paths use "\" (Windows),
-// names ignore letter case.
-bool SamePath(const std::string& a, const std::string& b) {
-    const std::string fullA = platform::ExpandFullPath(a), fullB = platform::ExpandFullPath(b);
-    if (fullA == fullB) return true;
-    return platform::PathDelimiter() == '\\' &&
-           platform::AnsiUpper(fullA) == platform::AnsiUpper(fullB);
 }
 
 // A stored name the archive keeps as given: no wildcard (Add takes its argument as a mask),
@@ -184,7 +175,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
         for (const std::string& own : reserved)
             if (key == own) return TSetupProblem{TSetupProblemKind::kReservedName, file, {}};
         auto [it, added] = byName.emplace(key, &file);
-        if (!added && !SamePath(*it->second, file))
+        if (!added && !platform::SameFile(*it->second, file))
             return TSetupProblem{TSetupProblemKind::kDuplicateName, file, *it->second};
     }
     // The copy's name must stay one bare name: a separator in the program name would put it

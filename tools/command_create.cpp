@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/errors.h"
+#include "archive/native_codes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tools/cli_archiver.h"
@@ -16,7 +17,6 @@ namespace {
 
 // The one native code the command raises itself: a file or mask that chose nothing
 // ("File \"%s\" not found").
-constexpr int32_t kNativeNothingChosen = 11;
 
 // Follows one batch of Adds through the component's events: how many files each Add chose,
 // the progress line while the batch is written, a report line for every file that failed
