@@ -47,7 +47,7 @@ inline constexpr int32_t kZAAnyFile = 10431;
 enum class TZAArchiverState { Closed, Open, Updating };
 
 class TZABaseArchiver {
-public:
+  public:
     // `name` is the component name that begins every EZAException message ("Archiver",
     // "Unpacker"); empty for messages without a name.
     explicit TZABaseArchiver(std::string name = {});
@@ -190,8 +190,7 @@ public:
                                       bool& confirm);
     // The handler, or the password box captioned "Password for \"<name>\"" with the prompt
     // "Enter password: " showing NewPassword: SkipFile := True unless it is confirmed.
-    virtual void DoPassword(const std::string& fileName, std::string& newPassword,
-                            bool& skipFile);
+    virtual void DoPassword(const std::string& fileName, std::string& newPassword, bool& skipFile);
     // Action := fxaIgnore, then the handler; without one, native error 45 aborts at once and
     // anything else asks "<message>. File processing error, possibly disk is full" with
     // Abort, Retry, Ignore.
@@ -207,8 +206,7 @@ public:
     virtual void DoRequestLastVolume(std::string& volumeFileName, bool& cancel);
     virtual void DoRequestMiddleVolume(int32_t volumeNumber, std::string& volumeFileName,
                                        bool& cancel);
-    virtual void DoDiskFull(int32_t volumeNumber, const std::string& volumeFileName,
-                            bool& cancel);
+    virtual void DoDiskFull(int32_t volumeNumber, const std::string& volumeFileName, bool& cancel);
     // Only with a handler: the stored name's "/" become "\" for the handler and its "\"
     // become "/" again afterwards.
     virtual void DoStoreFile(std::string& fileName, uint32_t& fileAttr, std::string& comment,
@@ -219,7 +217,7 @@ public:
     // AfterOpen, when assigned.
     virtual void DoAfterOpen();
 
-protected:
+  protected:
     // An EZAException for native code `nativeError`, named for this component.
     EZAException Error(int32_t nativeError) const;
     EZAException Error(int32_t nativeError, std::initializer_list<TZAFmtArg> args) const;
@@ -306,7 +304,7 @@ protected:
     bool FCancel = false;    // what progress events answered
     bool FProgress = false;  // progress events are sent
     TZASpanningMode FSpanningMode = smNone;
-    bool FRepair = true;     // read a directory even when the end record is missing
+    bool FRepair = true;  // read a directory even when the end record is missing
     long double FBytesDone = 0;
     long double FBytesTotal = 0;
     uint16_t FCompressionMethod = 0xFFFF;
@@ -325,7 +323,7 @@ protected:
 };
 
 class TZipArchiver : public TZABaseArchiver {
-public:
+  public:
     // ZIP format, Zip64Mode zmDisabled, compression method 8 for the default mode 1.
     explicit TZipArchiver(std::string name = {});
 

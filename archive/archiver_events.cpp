@@ -57,7 +57,9 @@ void TZABaseArchiver::DoConfirmOverwrite(const std::string& sourceFileName,
     const std::string text =
         "Overwrite file \"" + destFileName + "\" with \"" + sourceFileName + "\"";
     switch (Dialogs.ConfirmOverwrite(text)) {
-        case platform::TOverwriteAnswer::Yes: confirm = true; break;
+        case platform::TOverwriteAnswer::Yes:
+            confirm = true;
+            break;
         case platform::TOverwriteAnswer::YesToAll:
             confirm = true;
             Options.OverwriteMode = omAlways;
@@ -67,7 +69,9 @@ void TZABaseArchiver::DoConfirmOverwrite(const std::string& sourceFileName,
             Options.OverwriteMode = omNever;
             break;
         case platform::TOverwriteAnswer::No:
-        case platform::TOverwriteAnswer::Closed: confirm = false; break;
+        case platform::TOverwriteAnswer::Closed:
+            confirm = false;
+            break;
     }
 }
 
@@ -83,8 +87,8 @@ void TZABaseArchiver::DoPassword(const std::string& fileName, std::string& newPa
         OnPassword(*this, fileName, newPassword, skipFile);
         return;
     }
-    skipFile = !Dialogs.InputPassword("Password for \"" + fileName + "\"", "Enter password: ",
-                                      newPassword);
+    skipFile = !Dialogs.InputPassword("Password for \"" + fileName + "\"",
+                                      "Enter password: ", newPassword);
 }
 
 void TZABaseArchiver::DoProcessFileFailure(const std::string& fileName,
@@ -102,18 +106,23 @@ void TZABaseArchiver::DoProcessFileFailure(const std::string& fileName,
         action = fxaAbort;
         return;
     }
-    switch (Dialogs.ConfirmFailure(errorMessage +
-                                   ". File processing error, possibly disk is full")) {
-        case platform::TFailureAnswer::Retry: action = fxaRetry; break;
-        case platform::TFailureAnswer::Ignore: action = fxaIgnore; break;
-        case platform::TFailureAnswer::Abort: action = fxaAbort; break;
+    switch (
+        Dialogs.ConfirmFailure(errorMessage + ". File processing error, possibly disk is full")) {
+        case platform::TFailureAnswer::Retry:
+            action = fxaRetry;
+            break;
+        case platform::TFailureAnswer::Ignore:
+            action = fxaIgnore;
+            break;
+        case platform::TFailureAnswer::Abort:
+            action = fxaAbort;
+            break;
     }
 }
 
 void TZABaseArchiver::DoRequestBlankVolume(int32_t volumeNumber, std::string& volumeFileName,
                                            bool& cancel) {
-    RequestVolume(OnRequestBlankVolume, *this, FSpanningMode, cancel, volumeNumber,
-                  volumeFileName);
+    RequestVolume(OnRequestBlankVolume, *this, FSpanningMode, cancel, volumeNumber, volumeFileName);
 }
 
 void TZABaseArchiver::DoRequestFirstVolume(std::string& volumeFileName, bool& cancel) {
@@ -135,8 +144,8 @@ void TZABaseArchiver::DoDiskFull(int32_t volumeNumber, const std::string& volume
     RequestVolume(OnDiskFull, *this, FSpanningMode, cancel, volumeNumber, volumeFileName);
 }
 
-void TZABaseArchiver::DoStoreFile(std::string& fileName, uint32_t& fileAttr,
-                                  std::string& comment, const std::string& originalFileName) {
+void TZABaseArchiver::DoStoreFile(std::string& fileName, uint32_t& fileAttr, std::string& comment,
+                                  const std::string& originalFileName) {
     if (!OnStoreFile) return;
     std::replace(fileName.begin(), fileName.end(), '/', '\\');
     OnStoreFile(*this, fileName, fileAttr, comment, originalFileName);

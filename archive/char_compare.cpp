@@ -9,7 +9,7 @@ namespace parcelo {
 namespace {
 
 class TRankTable {
-public:
+  public:
     TRankTable() {
         for (int i = 0; i < 256; ++i) bytes_[i] = static_cast<char>(i);
         Build();
@@ -18,7 +18,7 @@ public:
     bool Usable() const { return usable_; }
     bool Same(unsigned char a, unsigned char b) const { return rank_[a] == rank_[b]; }
 
-private:
+  private:
     int Compare(uint8_t a, uint8_t b) const {
         const int c = platform::CompareCharIgnoreCase(std::string_view(&bytes_[a], 1),
                                                       std::string_view(&bytes_[b], 1));

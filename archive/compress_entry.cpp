@@ -25,7 +25,7 @@ size_t OutputRoomFor(size_t chunk) {
 // The working state of one call.
 struct TBlockWriter {
     TZAStream& archive;
-    TZADeflatePump* pump;        // null for a stored entry
+    TZADeflatePump* pump;  // null for a stored entry
     std::unique_ptr<uint8_t[]> output;
     size_t outputRoom = 0;
     int64_t written = 0;
@@ -89,8 +89,8 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
         if (ReadHere(source, input.get(), chunk) < chunk) break;
         crc = Crc32Update(crc, input.get(), chunk);
         const bool last = size - read == static_cast<int64_t>(chunk);
-        const bool complete = writer.pump ? writer.Deflate(input.get(), chunk, last)
-                                          : writer.Put(input.get(), chunk);
+        const bool complete =
+            writer.pump ? writer.Deflate(input.get(), chunk, last) : writer.Put(input.get(), chunk);
         if (!complete) break;
         read += static_cast<int64_t>(chunk);
     }
@@ -102,8 +102,8 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
     SetEntrySizes(entry, writer.written, size, run.Zip64Mode == zmAlways);
     entry.Crc32 = crc;
     if (size == 0) entry.Method = zip::kMethodStored;
-    const bool needsZip64 = writer.written >= int64_t{zip::kMarker32} ||
-                            size >= int64_t{zip::kMarker32};
+    const bool needsZip64 =
+        writer.written >= int64_t{zip::kMarker32} || size >= int64_t{zip::kMarker32};
     if (needsZip64 && run.Zip64Mode == zmDisabled) {
         throw EZAException::CreateFmt(kNativeZip64Disabled, {entry.SourceFileName},
                                       run.ComponentName);

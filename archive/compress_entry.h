@@ -25,7 +25,7 @@ size_t CompressBlockSize(uint8_t pendingMode);
 
 // Told before each block is read; answers whether the entry is cancelled.
 class TZACompressObserver {
-public:
+  public:
     virtual ~TZACompressObserver() = default;
     // `read` of `total` source bytes are done. True cancels the entry.
     virtual bool BeforeBlock(int64_t read, int64_t total) = 0;

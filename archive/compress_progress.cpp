@@ -20,8 +20,8 @@ bool TZACompressProgress::BeforeBlock(int64_t read, int64_t total) {
     if (cancel) return true;
     const long double overall =
         entriesToWrite_ > 0 ? (share + entriesFinished_) / entriesToWrite_ * 100 : 0.0L;
-    component_.DoOverallProgress(static_cast<double>(overall), entry_.PendingOperation,
-                                 ppProcess, cancel);
+    component_.DoOverallProgress(static_cast<double>(overall), entry_.PendingOperation, ppProcess,
+                                 cancel);
     return cancel;
 }
 

@@ -11,18 +11,18 @@ namespace parcelo {
 class TZABaseArchiver;
 
 class TZACompressProgress : public TZACompressObserver {
-public:
+  public:
     // For `entry`, the entry number `entriesFinished` (from 0) of `entriesToWrite` entries
     // that the update writes anew. The entry must outlive this object.
-    TZACompressProgress(TZABaseArchiver& component, const TDirItem& entry,
-                        int32_t entriesFinished, int32_t entriesToWrite);
+    TZACompressProgress(TZABaseArchiver& component, const TDirItem& entry, int32_t entriesFinished,
+                        int32_t entriesToWrite);
 
     // OnFileProgress (SourceFileName, read/total x 100, PendingOperation, ppProcess), then,
     // unless that cancelled, OnOverallProgress ((read/total + entries finished) / entries to
     // write x 100, PendingOperation, ppProcess). True when either handler set Cancel.
     bool BeforeBlock(int64_t read, int64_t total) override;
 
-private:
+  private:
     TZABaseArchiver& component_;
     const TDirItem& entry_;
     int32_t entriesFinished_;

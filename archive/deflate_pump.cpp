@@ -39,8 +39,7 @@ bool TZADeflatePump::Begin(int level) {
 }
 
 TZADeflatePump::TStatus TZADeflatePump::Pump(const uint8_t*& input, size_t& inputLeft,
-                                             uint8_t*& output, size_t& outputLeft,
-                                             TFlush flush) {
+                                             uint8_t*& output, size_t& outputLeft, TFlush flush) {
     if (!state_ || !state_->initialised) return TStatus::Error;
     z_stream& z = state_->stream;
     // A flush is only asked for with the last piece of the input.

@@ -11,7 +11,7 @@
 namespace parcelo {
 
 class TZADeflatePump {
-public:
+  public:
     enum class TFlush {
         Sync,   // a block boundary: all input is compressed and flushed to a byte boundary
         Finish  // the last block: the stream is ended
@@ -39,7 +39,7 @@ public:
     TStatus Pump(const uint8_t*& input, size_t& inputLeft, uint8_t*& output, size_t& outputLeft,
                  TFlush flush);
 
-private:
+  private:
     struct TState;
     std::unique_ptr<TState> state_;  // null until the first Begin
 };

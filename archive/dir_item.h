@@ -15,20 +15,20 @@ namespace parcelo {
 // little-endian, so the layout below documents the record and the static_assert keeps it honest.
 #pragma pack(push, 1)
 struct TDirItemHead {
-    uint32_t Signature = 0;           // 0x02014B50; taken as found when read, never checked
+    uint32_t Signature = 0;  // 0x02014B50; taken as found when read, never checked
     uint16_t VersionMadeBy = 0;
     uint16_t VersionNeeded = 0;
-    uint16_t Flags = 0;               // general purpose bit flags
-    uint16_t Method = 0;              // 0 stored, 8 deflate
-    uint16_t ModTime = 0;             // MS-DOS time
-    uint16_t ModDate = 0;             // MS-DOS date
+    uint16_t Flags = 0;    // general purpose bit flags
+    uint16_t Method = 0;   // 0 stored, 8 deflate
+    uint16_t ModTime = 0;  // MS-DOS time
+    uint16_t ModDate = 0;  // MS-DOS date
     uint32_t Crc32 = 0;
-    uint32_t CompressedSize = 0;      // 0xFFFFFFFF: CompressedSize64 holds it
-    uint32_t UncompressedSize = 0;    // 0xFFFFFFFF: UncompressedSize64 holds it
-    uint16_t NameLength = 0;          // bytes of the encoded name in the archive
-    uint16_t ExtraLength = 0;         // recomputed whenever the directory is written
+    uint32_t CompressedSize = 0;    // 0xFFFFFFFF: CompressedSize64 holds it
+    uint32_t UncompressedSize = 0;  // 0xFFFFFFFF: UncompressedSize64 holds it
+    uint16_t NameLength = 0;        // bytes of the encoded name in the archive
+    uint16_t ExtraLength = 0;       // recomputed whenever the directory is written
     uint16_t CommentLength = 0;
-    uint16_t DiskStart = 0;           // 0xFFFF: DiskStart32 holds it
+    uint16_t DiskStart = 0;  // 0xFFFF: DiskStart32 holds it
     uint16_t InternalAttributes = 0;
     uint32_t ExternalAttributes = 0;  // Windows file attributes (0x10 folder, 0x20 archive)
     uint32_t LocalHeaderOffset = 0;   // from the archive stream's first byte; 0xFFFFFFFF: 64-bit
@@ -44,8 +44,8 @@ struct TExtraBlock {
 };
 
 struct TDirItem : TDirItemHead {
-    std::string StoredName;    // ANSI, "/" between folders, folders end in "/"
-    std::string EntryComment;  // bytes as held, no code-page conversion
+    std::string StoredName;                // ANSI, "/" between folders, folders end in "/"
+    std::string EntryComment;              // bytes as held, no code-page conversion
     std::vector<TExtraBlock> ExtraFields;  // central extra blocks in archive order
     bool UsesZip64 = false;
     int64_t UncompressedSize64 = 0;   // valid when UncompressedSize == 0xFFFFFFFF
@@ -54,9 +54,9 @@ struct TDirItem : TDirItemHead {
     uint32_t DiskStart32 = 0;         // valid when DiskStart == 0xFFFF
     bool Marked = false;              // pending change in the running batch
     std::string PendingPassword;
-    bool Selected = false;            // chosen by the running extraction
-    std::string SourceFileName;       // full path of the file supplying new data
-    uint8_t PendingMode = 0;          // compression mode 0..9 for the pending change
+    bool Selected = false;       // chosen by the running extraction
+    std::string SourceFileName;  // full path of the file supplying new data
+    uint8_t PendingMode = 0;     // compression mode 0..9 for the pending change
     TZAProcessOperation PendingOperation = poAdd;
 };
 

@@ -9,7 +9,7 @@
 namespace parcelo {
 
 class TZAEngineLock {
-public:
+  public:
     // The process's one lock.
     static TZAEngineLock& Instance();
 
@@ -19,7 +19,7 @@ public:
     bool try_lock() { return mutex_.try_lock(); }
     void unlock() { mutex_.unlock(); }
 
-private:
+  private:
     TZAEngineLock() = default;
     TZAEngineLock(const TZAEngineLock&) = delete;
     TZAEngineLock& operator=(const TZAEngineLock&) = delete;
@@ -29,10 +29,10 @@ private:
 
 // Holds the engine-wide lock for a scope.
 class TZAEngineGuard {
-public:
+  public:
     TZAEngineGuard() : guard_(TZAEngineLock::Instance()) {}
 
-private:
+  private:
     std::lock_guard<TZAEngineLock> guard_;
 };
 

@@ -14,7 +14,7 @@ namespace parcelo {
 using TZAFmtArg = std::variant<std::string, int64_t>;
 
 class EZAException : public std::runtime_error {
-public:
+  public:
     // Builds the exception for native code `nativeError` (a message without placeholders).
     // `componentName` empty means "no component": the message then has no name prefix.
     static EZAException Create(int32_t nativeError, std::string_view componentName = {});
@@ -25,7 +25,7 @@ public:
     int32_t ErrorCode;    // index into the message table (0..35)
     int32_t NativeError;  // the raise site's own number (0..60)
 
-private:
+  private:
     EZAException(std::string message, int32_t errorCode, int32_t nativeError);
 };
 

@@ -49,7 +49,7 @@ struct TZAExtractContext {
 
 // One extraction pass. Not reentrant; lives for one ProcessMarkedItems call.
 class TZAExtraction : private TZAChunkObserver {
-public:
+  public:
     explicit TZAExtraction(const TZAExtractContext& context);
 
     // Processes every entry with Selected, in directory order, under the engine-wide lock:
@@ -71,7 +71,7 @@ public:
     // ExtractCorruptedFiles, Cancel or the skip flag is set.
     void ExtractItemToStream(int32_t index, TZAStream& output);
 
-private:
+  private:
     bool BeforeChunk(int64_t consumed, int64_t total) override;
     TZAAction Attempt(int32_t index, TZAProcessOperation operation);
     bool OpenDestination(std::string& file, const std::string& name, const TDirItem& entry,

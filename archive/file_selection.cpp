@@ -186,8 +186,8 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
     // An entry without a name cannot be written: a drive root is not added.
     if (stored.empty()) return -1;
     // What the search found is what the system would report now.
-    const bool isFolder = found != nullptr ? (found->Attr & kAttrFolder) != 0
-                                           : platform::FolderExists(fileName);
+    const bool isFolder =
+        found != nullptr ? (found->Attr & kAttrFolder) != 0 : platform::FolderExists(fileName);
     if (isFolder && stored.back() != '/') stored += '/';
     const uint32_t reported = found != nullptr ? found->Attr : platform::GetAttributes(fileName);
     uint32_t attr = isFolder                                   ? zip::kAttrFolder
@@ -227,8 +227,8 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
         if (!confirm) return -1;
         stored = SlashName(dest);
         if (NamesNothing(stored)) return -1;
-    } else if (!ShouldReplace(options.OverwriteMode, ctx_.Dir.EntryRef(index), fileName,
-                              isFolder, found ? found->Time : nullptr)) {
+    } else if (!ShouldReplace(options.OverwriteMode, ctx_.Dir.EntryRef(index), fileName, isFolder,
+                              found ? found->Time : nullptr)) {
         return -1;
     }
     TDirItem& entry = ctx_.Dir.EntryRef(index);

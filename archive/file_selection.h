@@ -84,7 +84,7 @@ class TZAFileSelection {
   private:
     // What a search record tells of a found entry, so the system is not asked again.
     struct TZAFoundFacts {
-        uint32_t Attr = 0;                          // as GetAttributes reports them
+        uint32_t Attr = 0;                           // as GetAttributes reports them
         const platform::TLocalTime* Time = nullptr;  // last-write time; null: ask the system
     };
 

@@ -25,10 +25,10 @@ size_t TZAFileStream::Write(const void* buffer, size_t count) {
 }
 
 int64_t TZAFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    const platform::TFileOrigin from =
-        origin == TSeekOrigin::Begin     ? platform::TFileOrigin::Begin
-        : origin == TSeekOrigin::Current ? platform::TFileOrigin::Current
-                                         : platform::TFileOrigin::End;
+    const platform::TFileOrigin from = origin == TSeekOrigin::Begin ? platform::TFileOrigin::Begin
+                                       : origin == TSeekOrigin::Current
+                                           ? platform::TFileOrigin::Current
+                                           : platform::TFileOrigin::End;
     position_ = kUnknown;  // stays so when the seek fails
     position_ = file_.Seek(offset, from);
     return position_;

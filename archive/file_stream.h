@@ -11,7 +11,7 @@
 namespace parcelo {
 
 class TZAFileStream : public TZAStream {
-public:
+  public:
     // Opens `fileName` with a platform open mode (platform::fmCreate, or an access mode with a
     // share mode). Raises platform::EFileStreamError when the file cannot be created or opened.
     TZAFileStream(std::string_view fileName, uint16_t mode) : file_(fileName, mode) {}
@@ -32,7 +32,7 @@ public:
         return file_;
     }
 
-private:
+  private:
     static constexpr int64_t kUnknown = -1;
 
     platform::TFileStream file_;

@@ -46,8 +46,7 @@ TZAInflatePump::TStatus TZAInflatePump::Pump(const uint8_t*& input, size_t& inpu
     }
     // Z_BUF_ERROR only says that no progress was possible; Z_NEED_DICT cannot occur in raw
     // mode but would be a dead end as well.
-    if (rc == Z_OK || rc == Z_BUF_ERROR)
-        return moved ? TStatus::Progress : TStatus::NoProgress;
+    if (rc == Z_OK || rc == Z_BUF_ERROR) return moved ? TStatus::Progress : TStatus::NoProgress;
     return TStatus::Error;
 }
 

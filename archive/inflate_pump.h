@@ -11,7 +11,7 @@
 namespace parcelo {
 
 class TZAInflatePump {
-public:
+  public:
     enum class TStatus {
         Progress,    // input was taken or output given
         StreamEnd,   // the deflate stream's last block is decoded; no more output will come
@@ -33,7 +33,7 @@ public:
     // StreamEnd every further call returns StreamEnd without taking anything.
     TStatus Pump(const uint8_t*& input, size_t& inputLeft, uint8_t*& output, size_t& outputLeft);
 
-private:
+  private:
     struct TState;
     std::unique_ptr<TState> state_;  // null until the first Begin
     bool ended_ = false;             // the current stream has reached its end

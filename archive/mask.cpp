@@ -80,20 +80,20 @@ bool TMask::StateMatchesAt(const TState& state, std::string_view name, size_t po
     if (pos >= name.size()) return false;
     const size_t length = CharLength(name, pos);
     switch (state.Kind) {
-    case TKind::AnyChar:
-        return true;
-    case TKind::CharSet: {
-        if (length != 1) return state.Negate;
-        const auto b = static_cast<unsigned char>(name[pos]);
-        const bool in = (state.Set[b / 8] >> (b % 8)) & 1;
-        return in != state.Negate;
-    }
-    case TKind::Literal:
-        if (length != state.Length) return false;
-        if (length == 1) return AsciiUpper(name[pos]) == state.Bytes[0];
-        return name.compare(pos, length, std::string_view(state.Bytes, length)) == 0;
-    default:
-        return false;
+        case TKind::AnyChar:
+            return true;
+        case TKind::CharSet: {
+            if (length != 1) return state.Negate;
+            const auto b = static_cast<unsigned char>(name[pos]);
+            const bool in = (state.Set[b / 8] >> (b % 8)) & 1;
+            return in != state.Negate;
+        }
+        case TKind::Literal:
+            if (length != state.Length) return false;
+            if (length == 1) return AsciiUpper(name[pos]) == state.Bytes[0];
+            return name.compare(pos, length, std::string_view(state.Bytes, length)) == 0;
+        default:
+            return false;
     }
 }
 

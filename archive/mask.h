@@ -30,12 +30,12 @@ inline constexpr int kMaxMaskSkips = 30;
 // the position (from 1) being the mask character at which the star limit was passed; the end
 // of the mask counts as the character after its last one.
 class EMaskException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TMask {
-public:
+  public:
     // Compiles `mask`. Raises EMaskException when more than kMaxMaskSkips states follow a
     // star. An empty mask is valid and matches nothing.
     explicit TMask(std::string_view mask);
@@ -52,13 +52,13 @@ public:
     struct TState {
         bool SkipTo = false;  // a star stood before this state
         TKind Kind = TKind::End;
-        uint8_t Length = 0;   // Literal: bytes in Bytes (1 to 4); a 1-byte a-z is upper-cased
+        uint8_t Length = 0;  // Literal: bytes in Bytes (1 to 4); a 1-byte a-z is upper-cased
         char Bytes[4] = {};
-        bool Negate = false;  // CharSet: the set lists the bytes that do not match
-        uint8_t Set[32] = {}; // CharSet: bit b of byte b/8 for byte value b
+        bool Negate = false;   // CharSet: the set lists the bytes that do not match
+        uint8_t Set[32] = {};  // CharSet: bit b of byte b/8 for byte value b
     };
 
-private:
+  private:
     bool StateMatchesAt(const TState& state, std::string_view name, size_t pos) const;
 
     size_t count_ = 0;  // states in states_; 0 for the empty mask

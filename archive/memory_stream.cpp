@@ -13,8 +13,7 @@ namespace {
 
 // Whether `end` bytes can be held in a vector on this machine (32-bit builds included).
 bool Addressable(int64_t end) {
-    return end >= 0 &&
-           static_cast<uint64_t>(end) <= std::numeric_limits<size_t>::max() / 2;
+    return end >= 0 && static_cast<uint64_t>(end) <= std::numeric_limits<size_t>::max() / 2;
 }
 
 }  // namespace

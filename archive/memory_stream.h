@@ -12,7 +12,7 @@ namespace parcelo {
 // Behaves like a file: a position past the end is allowed, a write there fills the gap with
 // zeros, a read there gives 0 bytes. Errors raise platform::EStreamError.
 class TZAMemoryStream : public TZAStream {
-public:
+  public:
     TZAMemoryStream() = default;
     explicit TZAMemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
@@ -31,7 +31,7 @@ public:
 
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
     int64_t position_ = 0;  // never negative
 };

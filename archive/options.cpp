@@ -25,16 +25,25 @@ void TZASpanningOptions::SetCustomVolumeSize(int64_t size) {
 
 int64_t VolumeSizeBytes(TZAVolumeSize size) {
     switch (size) {
-        case vs1_44MB: return 1457664;
-        case vs100MB: return 104857600;
-        case vs200MB: return 209715200;
-        case vs250MB: return 262144000;
-        case vs600MB: return 629145600;
-        case vs650MB: return 681574400;
-        case vs700MB: return 734003200;
-        case vs4700MB: return 4928307200;
+        case vs1_44MB:
+            return 1457664;
+        case vs100MB:
+            return 104857600;
+        case vs200MB:
+            return 209715200;
+        case vs250MB:
+            return 262144000;
+        case vs600MB:
+            return 629145600;
+        case vs650MB:
+            return 681574400;
+        case vs700MB:
+            return 734003200;
+        case vs4700MB:
+            return 4928307200;
         case vsAutoDetect:
-        case vsCustom: break;
+        case vsCustom:
+            break;
     }
     return 0;
 }

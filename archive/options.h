@@ -10,19 +10,19 @@ namespace parcelo {
 
 // The persistent base of option objects: one whose values can be copied from another.
 class TZAPersistent {
-public:
+  public:
     virtual ~TZAPersistent() = default;
     // Copies the values of `source`. The base knows no values to copy and raises
     // std::invalid_argument ("Cannot assign a <source> to a <this>").
     virtual void Assign(const TZAPersistent& source);
 
-protected:
+  protected:
     // The class name for messages.
     virtual const char* ClassName() const { return "TZAPersistent"; }
 };
 
 class TZAOptions : public TZAPersistent {
-public:
+  public:
     bool Recurse = true;
     TZAStorePathMode StorePath = spRelativePath;
     TZAFileShareMode ShareMode = smShareDenyNone;
@@ -37,12 +37,12 @@ public:
     // Copies the ten options from another TZAOptions; any other source goes to the base.
     void Assign(const TZAPersistent& source) override;
 
-protected:
+  protected:
     const char* ClassName() const override { return "TZAOptions"; }
 };
 
 class TZASpanningOptions : public TZAPersistent {
-public:
+  public:
     bool AdvancedNaming = true;
     int64_t FirstVolumeSize = 0;
     TZAVolumeSize VolumeSize = vsAutoDetect;
@@ -51,10 +51,10 @@ public:
     // A size below 65536 is stored as 65536.
     void SetCustomVolumeSize(int64_t size);
 
-protected:
+  protected:
     const char* ClassName() const override { return "TZASpanningOptions"; }
 
-private:
+  private:
     int64_t customVolumeSize_ = 0;
 };
 

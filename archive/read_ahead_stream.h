@@ -16,7 +16,7 @@
 namespace parcelo {
 
 class TZAReadAheadStream : public TZAStream {
-public:
+  public:
     static constexpr size_t kBufferSize = 256 << 10;
 
     explicit TZAReadAheadStream(TZAStream& base) : base_(base) {}
@@ -35,7 +35,7 @@ public:
     // Frees the buffer (it comes back on the next read).
     void Release();
 
-private:
+  private:
     // Fills the buffer from `position_`; the number of bytes it holds then.
     size_t Fill();
 

@@ -10,8 +10,6 @@ namespace parcelo {
 // length field, or a negative 64-bit size or offset. Writing a wrapped length would corrupt
 // every record behind it, so the write fails instead (and an update rolls back) with "Write to
 // stream error".
-[[noreturn]] inline void RaiseUnwritableRecord() {
-    throw EZAException::Create(kNativeWriteError);
-}
+[[noreturn]] inline void RaiseUnwritableRecord() { throw EZAException::Create(kNativeWriteError); }
 
 }  // namespace parcelo

@@ -11,7 +11,7 @@ namespace parcelo {
 enum class TSeekOrigin { Begin, Current, End };
 
 class TZAStream {
-public:
+  public:
     virtual ~TZAStream() = default;
     // Reads up to `count` bytes; returns how many were read (0 at the end). Raises the
     // stream's own error on an I/O failure.

@@ -8,8 +8,16 @@ namespace parcelo {
 enum TZACompressionLevel : uint8_t { clNone, clFastest, clNormal, clMax };
 
 enum TZAProcessOperation : uint8_t {
-    poAdd, poMove, poDelete, poUpdate, poExtract, poTest, poRename, poChangeAttr,
-    poChangeComment, poMakeSFX
+    poAdd,
+    poMove,
+    poDelete,
+    poUpdate,
+    poExtract,
+    poTest,
+    poRename,
+    poChangeAttr,
+    poChangeComment,
+    poMakeSFX
 };
 
 enum TZAProgressPhase : uint8_t { ppStart, ppProcess, ppEnd };
@@ -19,7 +27,11 @@ enum TZAAction : uint8_t { fxaRetry, fxaIgnore, fxaAbort };
 enum TZAOverwriteMode : uint8_t { omPrompt, omAlways, omNever, omIfNewer, omIfOlder };
 
 enum TZAFileShareMode : uint8_t {
-    smShareCompat, smShareExclusive, smShareDenyWrite, smShareDenyRead, smShareDenyNone
+    smShareCompat,
+    smShareExclusive,
+    smShareDenyWrite,
+    smShareDenyRead,
+    smShareDenyNone
 };
 
 enum TZAStorePathMode : uint8_t { spNoPath, spRelativePath, spFullPath, spFullPathWithDrive };
@@ -29,7 +41,15 @@ enum TZip64Mode : uint8_t { zmDisabled, zmAuto, zmAlways };
 enum TZASpanningMode : uint8_t { smNone, smSpanning, smSplitting };
 
 enum TZAVolumeSize : uint8_t {
-    vsAutoDetect, vsCustom, vs1_44MB, vs100MB, vs200MB, vs250MB, vs600MB, vs650MB, vs700MB,
+    vsAutoDetect,
+    vsCustom,
+    vs1_44MB,
+    vs100MB,
+    vs200MB,
+    vs250MB,
+    vs600MB,
+    vs650MB,
+    vs700MB,
     vs4700MB
 };
 

@@ -43,7 +43,7 @@ uint64_t EstimateOutputSize(uint64_t rawEstimate, const TZAMemoryFacts& memory);
 
 // Told before each chunk; answers whether the run is cancelled.
 class TZAChunkObserver {
-public:
+  public:
     virtual ~TZAChunkObserver() = default;
     // `consumed` of `total` compressed bytes are done. True stops the entry (Cancel).
     virtual bool BeforeChunk(int64_t consumed, int64_t total) = 0;
@@ -62,7 +62,7 @@ struct TZAUnpackRun {
 // The unpacking state. One lives with the archive component: its inflate state and buffers
 // are reused from entry to entry and released by ReleaseBuffers.
 class TZAUnpacker {
-public:
+  public:
     explicit TZAUnpacker(TZAMemoryProbe probe = SystemMemoryFacts);
     ~TZAUnpacker();
     TZAUnpacker(const TZAUnpacker&) = delete;
@@ -84,7 +84,7 @@ public:
     // Bytes the input and output buffers hold now.
     size_t BufferBytes() const { return (input_ ? kUnpackChunkSize : 0) + outputCapacity_; }
 
-private:
+  private:
     struct TEntry;
 
     bool ChunkLoop(TZAStream& archive, TZAStream& output, TEntry& e, const TZAUnpackRun& run);

@@ -17,8 +17,8 @@ TZAWindowStream::TZAWindowStream(TZAStream& base, int64_t start, int64_t length)
 template <typename Transfer>
 size_t TZAWindowStream::Within(size_t count, Transfer transfer) {
     if (position_ >= length_) return 0;
-    const size_t n = static_cast<size_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(length_ - position_), count));
+    const size_t n =
+        static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(length_ - position_), count));
     if (n == 0) return 0;
     base_.Seek(start_ + position_, TSeekOrigin::Begin);
     const size_t done = transfer(n);

@@ -13,7 +13,7 @@ namespace parcelo {
 // must outlive the window, and is positioned before every transfer, so others may move it
 // in between.
 class TZAWindowStream : public TZAStream {
-public:
+  public:
     // The bytes [start, start + length) of `base`. Raises platform::EStreamError
     // ("Stream seek error") for a negative start or length or an end past 2^63 - 1.
     TZAWindowStream(TZAStream& base, int64_t start, int64_t length);
@@ -28,7 +28,7 @@ public:
     void Truncate(int64_t size) override;
     void Flush() override { base_.Flush(); }
 
-private:
+  private:
     // Runs `transfer` (a read or a write of n bytes at the base's matching position) for the
     // part of `count` bytes that fits between the position and the window's end.
     template <typename Transfer>

@@ -7,13 +7,13 @@
 namespace parcelo {
 
 class EZlibError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // zlib failed while compressing; the message is "error".
 class ECompressionError : public EZlibError {
-public:
+  public:
     ECompressionError() : EZlibError("error") {}
 };
 

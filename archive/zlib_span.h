@@ -12,7 +12,7 @@ namespace parcelo {
 
 // One call's worth of the caller's spans, handed to zlib and taken back after the call.
 class TZlibSpan {
-public:
+  public:
     TZlibSpan(z_stream& z, const uint8_t* input, size_t inputLeft, uint8_t* output,
               size_t outputLeft)
         : z_(z),
@@ -38,7 +38,7 @@ public:
         return taken > 0 || given > 0;
     }
 
-private:
+  private:
     z_stream& z_;
     uInt inNow_;
     uInt outNow_;

@@ -21,10 +21,10 @@ namespace {
 using namespace parcelo;
 
 class TBenchArchiver : public TZipArchiver {
-public:
+  public:
     int32_t Entries() { return FDirManager->FDir.EntryCount(); }
 
-protected:
+  protected:
     void CommitUpdate() override { FUpdateCount = 0; }
 };
 

@@ -71,7 +71,8 @@ void TForm1::CreateControls() {
     Memo1.Create(TabSheet1, Rect{20, 88, 361, 90});
     Memo1.SetMaxLength(500);
     GroupBox2.Create(TabSheet1, Rect{8, 198, 385, 90}, "Вариант мастера установки");
-    CheckBox1.Create(TabSheet1, Rect{20, 218, 300, 17}, "Добавить в дистрибутив Unistall (154 Кб.)");
+    CheckBox1.Create(TabSheet1, Rect{20, 218, 300, 17},
+                     "Добавить в дистрибутив Unistall (154 Кб.)");
     Label5.Create(TabSheet1, 20, 252, "Интерфейс инсталлятора:");
     const int comboLeft = Label5.Bounds().Right() + 8;  // beside the label, whatever the font
     ComboBox1.Create(TabSheet1, Rect{comboLeft, 248, 381 - comboLeft, 200});
@@ -140,7 +141,8 @@ void TForm1::FormCreate() {
     ui::SetCurrentFolder(builderFolder_);
     ComboBox1.Clear();
     stubFiles_ = ui::ListFiles(builderFolder_, "*.pcls");
-    for (const std::string& file : stubFiles_) ComboBox1.AddItem(ui::FromAnsi(StubDisplayName(file)));
+    for (const std::string& file : stubFiles_)
+        ComboBox1.AddItem(ui::FromAnsi(StubDisplayName(file)));
     if (!stubFiles_.empty()) ComboBox1.SetItemIndex(0);
 }
 
@@ -192,7 +194,8 @@ void TForm1::Button2Click() {
     Edit1.SetText(ui::FromAnsi(profile.name));
     CheckBox1.SetChecked(profile.withUninstaller);
     std::vector<std::string> description;
-    for (const std::string& line : profile.descriptionLines) description.push_back(ui::FromAnsi(line));
+    for (const std::string& line : profile.descriptionLines)
+        description.push_back(ui::FromAnsi(line));
     Memo1.SetLines(description);
     for (const std::string& file : profile.files) AddFileRow(file);
 }
@@ -215,7 +218,8 @@ void TForm1::SaveOut(const std::string& path) {
     Profile profile;
     profile.name = ui::ToAnsi(Edit1.Text());
     profile.withUninstaller = CheckBox1.Checked();
-    for (const std::string& line : Memo1.Lines()) profile.descriptionLines.push_back(ui::ToAnsi(line));
+    for (const std::string& line : Memo1.Lines())
+        profile.descriptionLines.push_back(ui::ToAnsi(line));
     for (int row = 0; row < ListView1.RowCount(); ++row)
         profile.files.push_back(ui::ToAnsi(ListView1.Cell(row, 1) + ListView1.Cell(row, 0)));
     WriteProfile(path, profile);
@@ -292,9 +296,12 @@ void TForm1::ProcessMessages() { App().ProcessMessages(); }
 TZAAction TForm1::AskFailure(const std::string& text) {
     switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
                                            MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY: return fxaRetry;
-        case IDIGNORE: return fxaIgnore;
-        default: return fxaAbort;
+        case IDRETRY:
+            return fxaRetry;
+        case IDIGNORE:
+            return fxaIgnore;
+        default:
+            return fxaAbort;
     }
 }
 

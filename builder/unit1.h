@@ -29,7 +29,7 @@
 namespace parcelo::builder {
 
 class TForm1 : public ui::Form, private ISetupWindow {
-public:
+  public:
     // Builds the window (hidden) for a builder living in `builderFolder` (ANSI, final "\"),
     // where it looks for the installer stubs "*.pcls"; then runs FormCreate.
     TForm1(ui::Application& app, std::string builderFolder);
@@ -80,7 +80,7 @@ public:
                                  TZAProcessOperation operation, TZAProgressPhase phase,
                                  bool& cancel);
 
-private:
+  private:
     void CreateControls();
     void SetUpDialogs();
     void ConnectHandlers();

@@ -42,7 +42,7 @@ inline constexpr bool IsValidOpenMode(uint16_t mode) {
 // A stream that cannot read, write or seek: "Stream read error", "Stream write error",
 // "Stream seek error". Memory and window streams raise it too.
 class EStreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -50,7 +50,7 @@ public:
 // "Cannot create file \"%s\". %s" or "Cannot open file \"%s\". %s" with the file name and the
 // system's reason.
 class EFileStreamError : public EStreamError {
-public:
+  public:
     enum TKind { fkCreate, fkOpen };
     EFileStreamError(TKind kind, const std::string& fileName, const std::string& reason)
         : EStreamError((kind == fkCreate ? "Cannot create file \"" : "Cannot open file \"") +
@@ -66,7 +66,7 @@ enum class TFileOrigin { Begin, Current, End };
 
 // One open file. Move-only; the destructor closes the file.
 class TFileStream {
-public:
+  public:
     // Opens `fileName` (ANSI) with `mode`. Raises EFileStreamError (fkCreate for fmCreate,
     // fkOpen otherwise) when the system refuses, when the mode is not one of the forms above,
     // or when the name is a folder.
@@ -100,7 +100,7 @@ public:
     const std::string& FileName() const { return fileName_; }
     uint16_t Mode() const { return mode_; }
 
-private:
+  private:
     static constexpr intptr_t kNoHandle = -1;  // also INVALID_HANDLE_VALUE
 
     void Close() noexcept;

@@ -19,15 +19,15 @@
 namespace parcelo::platform {
 
 struct TSearchRec {
-    std::string Name;    // name only, no folder
-    uint32_t Attr = 0;   // attribute bits as GetAttributes reports them
-    int64_t Size = 0;    // bytes; 0 for a folder
-    TLocalTime Time;     // last-write time, local
+    std::string Name;   // name only, no folder
+    uint32_t Attr = 0;  // attribute bits as GetAttributes reports them
+    int64_t Size = 0;   // bytes; 0 for a folder
+    TLocalTime Time;    // last-write time, local
 };
 
 // One running search. Move-only; the destructor ends the search.
 class TFileSearch {
-public:
+  public:
     TFileSearch() = default;
     ~TFileSearch();
     TFileSearch(TFileSearch&& other) noexcept;
@@ -44,7 +44,7 @@ public:
     // Ends the search; First may start another.
     void Close() noexcept;
 
-private:
+  private:
     // The bits an entry must not carry for the attribute set `attr`.
     static constexpr uint32_t ExcludedBits(uint32_t attr) { return ~attr & 0x1Eu; }
 

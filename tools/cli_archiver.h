@@ -8,7 +8,7 @@
 namespace parcelo::cli {
 
 class TCliArchiver : public TZipArchiver {
-public:
+  public:
     // `oemNames`: stored names are read as OEM code page text (Options.OEMFileNames).
     explicit TCliArchiver(bool oemNames);
 

@@ -127,11 +127,13 @@ const char* UsageText() {
            "       parcelo-cli list [--no-oem-names] ARCHIVE\n"
            "       parcelo-cli test [--no-oem-names] ARCHIVE\n"
            "       parcelo-cli extract [--no-oem-names] ARCHIVE DEST [MASK]\n"
-           "       parcelo-cli create [--add] [--level 0-9] [--store-path none|relative|full|drive]\n"
+           "       parcelo-cli create [--add] [--level 0-9] [--store-path "
+           "none|relative|full|drive]\n"
            "                          [--base DIR] [--recurse|--no-recurse] [--no-oem-names]\n"
            "                          [--exclude MASK] [--store MASK]... ARCHIVE FILE_OR_MASK...\n"
            "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n"
-           "       parcelo-cli build PROFILE --stub NAME_OR_PATH --out SETUP [--uninstaller PATH]\n";
+           "       parcelo-cli build PROFILE --stub NAME_OR_PATH --out SETUP [--uninstaller "
+           "PATH]\n";
 }
 
 }  // namespace parcelo::cli

@@ -12,7 +12,7 @@
 namespace parcelo::cli {
 
 class TEntryReport {
-public:
+  public:
     // Installs the handlers on `archiver`, which must outlive this object and must not be
     // given other handlers for these events. `printOk`: a good entry prints "OK<tab>name";
     // a failing one always prints "FAILED<tab>name<tab>message".
@@ -21,7 +21,7 @@ public:
     // Some entry failed during the pass.
     bool AnyFailed() const { return failed_; }
 
-private:
+  private:
     void NextEntry();
     void PrintLine(const std::string& line);
 

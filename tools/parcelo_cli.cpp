@@ -15,13 +15,21 @@ namespace {
 
 int Run(const TRequest& request) {
     switch (request.Command) {
-        case TCommand::Version: std::printf("parcelo-cli 1.0.0.39\n"); return kExitOk;
-        case TCommand::List: return RunList(request);
-        case TCommand::Test: return RunTest(request);
-        case TCommand::Extract: return RunExtract(request);
-        case TCommand::Create: return RunCreate(request);
-        case TCommand::Sfx: return RunSfx(request);
-        case TCommand::Build: return RunBuild(request);
+        case TCommand::Version:
+            std::printf("parcelo-cli 1.0.0.39\n");
+            return kExitOk;
+        case TCommand::List:
+            return RunList(request);
+        case TCommand::Test:
+            return RunTest(request);
+        case TCommand::Extract:
+            return RunExtract(request);
+        case TCommand::Create:
+            return RunCreate(request);
+        case TCommand::Sfx:
+            return RunSfx(request);
+        case TCommand::Build:
+            return RunBuild(request);
     }
     return kExitUsage;
 }

@@ -8,7 +8,7 @@
 namespace parcelo::cli {
 
 class TProgressDisplay {
-public:
+  public:
     // `enabled` false makes every call a no-op.
     explicit TProgressDisplay(bool enabled);
     ~TProgressDisplay();
@@ -19,7 +19,7 @@ public:
     // Removes the line, so that a report line can be printed on a clean line.
     void Clear();
 
-private:
+  private:
     bool enabled_;
     bool drawn_ = false;
     int percent_ = -1;

@@ -9,9 +9,8 @@
 namespace parcelo::ui {
 
 Application::Application(HINSTANCE instance) : instance_(instance) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES |
-                                             ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
-                                             ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
+                                             ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     Form::RegisterClasses(instance_);
 }

@@ -14,7 +14,7 @@ namespace parcelo::ui {
 class Form;
 
 class Application {
-public:
+  public:
     // Registers the form layer's window classes and the common controls for `instance`.
     explicit Application(HINSTANCE instance);
     Application(const Application&) = delete;
@@ -48,7 +48,7 @@ public:
     // Called by a form when its window is destroyed; ends Run() for the main form.
     void FormDestroyed(Form& form);
 
-private:
+  private:
     // Hands `msg` to the dialog keyboard interface of our form under it, else dispatches it.
     void Dispatch(MSG& msg);
 

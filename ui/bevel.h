@@ -8,11 +8,11 @@ namespace parcelo::ui {
 enum class BevelShape { kTopLine, kBottomLine, kBox };
 
 class Bevel : public GraphicControl {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, BevelShape shape);
     void Paint(HDC dc) override;
 
-private:
+  private:
     BevelShape shape_ = BevelShape::kBox;
 };
 

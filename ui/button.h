@@ -8,7 +8,7 @@
 namespace parcelo::ui {
 
 class Button : public Control {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, std::string_view caption);
     // Runs the click handler, as a mouse click or Enter/Esc on the form would.
     void Click();

@@ -8,7 +8,7 @@
 namespace parcelo::ui {
 
 class CheckBox : public Control {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, std::string_view caption);
     bool Checked() const;
     void SetChecked(bool checked);

@@ -9,7 +9,7 @@
 namespace parcelo::ui {
 
 class ComboBox : public Control {
-public:
+  public:
     // `bounds.height` is the height of the open list; the closed box takes the font's height.
     void Create(Container& parent, const Rect& bounds);
     void Clear();

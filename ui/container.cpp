@@ -33,11 +33,10 @@ void Container::InvalidateArea(const RECT& area) {
     if (clientHandle_) InvalidateRect(clientHandle_, &area, FALSE);
 }
 
-LRESULT CALLBACK Container::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
+LRESULT CALLBACK Container::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* created = static_cast<Container*>(
-            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* created =
+            static_cast<Container*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
         created->clientHandle_ = hwnd;
     }
@@ -57,62 +56,62 @@ LRESULT CALLBACK Container::WindowProcedure(HWND hwnd, UINT message, WPARAM wPar
 LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = clientHandle_;
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT draws everything at once, without flicker
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_COMMAND:
-        if (Control* child = Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            child->OnCommand(HIWORD(wParam));
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT draws everything at once, without flicker
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_COMMAND:
+            if (Control* child = Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                child->OnCommand(HIWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (Control* child = Control::FromHandle(header->hwndFrom)) {
+                bool handled = false;
+                LRESULT result = child->OnNotify(*header, handled);
+                if (handled) return result;
+            }
+            break;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            if (Control* child = Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = child->OnCtlColor(reinterpret_cast<HDC>(wParam)))
+                    return reinterpret_cast<LRESULT>(brush);
+            }
+            break;
+        case DM_GETDEFID:
+            // Asked by the dialog keyboard interface and by edit boxes: the form knows.
+            if (hostForm_->ClientHandle() != hwnd)
+                return SendMessageW(hostForm_->ClientHandle(), message, wParam, lParam);
+            break;
+        case WM_MOUSEMOVE:
+            MouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            MouseLeft();
+            return 0;
+        case WM_LBUTTONDOWN:
+            pressed_ = GraphicAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_LBUTTONUP: {
+            GraphicControl* released = GraphicAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            GraphicControl* pressed = pressed_;
+            pressed_ = nullptr;
+            if (released && released == pressed && released->onClick)
+                hostForm_->Fire(released->onClick);
             return 0;
         }
-        break;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (Control* child = Control::FromHandle(header->hwndFrom)) {
-            bool handled = false;
-            LRESULT result = child->OnNotify(*header, handled);
-            if (handled) return result;
-        }
-        break;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-        if (Control* child = Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            if (HBRUSH brush = child->OnCtlColor(reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
-        }
-        break;
-    case DM_GETDEFID:
-        // Asked by the dialog keyboard interface and by edit boxes: the form knows.
-        if (hostForm_->ClientHandle() != hwnd)
-            return SendMessageW(hostForm_->ClientHandle(), message, wParam, lParam);
-        break;
-    case WM_MOUSEMOVE:
-        MouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_MOUSELEAVE:
-        MouseLeft();
-        return 0;
-    case WM_LBUTTONDOWN:
-        pressed_ = GraphicAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_LBUTTONUP: {
-        GraphicControl* released = GraphicAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        GraphicControl* pressed = pressed_;
-        pressed_ = nullptr;
-        if (released && released == pressed && released->onClick)
-            hostForm_->Fire(released->onClick);
-        return 0;
-    }
-    case WM_SETCURSOR:
-        if (SetCursorFor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
-        break;
-    default:
-        break;
+        case WM_SETCURSOR:
+            if (SetCursorFor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
+            break;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

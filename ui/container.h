@@ -14,7 +14,7 @@ class Form;
 class GraphicControl;
 
 class Container {
-public:
+  public:
     virtual ~Container();
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
@@ -33,10 +33,9 @@ public:
 
     // The window procedure of the layer's own window classes (forms and panels). The
     // creation parameter is the Container; every exception ends in the error box.
-    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-protected:
+  protected:
     // `hostForm` is the form the container belongs to (the form passes itself); a panel
     // learns it when it is placed on its parent.
     explicit Container(Form* hostForm = nullptr) : hostForm_(hostForm) {}
@@ -45,7 +44,7 @@ protected:
     // cursors and reflection, and passes the rest to DefWindowProcW.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     void Paint();
     GraphicControl* GraphicAt(int x, int y) const;
     void MouseMoved(int x, int y);

@@ -37,14 +37,12 @@ void Control::CreateHandle(Container& parent, const Rect& bounds, const CreatePa
         original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
     }
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form.DefaultFont().Handle()),
-                 FALSE);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form.DefaultFont().Handle()), FALSE);
 }
 
 void Control::Detach() {
     if (!handle_) return;
-    if (original_)
-        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    if (original_) SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     RemovePropW(handle_, kControlProp);
     original_ = nullptr;
     handle_ = nullptr;

@@ -17,7 +17,7 @@ class Font;
 class Form;
 
 class Control {
-public:
+  public:
     Control() = default;
     virtual ~Control();
     Control(const Control&) = delete;
@@ -51,7 +51,7 @@ public:
     // A brush for the control's background, or nullptr for the default.
     virtual HBRUSH OnCtlColor(HDC /*dc*/) { return nullptr; }
 
-protected:
+  protected:
     struct CreateParams {
         const wchar_t* className = nullptr;
         DWORD style = 0;  // WS_CHILD is always added
@@ -69,7 +69,7 @@ protected:
     // Forgets the window (it is being destroyed) and undoes the subclassing.
     void Detach();
 
-private:
+  private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND handle_ = nullptr;

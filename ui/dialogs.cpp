@@ -65,8 +65,8 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     if (dialog.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
     if (dialog.resizable) ofn.Flags |= OFN_ENABLESIZING;
 
-    const BOOL ok = dialog.kind == FileDialogKind::kOpen ? GetOpenFileNameW(&ofn)
-                                                         : GetSaveFileNameW(&ofn);
+    const BOOL ok =
+        dialog.kind == FileDialogKind::kOpen ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     if (!ok) return false;
     dialog.files.clear();
     if (dialog.multiSelect) {
@@ -79,8 +79,8 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     return true;
 }
 
-int SystemDialogs::ShowMessageBox(HWND owner, const std::string& text,
-                                  const std::string& caption, UINT type) {
+int SystemDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                  UINT type) {
     return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
 }
 

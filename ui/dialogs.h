@@ -16,21 +16,21 @@ enum class FileDialogKind { kOpen, kSave };
 struct FileDialog {
     FileDialogKind kind = FileDialogKind::kOpen;
     std::string title;
-    std::string filter;             // "Description|*.ext|Description|*.a;*.b", pairs split by '|'
-    std::string defaultExtension;   // without the point ("pcl"); appended when none is typed
+    std::string filter;            // "Description|*.ext|Description|*.a;*.b", pairs split by '|'
+    std::string defaultExtension;  // without the point ("pcl"); appended when none is typed
     std::string initialFolder;
-    std::string fileName;           // in: the proposed name; out: the (first) chosen path
-    bool multiSelect = false;       // several files may be chosen (open dialogs)
-    bool hideReadOnly = true;       // no "open as read-only" check box
+    std::string fileName;      // in: the proposed name; out: the (first) chosen path
+    bool multiSelect = false;  // several files may be chosen (open dialogs)
+    bool hideReadOnly = true;  // no "open as read-only" check box
     bool resizable = true;
-    std::vector<std::string> files; // out: every chosen path, in the order the dialog gives
+    std::vector<std::string> files;  // out: every chosen path, in the order the dialog gives
 
     // Shows the dialog through the application's seam; true when the user confirmed.
     bool Execute(class Application& app, HWND owner);
 };
 
 class DialogService {
-public:
+  public:
     virtual ~DialogService() = default;
     // Shows `dialog` owned by `owner`. On confirmation fills dialog.fileName and dialog.files
     // and returns true; on cancel returns false and leaves them as they were.
@@ -42,7 +42,7 @@ public:
 
 // The real dialogs: GetOpenFileNameW / GetSaveFileNameW (Explorer style) and MessageBoxW.
 class SystemDialogs : public DialogService {
-public:
+  public:
     bool RunFileDialog(HWND owner, FileDialog& dialog) override;
     int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                        UINT type) override;

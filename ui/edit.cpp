@@ -42,8 +42,7 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
 }
 
 void Memo::Create(Container& parent, const Rect& bounds, const EditOptions& options) {
-    CreateEdit(parent, bounds, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL,
-               options);
+    CreateEdit(parent, bounds, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, options);
 }
 
 std::vector<std::string> Memo::Lines() const {

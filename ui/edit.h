@@ -9,13 +9,13 @@
 namespace parcelo::ui {
 
 struct EditOptions {
-    bool border = true;          // sunken frame
+    bool border = true;  // sunken frame
     bool readOnly = false;
     bool keepSelection = false;  // the selection stays visible without the focus
 };
 
 class Edit : public Control {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, const EditOptions& options = {});
     // At most `characters` characters may be typed (a line break counts as two); 0 = no limit.
     void SetMaxLength(int characters);
@@ -25,11 +25,10 @@ public:
     HBRUSH OnCtlColor(HDC dc) override;
     ~Edit() override;
 
-protected:
-    void CreateEdit(Container& parent, const Rect& bounds, DWORD style,
-                    const EditOptions& options);
+  protected:
+    void CreateEdit(Container& parent, const Rect& bounds, DWORD style, const EditOptions& options);
 
-private:
+  private:
     COLORREF textColor_ = CLR_INVALID;
     COLORREF backColor_ = CLR_INVALID;
     HBRUSH backBrush_ = nullptr;
@@ -37,7 +36,7 @@ private:
 
 // Multi-line edit box: vertical scroll bar, long lines wrap, Enter starts a new line.
 class Memo : public Edit {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, const EditOptions& options = {});
 
     // The lines as the box shows them (a wrapped paragraph gives one line per screen line).

@@ -34,8 +34,8 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     for (bool more = search.First(pattern, 0, rec); more; more = search.Next(rec))
         names.push_back(AnsiToWide(rec.Name));
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(),
-                              -1) == CSTR_LESS_THAN;
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
+               CSTR_LESS_THAN;
     });
     std::vector<std::string> result;
     for (const std::wstring& name : names) result.push_back(WideToAnsi(name));

@@ -16,8 +16,8 @@ enum FontStyle : int {
 };
 
 struct FontSpec {
-    std::string name;       // face name, UTF-8
-    int height = 0;         // LOGFONT height: negative = character height in pixels
+    std::string name;  // face name, UTF-8
+    int height = 0;    // LOGFONT height: negative = character height in pixels
     int styles = kFontRegular;
 
     // A font of `points` typographic points at the screen's resolution.
@@ -28,7 +28,7 @@ struct FontSpec {
 
 // Owns one GDI font made from a FontSpec.
 class Font {
-public:
+  public:
     explicit Font(FontSpec spec);
     ~Font();
     Font(const Font&) = delete;
@@ -37,7 +37,7 @@ public:
     HFONT Handle() const { return handle_; }
     const FontSpec& Spec() const { return spec_; }
 
-private:
+  private:
     FontSpec spec_;
     HFONT handle_;
 };

@@ -55,25 +55,25 @@ void Form::CreateForm(std::string_view caption, BorderStyle border, int clientWi
     DWORD style = WS_CLIPCHILDREN;
     DWORD exStyle = WS_EX_CONTROLPARENT;
     switch (border) {
-    case BorderStyle::kSingle:
-        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        break;
-    case BorderStyle::kDialog:
-        style |= WS_CAPTION | WS_SYSMENU;
-        exStyle |= WS_EX_DLGMODALFRAME;
-        break;
-    case BorderStyle::kNone:
-        style |= WS_POPUP;
-        break;
+        case BorderStyle::kSingle:
+            style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+            break;
+        case BorderStyle::kDialog:
+            style |= WS_CAPTION | WS_SYSMENU;
+            exStyle |= WS_EX_DLGMODALFRAME;
+            break;
+        case BorderStyle::kNone:
+            style |= WS_POPUP;
+            break;
     }
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    HWND hwnd = CreateWindowExW(exStyle, kFormClass, Widen(caption).c_str(), style, x, y, width,
-                                height, nullptr, nullptr, app_.Instance(),
-                                static_cast<Container*>(this));
+    HWND hwnd =
+        CreateWindowExW(exStyle, kFormClass, Widen(caption).c_str(), style, x, y, width, height,
+                        nullptr, nullptr, app_.Instance(), static_cast<Container*>(this));
     if (!hwnd) throw std::runtime_error("Cannot create the window");
 }
 
@@ -165,38 +165,38 @@ void Form::PressButton(Button* button) {
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        Close();
-        return 0;
-    case WM_DESTROY:
-        app_.FormDestroyed(*this);
-        break;
-    case DM_GETDEFID:
-        if (defaultButton_) return MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
-        return 0;
-    case WM_COMMAND:
-        // Enter and Esc from the dialog keyboard interface, not sent by a control of ours.
-        if (!Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            const WORD id = LOWORD(wParam);
-            if (id == IDOK || (defaultButton_ && id == defaultButton_->Id()))
-                PressButton(defaultButton_);
-            else if (id == IDCANCEL)
-                PressButton(cancelButton_);
+        case WM_CLOSE:
+            Close();
             return 0;
-        }
-        break;
-    case WM_ACTIVATE:
-        // The dialog keyboard interface does not restore the focus by itself.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-        } else if (lastFocus_ && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        case WM_DESTROY:
+            app_.FormDestroyed(*this);
+            break;
+        case DM_GETDEFID:
+            if (defaultButton_) return MAKELRESULT(defaultButton_->Id(), DC_HASDEFID);
             return 0;
-        }
-        break;
-    default:
-        break;
+        case WM_COMMAND:
+            // Enter and Esc from the dialog keyboard interface, not sent by a control of ours.
+            if (!Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                const WORD id = LOWORD(wParam);
+                if (id == IDOK || (defaultButton_ && id == defaultButton_->Id()))
+                    PressButton(defaultButton_);
+                else if (id == IDCANCEL)
+                    PressButton(cancelButton_);
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE:
+            // The dialog keyboard interface does not restore the focus by itself.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+            } else if (lastFocus_ && IsWindow(lastFocus_)) {
+                SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        default:
+            break;
     }
     return Container::HandleMessage(message, wParam, lParam);
 }

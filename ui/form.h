@@ -30,7 +30,7 @@ enum class BorderStyle {
 };
 
 class Form : public Container {
-public:
+  public:
     explicit Form(Application& app);
     ~Form() override;
 
@@ -85,10 +85,10 @@ public:
     // The form whose window is `handle`, or nullptr.
     static Form* FromHandle(HWND handle);
 
-protected:
+  protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void PressButton(Button* button);
 
     Application& app_;
@@ -100,7 +100,7 @@ private:
     HWND lastFocus_ = nullptr;  // focus kept while the window is inactive
     int handlerDepth_ = 0;
     bool closePending_ = false;
-    int nextControlId_ = 100;   // clear of IDOK, IDCANCEL and the other dialog ids
+    int nextControlId_ = 100;  // clear of IDOK, IDCANCEL and the other dialog ids
 };
 
 }  // namespace parcelo::ui

@@ -17,7 +17,7 @@ class Container;
 enum class CursorShape { kDefault, kHand };
 
 class GraphicControl {
-public:
+  public:
     GraphicControl() = default;
     virtual ~GraphicControl();
     GraphicControl(const GraphicControl&) = delete;
@@ -27,7 +27,9 @@ public:
     void Create(Container& parent, const Rect& bounds);
 
     const Rect& Bounds() const { return bounds_; }
-    RECT BoundsRect() const { return RECT{bounds_.left, bounds_.top, bounds_.Right(), bounds_.Bottom()}; }
+    RECT BoundsRect() const {
+        return RECT{bounds_.left, bounds_.top, bounds_.Right(), bounds_.Bottom()};
+    }
     void SetBounds(const Rect& bounds);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
@@ -48,12 +50,12 @@ public:
     // Called by a container that goes away before its controls.
     void ParentGone() { parent_ = nullptr; }
 
-protected:
+  protected:
     Container* Parent() const { return parent_; }
     // Repaints the control's area.
     void Invalidate();
 
-private:
+  private:
     Container* parent_ = nullptr;
     Rect bounds_;
     bool visible_ = true;

@@ -9,12 +9,12 @@
 namespace parcelo::ui {
 
 class GroupBox : public GraphicControl {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, std::string_view caption);
     const std::string& Caption() const { return caption_; }
     void Paint(HDC dc) override;
 
-private:
+  private:
     std::string caption_;
 };
 

@@ -14,8 +14,8 @@ void Image::Create(Container& parent, const Rect& bounds) {
 }
 
 void Image::LoadBitmapResource(HINSTANCE instance, const wchar_t* name) {
-    auto* loaded = static_cast<HBITMAP>(
-        LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    auto* loaded =
+        static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!loaded) throw std::runtime_error("Bitmap resource not found");
     if (bitmap_) DeleteObject(bitmap_);
     bitmap_ = loaded;
@@ -36,8 +36,8 @@ void Image::Paint(HDC dc) {
     const Rect b = Bounds();
     if (stretch_) {
         SetStretchBltMode(dc, HALFTONE);
-        StretchBlt(dc, b.left, b.top, b.width, b.height, source, 0, 0, info.bmWidth,
-                   info.bmHeight, SRCCOPY);
+        StretchBlt(dc, b.left, b.top, b.width, b.height, source, 0, 0, info.bmWidth, info.bmHeight,
+                   SRCCOPY);
     } else {
         BitBlt(dc, b.left, b.top, std::min<int>(b.width, info.bmWidth),
                std::min<int>(b.height, info.bmHeight), source, 0, 0, SRCCOPY);

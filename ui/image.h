@@ -7,7 +7,7 @@
 namespace parcelo::ui {
 
 class Image : public GraphicControl {
-public:
+  public:
     ~Image() override;
     void Create(Container& parent, const Rect& bounds);
     // Loads the bitmap resource `name` of the program; throws when it is missing.
@@ -18,7 +18,7 @@ public:
 
     void Paint(HDC dc) override;
 
-private:
+  private:
     HBITMAP bitmap_ = nullptr;
     bool stretch_ = false;
 };

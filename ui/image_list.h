@@ -7,7 +7,7 @@
 namespace parcelo::ui {
 
 class ImageList {
-public:
+  public:
     ImageList(int width, int height);
     ~ImageList();
     ImageList(const ImageList&) = delete;
@@ -20,7 +20,7 @@ public:
     int Count() const;
     void Clear();
 
-private:
+  private:
     HIMAGELIST handle_;
 };
 

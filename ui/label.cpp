@@ -14,8 +14,7 @@ void Label::Create(Container& parent, int x, int y, std::string_view caption) {
     FitToText();
 }
 
-void Label::Create(Container& parent, const Rect& bounds, std::string_view caption,
-                   bool wordWrap) {
+void Label::Create(Container& parent, const Rect& bounds, std::string_view caption, bool wordWrap) {
     caption_ = caption;
     autoSize_ = false;
     wordWrap_ = wordWrap;

@@ -11,7 +11,7 @@
 namespace parcelo::ui {
 
 class Label : public GraphicControl {
-public:
+  public:
     // A one-line label at (x, y) whose size follows its text.
     void Create(Container& parent, int x, int y, std::string_view caption);
     // A label of fixed size; `wordWrap` breaks long text into lines at blanks.
@@ -31,7 +31,7 @@ public:
 
     void Paint(HDC dc) override;
 
-private:
+  private:
     void FitToText();
     HFONT FontHandle() const;
 

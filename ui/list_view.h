@@ -19,7 +19,7 @@ struct ListViewOptions {
 };
 
 class ListView : public Control {
-public:
+  public:
     // A read-only report view (no label editing).
     void Create(Container& parent, const Rect& bounds, const ListViewOptions& options = {});
     void AddColumn(std::string_view caption, int width, ColumnAlign align = ColumnAlign::kLeft);

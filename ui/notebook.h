@@ -9,7 +9,7 @@
 namespace parcelo::ui {
 
 class Notebook {
-public:
+  public:
     // Creates `pageCount` pages, all filling `bounds` on `parent`; page 0 is shown.
     void Create(Container& parent, const Rect& bounds, int pageCount);
     int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -18,7 +18,7 @@ public:
     // Shows page `index`; an index outside the pages is ignored.
     void SetPageIndex(int index);
 
-private:
+  private:
     std::vector<std::unique_ptr<Panel>> pages_;
     int pageIndex_ = 0;
 };

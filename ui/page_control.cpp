@@ -38,7 +38,8 @@ void PageControl::AddSheet(TabSheet& sheet, std::string_view caption) {
     const Rect area = DisplayArea();
     for (TabSheet* each : sheets_) {
         each->SetBounds(area);
-        SetWindowPos(each->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(each->Handle(), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     ShowOnly(ActivePageIndex());
 }

@@ -15,13 +15,13 @@ class PageControl;
 
 // One page of a page control; place the page's controls on it.
 class TabSheet : public Panel {
-public:
+  public:
     // Adds the sheet as the last tab of `pages`.
     void Create(PageControl& pages, std::string_view caption);
 };
 
 class PageControl : public Control {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds);
     int PageCount() const { return static_cast<int>(sheets_.size()); }
     int ActivePageIndex() const;
@@ -34,7 +34,7 @@ public:
 
     LRESULT OnNotify(const NMHDR& header, bool& handled) override;
 
-private:
+  private:
     friend class TabSheet;
     // The rectangle that sheets fill, in the parent's client coordinates.
     Rect DisplayArea() const;

@@ -7,10 +7,10 @@
 namespace parcelo::ui {
 
 class Panel : public Control, public Container {
-public:
+  public:
     void Create(Container& parent, const Rect& bounds, bool visible = true);
 
-protected:
+  protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -6,7 +6,7 @@
 namespace parcelo::ui {
 
 class ProgressBar : public Control {
-public:
+  public:
     // `smooth`: a continuous bar instead of blocks.
     void Create(Container& parent, const Rect& bounds, bool smooth = false);
     int Position() const;

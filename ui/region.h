@@ -6,7 +6,7 @@
 namespace parcelo::ui {
 
 class Region {
-public:
+  public:
     // An empty region.
     Region();
     ~Region();
@@ -21,7 +21,7 @@ public:
     // Hands the region over (to SetWindowRgn); this object is empty afterwards.
     HRGN Release();
 
-private:
+  private:
     HRGN handle_;
 };
 

@@ -22,7 +22,7 @@ std::string ErrorText(int error) { return std::strerror(error); }
 // open(2) flags for a valid mode.
 int OpenFlags(uint16_t mode) {
     if (mode == fmCreate) return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
-    const int access = (mode & 3u) == fmOpenRead ? O_RDONLY
+    const int access = (mode & 3u) == fmOpenRead    ? O_RDONLY
                        : (mode & 3u) == fmOpenWrite ? O_WRONLY
                                                     : O_RDWR;
     return access | O_CLOEXEC;
@@ -43,9 +43,9 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
     // for writing already fails with EISDIR, so files being written cost no extra call.)
     struct stat st;
     const int error = (OpenFlags(mode) & O_ACCMODE) != O_RDONLY ? 0
-                      : ::fstat(fd, &st) != 0                    ? errno
-                      : S_ISDIR(st.st_mode)                      ? EISDIR
-                                                                 : 0;
+                      : ::fstat(fd, &st) != 0                   ? errno
+                      : S_ISDIR(st.st_mode)                     ? EISDIR
+                                                                : 0;
     if (error != 0) {
         ::close(fd);
         throw EFileStreamError(kind, fileName_, ErrorText(error));

@@ -19,8 +19,11 @@ struct TConversion {
 
 TConversion& CachedConversion(const TLocalTime& key) {
     thread_local std::array<TConversion, 16> cache;
-    const uint64_t k = ((((uint64_t(key.Year) * 13 + key.Month) * 32 + key.Day) * 24 + key.Hour) *
-                            60 + key.Minute) * 60 + key.Second;
+    const uint64_t k =
+        ((((uint64_t(key.Year) * 13 + key.Month) * 32 + key.Day) * 24 + key.Hour) * 60 +
+         key.Minute) *
+            60 +
+        key.Second;
     return cache[(k * 0x9E3779B97F4A7C15ull) >> 60];
 }
 
@@ -55,7 +58,11 @@ bool ToTimespec(const TLocalTime& local, struct timespec& out) {
 std::optional<TLocalTime> FromTimespec(const struct timespec& instant) {
     std::tm tm{};
     if (localtime_r(&instant.tv_sec, &tm) == nullptr) return std::nullopt;
-    return TLocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+    return TLocalTime{tm.tm_year + 1900,
+                      tm.tm_mon + 1,
+                      tm.tm_mday,
+                      tm.tm_hour,
+                      tm.tm_min,
                       tm.tm_sec > 59 ? 59 : tm.tm_sec,  // a leap second
                       static_cast<int>(instant.tv_nsec / 1000000L)};
 }

@@ -15,17 +15,17 @@ inline constexpr WORD kEditClass = 0x0081;
 inline constexpr WORD kStaticClass = 0x0082;
 
 class TDialogTemplate {
-public:
+  public:
     // A centred modal dialog with a caption and a close box, `cx` by `cy` dialog units, in
     // the shell's dialog font.
     TDialogTemplate(const std::wstring& caption, short cx, short cy);
     // Adds one visible child control.
-    void AddItem(WORD classAtom, const std::wstring& text, DWORD style, short x, short y,
-                 short cx, short cy, WORD id);
+    void AddItem(WORD classAtom, const std::wstring& text, DWORD style, short x, short y, short cx,
+                 short cy, WORD id);
     // The template, valid until the next AddItem.
     const DLGTEMPLATE* Get() const;
 
-private:
+  private:
     void AddString(const std::wstring& s);
     void AlignToDword();
 

@@ -48,11 +48,12 @@ INT_PTR CALLBACK PasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                auto* state = reinterpret_cast<TPasswordState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                auto* state =
+                    reinterpret_cast<TPasswordState*>(GetWindowLongPtrW(dialog, DWLP_USER));
                 const HWND edit = GetDlgItem(dialog, kIdPassword);
                 std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-                text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(),
-                                                               static_cast<int>(text.size()))));
+                text.resize(static_cast<size_t>(
+                    GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
                 state->Text = text;
                 EndDialog(dialog, IDOK);
             } else if (LOWORD(wParam) == IDCANCEL) {
@@ -73,7 +74,9 @@ TOverwriteAnswer AskOverwrite(const std::string& text) {
     const struct {
         const wchar_t* Text;
         WORD Id;
-    } buttons[] = {{L"&Yes", IDYES}, {L"&No", IDNO}, {L"N&o to All", kIdNoToAll},
+    } buttons[] = {{L"&Yes", IDYES},
+                   {L"&No", IDNO},
+                   {L"N&o to All", kIdNoToAll},
                    {L"Yes to &All", kIdYesToAll}};
     short x = 8;
     for (const auto& b : buttons) {
@@ -84,11 +87,16 @@ TOverwriteAnswer AskOverwrite(const std::string& text) {
     }
     switch (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), GetActiveWindow(),
                                     OverwriteProc, 0)) {
-        case IDYES: return TOverwriteAnswer::Yes;
-        case IDNO: return TOverwriteAnswer::No;
-        case kIdNoToAll: return TOverwriteAnswer::NoToAll;
-        case kIdYesToAll: return TOverwriteAnswer::YesToAll;
-        default: return TOverwriteAnswer::Closed;
+        case IDYES:
+            return TOverwriteAnswer::Yes;
+        case IDNO:
+            return TOverwriteAnswer::No;
+        case kIdNoToAll:
+            return TOverwriteAnswer::NoToAll;
+        case kIdYesToAll:
+            return TOverwriteAnswer::YesToAll;
+        default:
+            return TOverwriteAnswer::Closed;
     }
 }
 
@@ -96,15 +104,15 @@ bool AskPassword(const std::string& caption, const std::string& prompt, std::str
     win32::TDialogTemplate t(win32::Widen(caption), 244, 64);
     t.AddItem(win32::kStaticClass, win32::Widen(prompt), SS_LEFT | SS_NOPREFIX, 7, 7, 230, 10,
               0xFFFF);
-    t.AddItem(win32::kEditClass, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7,
-              20, 230, 13, kIdPassword);
+    t.AddItem(win32::kEditClass, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20,
+              230, 13, kIdPassword);
     t.AddItem(win32::kButtonClass, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 131, 42, 50, 14, IDOK);
     t.AddItem(win32::kButtonClass, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 187, 42, 50, 14,
               IDCANCEL);
     TPasswordState state{win32::Widen(password)};
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(),
-                                                   GetActiveWindow(), PasswordProc,
-                                                   reinterpret_cast<LPARAM>(&state));
+    const INT_PTR result =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), GetActiveWindow(), PasswordProc,
+                                reinterpret_cast<LPARAM>(&state));
     if (result != IDOK) return false;
     password = win32::Narrow(state.Text);
     return true;
@@ -113,9 +121,12 @@ bool AskPassword(const std::string& caption, const std::string& prompt, std::str
 TFailureAnswer AskFailureAction(const std::string& text) {
     switch (MessageBoxW(GetActiveWindow(), win32::Widen(text).c_str(), kConfirmCaption,
                         MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY: return TFailureAnswer::Retry;
-        case IDIGNORE: return TFailureAnswer::Ignore;
-        default: return TFailureAnswer::Abort;
+        case IDRETRY:
+            return TFailureAnswer::Retry;
+        case IDIGNORE:
+            return TFailureAnswer::Ignore;
+        default:
+            return TFailureAnswer::Abort;
     }
 }
 

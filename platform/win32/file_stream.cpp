@@ -39,11 +39,12 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
     if (!IsValidOpenMode(mode))
         throw EFileStreamError(kind, fileName_, win32::ErrorText(ERROR_INVALID_PARAMETER));
     const std::wstring wide = win32::Widen(fileName_);
-    const HANDLE h = CreateFileW(wide.c_str(), create ? GENERIC_READ | GENERIC_WRITE : AccessOf(mode),
-                                 create ? 0 : ShareOf(mode), nullptr,
-                                 create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw EFileStreamError(kind, fileName_, win32::ErrorText(GetLastError()));
+    const HANDLE h =
+        CreateFileW(wide.c_str(), create ? GENERIC_READ | GENERIC_WRITE : AccessOf(mode),
+                    create ? 0 : ShareOf(mode), nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw EFileStreamError(kind, fileName_, win32::ErrorText(GetLastError()));
     handle_ = reinterpret_cast<intptr_t>(h);
 }
 

@@ -23,8 +23,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // The name without trailing separators, except where they make a root ("C:\", "\").
 std::string WithoutTrailingSeparator(std::string_view path) {
     std::string s(path);
-    while (s.size() > 1 && IsSeparator(s.back()) && !(s.size() == 3 && s[1] == ':'))
-        s.pop_back();
+    while (s.size() > 1 && IsSeparator(s.back()) && !(s.size() == 3 && s[1] == ':')) s.pop_back();
     return s;
 }
 
@@ -114,8 +113,8 @@ bool SameFile(std::string_view a, std::string_view b) {
     // One path in two spellings ("c:\A.TXT", "C:/a.txt") is one file whether or not it exists.
     const std::wstring fullA = win32::Widen(ExpandFullPath(a));
     const std::wstring fullB = win32::Widen(ExpandFullPath(b));
-    if (!fullA.empty() && CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) ==
-                              CSTR_EQUAL)
+    if (!fullA.empty() &&
+        CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) == CSTR_EQUAL)
         return true;
     BY_HANDLE_FILE_INFORMATION ia, ib;
     return FileIdentity(a, ia) && FileIdentity(b, ib) &&

@@ -52,8 +52,8 @@ std::string ExpandFullPath(std::string_view path) {
 }
 
 std::string CurrentFolder() {
-    return win32::Narrow(AskSystem(
-        [](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
+    return win32::Narrow(
+        AskSystem([](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
 }
 
 std::string TempFolder() {

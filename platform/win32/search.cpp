@@ -35,9 +35,8 @@ bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec
     Close();
     excluded_ = ExcludedBits(attr);
     WIN32_FIND_DATAW data;
-    const HANDLE h = pattern.empty()
-                         ? INVALID_HANDLE_VALUE
-                         : FindFirstFileW(win32::Widen(pattern).c_str(), &data);
+    const HANDLE h = pattern.empty() ? INVALID_HANDLE_VALUE
+                                     : FindFirstFileW(win32::Widen(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<intptr_t>(h);
     if ((data.dwFileAttributes & excluded_) == 0) {

@@ -32,7 +32,8 @@ bool IsRemovableDrive(std::string_view path) {
         return GetDriveTypeW(root.c_str()) == DRIVE_REMOVABLE;
     }
     // No drive letter: a UNC name is never removable; otherwise the current folder's drive.
-    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
+    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+        (path[1] == '\\' || path[1] == '/'))
         return false;
     return GetDriveTypeW(nullptr) == DRIVE_REMOVABLE;
 }

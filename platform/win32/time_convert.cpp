@@ -21,7 +21,7 @@ std::optional<TLocalTime> FromFileTime(const FILETIME& utc) {
     SYSTEMTIME st{};
     if (!FileTimeToLocalFileTime(&utc, &localFile) || !FileTimeToSystemTime(&localFile, &st))
         return std::nullopt;
-    return TLocalTime{st.wYear, st.wMonth,  st.wDay,         st.wHour,
+    return TLocalTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
                       st.wMinute, st.wSecond, st.wMilliseconds};
 }
 

@@ -6,8 +6,8 @@ namespace parcelo::platform::win32 {
 
 std::wstring Widen(std::string_view ansi) {
     if (ansi.empty() || ansi.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(n), L'\0');
     if (n > 0)
         MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
@@ -20,8 +20,8 @@ std::string Narrow(std::wstring_view wide) {
                                       nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(n), '\0');
     if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
-                            n, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), n,
+                            nullptr, nullptr);
     return ansi;
 }
 
@@ -31,8 +31,7 @@ std::string ErrorText(DWORD error) {
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring_view view(text != nullptr ? text : L"", n);
-    while (!view.empty() && (view.back() <= L' ' || view.back() == L'.'))
-        view.remove_suffix(1);
+    while (!view.empty() && (view.back() <= L' ' || view.back() == L'.')) view.remove_suffix(1);
     std::string result = Narrow(view);
     if (text != nullptr) LocalFree(text);
     if (result.empty()) result = "System error " + std::to_string(error);

@@ -15,7 +15,7 @@ using platform::TOverwriteAnswer;
 
 // A component whose standard questions are scripted and counted.
 class ArchiverEvents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         a.Dialogs.ConfirmOverwrite = [this](const std::string& text) {
             questions.push_back(text);
@@ -56,8 +56,8 @@ TEST_F(ArchiverEvents, ProgressEventsDefaultToGoOn) {
                               TZAProgressPhase phase, bool& c) {
         EXPECT_EQ(&sender, &a);
         EXPECT_FALSE(c) << "the handler starts from Cancel = False";
-        seen.push_back("overall " + std::to_string(int(progress)) + " " + std::to_string(op) +
-                       " " + std::to_string(phase));
+        seen.push_back("overall " + std::to_string(int(progress)) + " " + std::to_string(op) + " " +
+                       std::to_string(phase));
         c = true;
     };
     a.OnFileProgress = [&](TZABaseArchiver&, const std::string& name, double progress,
@@ -77,16 +77,16 @@ TEST_F(ArchiverEvents, ProgressEventsDefaultToGoOn) {
     cancel = false;
     a.DoCopyTempFileProgress(1, ppStart, cancel);
     EXPECT_TRUE(cancel);
-    EXPECT_EQ(seen, (std::vector<std::string>{"overall 100 4 2", "file dir\\sub\\file.txt 25",
-                                              "temp"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"overall 100 4 2", "file dir\\sub\\file.txt 25", "temp"}));
 }
 
 TEST_F(ArchiverEvents, ConfirmProcessFileStartsConfirmed) {
     bool confirm = false;
     a.DoConfirmProcessFile("x", poAdd, confirm);
     EXPECT_TRUE(confirm);
-    a.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string& name,
-                                 TZAProcessOperation op, bool& c) {
+    a.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation op,
+                                 bool& c) {
         EXPECT_TRUE(c);
         EXPECT_EQ(name, "c:\\src\\a.txt");
         EXPECT_EQ(op, poMove);
@@ -116,9 +116,8 @@ TEST_F(ArchiverEvents, OverwriteQuestionAndItsAnswers) {
         a.DoConfirmOverwrite("C:\\src\\a.txt", dest, confirm);
         EXPECT_EQ(confirm, c.confirm);
         EXPECT_EQ(a.Options.OverwriteMode, c.mode);
-        EXPECT_EQ(questions,
-                  (std::vector<std::string>{
-                      "Overwrite file \"C:\\out\\a.txt\" with \"C:\\src\\a.txt\""}));
+        EXPECT_EQ(questions, (std::vector<std::string>{
+                                 "Overwrite file \"C:\\out\\a.txt\" with \"C:\\src\\a.txt\""}));
     }
     // A handler answers instead, and may name another destination.
     questions.clear();
@@ -185,9 +184,9 @@ TEST_F(ArchiverEvents, FailureQuestionAndItsAnswers) {
     EXPECT_TRUE(questions.empty());
 
     // A handler sees every value and starts from Ignore.
-    a.OnProcessFileFailure = [](TZABaseArchiver&, const std::string& name,
-                                TZAProcessOperation op, int32_t native, int32_t code,
-                                const std::string& message, TZAAction& act) {
+    a.OnProcessFileFailure = [](TZABaseArchiver&, const std::string& name, TZAProcessOperation op,
+                                int32_t native, int32_t code, const std::string& message,
+                                TZAAction& act) {
         EXPECT_EQ(act, fxaIgnore);
         EXPECT_EQ(name, "b");
         EXPECT_EQ(op, poExtract);

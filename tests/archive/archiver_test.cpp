@@ -20,8 +20,8 @@
 namespace parcelo {
 namespace {
 
-using parcelo::testing::TProbeArchiver;
 using parcelo::testing::NativeErrorOf;
+using parcelo::testing::TProbeArchiver;
 using parcelo::testing::TTempFolder;
 
 int Count(const std::vector<std::string>& calls, const std::string& name) {
@@ -200,15 +200,15 @@ TEST(ArchiverOptions, VolumeSizes) {
     const struct {
         TZAVolumeSize size;
         int64_t bytes;
-    } cases[] = {{vsAutoDetect, 0},        {vsCustom, 0},          {vs1_44MB, 1457664},
-                 {vs100MB, 104857600},     {vs200MB, 209715200},   {vs250MB, 262144000},
-                 {vs600MB, 629145600},     {vs650MB, 681574400},   {vs700MB, 734003200},
+    } cases[] = {{vsAutoDetect, 0},       {vsCustom, 0},        {vs1_44MB, 1457664},
+                 {vs100MB, 104857600},    {vs200MB, 209715200}, {vs250MB, 262144000},
+                 {vs600MB, 629145600},    {vs650MB, 681574400}, {vs700MB, 734003200},
                  {vs4700MB, 4928307200LL}};
     for (const auto& c : cases) EXPECT_EQ(VolumeSizeBytes(c.size), c.bytes) << c.size;
 }
 
 class ArchiverFiles : public ::testing::Test {
-protected:
+  protected:
     TTempFolder dir;
     TProbeArchiver a{"Archiver"};
 };
@@ -281,8 +281,8 @@ TEST_F(ArchiverFiles, OpenWithoutArgumentPicksTheMode) {
     a.Close();
     a.Open();
     EXPECT_EQ(a.OpenMode(), kZAModeReadWrite);
-    EXPECT_EQ(a.Calls, (std::vector<std::string>{"NewDirectory", "WriteEmptyDirectory",
-                                                 "OpenDirectory"}));
+    EXPECT_EQ(a.Calls,
+              (std::vector<std::string>{"NewDirectory", "WriteEmptyDirectory", "OpenDirectory"}));
     a.Close();
     // A file that cannot be opened for writing is opened read only, and refuses updates.
     ASSERT_TRUE(platform::SetAttributes(a.FileName, platform::faReadOnly));

@@ -31,9 +31,15 @@ Bytes MakeData(size_t size, Content content) {
     for (size_t i = 0; i < size; ++i) {
         seed = seed * 1103515245u + 12345u;
         switch (content) {
-        case Content::Text: data[i] = static_cast<uint8_t>(kText[i % (sizeof kText - 1)]); break;
-        case Content::Random: data[i] = static_cast<uint8_t>(seed >> 24); break;
-        case Content::Zeros: data[i] = 0; break;
+            case Content::Text:
+                data[i] = static_cast<uint8_t>(kText[i % (sizeof kText - 1)]);
+                break;
+            case Content::Random:
+                data[i] = static_cast<uint8_t>(seed >> 24);
+                break;
+            case Content::Zeros:
+                data[i] = 0;
+                break;
         }
     }
     return data;
@@ -148,13 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTripCase{9, 0, Content::Text}, RoundTripCase{0, 0, Content::Text},
         RoundTripCase{1, 1, Content::Text}, RoundTripCase{9, 1, Content::Random},
-        RoundTripCase{0, 1, Content::Random},
-        RoundTripCase{1, kSmall - 1, Content::Text}, RoundTripCase{1, kSmall, Content::Random},
-        RoundTripCase{1, kSmall + 1, Content::Text},
+        RoundTripCase{0, 1, Content::Random}, RoundTripCase{1, kSmall - 1, Content::Text},
+        RoundTripCase{1, kSmall, Content::Random}, RoundTripCase{1, kSmall + 1, Content::Text},
         RoundTripCase{6, kMid - 1, Content::Random}, RoundTripCase{6, kMid, Content::Text},
-        RoundTripCase{6, kMid + 1, Content::Zeros},
-        RoundTripCase{9, kLarge - 1, Content::Zeros}, RoundTripCase{9, kLarge, Content::Random},
-        RoundTripCase{9, kLarge + 1, Content::Text},
+        RoundTripCase{6, kMid + 1, Content::Zeros}, RoundTripCase{9, kLarge - 1, Content::Zeros},
+        RoundTripCase{9, kLarge, Content::Random}, RoundTripCase{9, kLarge + 1, Content::Text},
         RoundTripCase{9, 2 * kLarge + 7, Content::Random},
         RoundTripCase{0, kMid + 1, Content::Random},  // stored, two blocks
         RoundTripCase{3, 3 * kSmall, Content::Zeros}));
@@ -196,7 +200,7 @@ TEST(CompressEntryTest, ZipSixtyFourAlwaysPutsMarkersInBothSizes) {
 
 // A source that claims `claimed` bytes and gives `real` of them, zeros, without holding them.
 class ClaimingSource : public TZAStream {
-public:
+  public:
     ClaimingSource(int64_t claimed, int64_t real) : claimed_(claimed), real_(real) {}
     size_t Read(void* buffer, size_t count) override {
         const int64_t left = real_ - position_;
@@ -212,13 +216,13 @@ public:
     void Truncate(int64_t) override {}
     void Flush() override {}
 
-private:
+  private:
     int64_t claimed_, real_, position_ = 0;
 };
 
 // An archive that takes `room` bytes and then refuses, counting what it got.
 class LimitedSink : public TZAStream {
-public:
+  public:
     explicit LimitedSink(int64_t room) : room_(room) {}
     size_t Read(void*, size_t) override { return 0; }
     size_t Write(const void*, size_t count) override {
@@ -232,7 +236,7 @@ public:
     void Truncate(int64_t) override {}
     void Flush() override {}
 
-private:
+  private:
     int64_t room_, taken_ = 0;
 };
 
@@ -311,7 +315,7 @@ struct ProgressEvent {
 };
 
 class CompressProgressTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         component.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double p,
                                           TZAProcessOperation op, TZAProgressPhase ph,
@@ -350,9 +354,10 @@ protected:
 TEST_F(CompressProgressTest, EventsBeforeEachBlock) {
     const std::string name = "C:\\src\\data.bin";  // "/" shown as "\"
     ASSERT_TRUE(Run(2 * kLarge, 9).complete);
-    const std::vector<ProgressEvent> expected = {
-        {'F', 0, poAdd, ppProcess, name}, {'O', 50, poAdd, ppProcess, ""},
-        {'F', 50, poAdd, ppProcess, name}, {'O', 75, poAdd, ppProcess, ""}};
+    const std::vector<ProgressEvent> expected = {{'F', 0, poAdd, ppProcess, name},
+                                                 {'O', 50, poAdd, ppProcess, ""},
+                                                 {'F', 50, poAdd, ppProcess, name},
+                                                 {'O', 75, poAdd, ppProcess, ""}};
     EXPECT_EQ(events, expected);
 }
 

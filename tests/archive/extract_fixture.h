@@ -27,7 +27,7 @@ using TBytes = std::vector<uint8_t>;
 // A stream over a byte vector. `WriteLimit` caps what it accepts in total (a full medium);
 // `Reads` counts the bytes read through it.
 class TVectorStream : public TZAStream {
-public:
+  public:
     TVectorStream() = default;
     explicit TVectorStream(TBytes bytes) : Data(std::move(bytes)) {}
 
@@ -62,7 +62,7 @@ public:
     size_t WriteLimit = SIZE_MAX;
     size_t Reads = 0;
 
-private:
+  private:
     size_t pos_ = 0;
 };
 
@@ -134,7 +134,7 @@ struct TEntrySpec {
 // Entries() gives the directory entries with file positions, as the directory reader delivers
 // them.
 class TZipFixture {
-public:
+  public:
     // Adds an entry whose directory sizes and CRC are those of `spec.Data`; `stored` replaces
     // the data written. Returns the directory entry for tweaking before Finish.
     TDirItem& Add(const TEntrySpec& spec) { return Add(spec, Encode(spec)); }
@@ -177,7 +177,7 @@ public:
     std::vector<TDirItem>& Entries() { return entries_; }
     int64_t DirStart() const { return dirStart_; }
 
-private:
+  private:
     TBytes bytes_;
     std::vector<TDirItem> entries_;
     int64_t dirStart_ = -1;

@@ -47,7 +47,7 @@ void WriteFile(const std::string& path, const TBytes& bytes) {
 
 // Exposes the processing seam for a pass other than Extract's.
 class TTestArchiver : public TZipArchiver {
-public:
+  public:
     using TZABaseArchiver::MarkItems;
     using TZABaseArchiver::ProcessMarkedItems;
     using TZipArchiver::TZipArchiver;
@@ -56,7 +56,7 @@ public:
 // An archive built in a temporary folder, opened by a component named "Unpacker" that
 // extracts into the folder's "out" folder and logs its events.
 class ExtractTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dest_ = temp_ / "out";
         archiver_.Dialogs.ConfirmFailure = [this](const std::string& text) {

@@ -12,7 +12,7 @@ namespace parcelo {
 namespace {
 
 class ItemSearchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Add("parcelo.ini");
         Add("Setup.EXE");

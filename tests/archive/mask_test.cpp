@@ -25,16 +25,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // "*.*" needs a dot: a dotless name is not selected by it, "*" selects it.
         MaskCase{"*.*", "readme", false}, MaskCase{"*.*", "setup.exe", true},
-        MaskCase{"*.*", ".profile", true}, MaskCase{"*", "readme", true},
-        MaskCase{"*", "", true}, MaskCase{"*.", "readme.", true},
-        MaskCase{"*.", "readme", false},
+        MaskCase{"*.*", ".profile", true}, MaskCase{"*", "readme", true}, MaskCase{"*", "", true},
+        MaskCase{"*.", "readme.", true}, MaskCase{"*.", "readme", false},
         // "?" takes exactly one character, but after a star it is dropped.
         MaskCase{"a?", "a", false}, MaskCase{"a?", "ab", true}, MaskCase{"a?", "abc", false},
         MaskCase{"a*?", "a", true}, MaskCase{"a*??", "a", true}, MaskCase{"a*?b", "ab", true},
         MaskCase{"??", "ab", true}, MaskCase{"??", "a", false},
         // Runs of stars act as one.
-        MaskCase{"a***b", "ab", true}, MaskCase{"a***b", "axxb", true},
-        MaskCase{"**", "x", true}, MaskCase{"a**", "a", true},
+        MaskCase{"a***b", "ab", true}, MaskCase{"a***b", "axxb", true}, MaskCase{"**", "x", true},
+        MaskCase{"a**", "a", true},
         // The backtracking must let a star take more than its first possible stop.
         MaskCase{"*ab", "aab", true}, MaskCase{"*a*b", "xaxaxb", true},
         MaskCase{"*a*b", "xaxax", false}, MaskCase{"a*b*c", "abbbcbc", true},

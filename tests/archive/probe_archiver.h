@@ -12,7 +12,7 @@
 namespace parcelo::testing {
 
 class TProbeArchiver : public TZipArchiver {
-public:
+  public:
     using TZipArchiver::TZipArchiver;
 
     // Calls seen, in order ("CommitUpdate", "SelectFiles", ...).
@@ -33,7 +33,7 @@ public:
 
     using TZipArchiver::FCustomStream;
 
-protected:
+  protected:
     void NewDirectory() override { Calls.push_back("NewDirectory"); }
     void OpenDirectory() override {
         Calls.push_back("OpenDirectory");
@@ -78,7 +78,7 @@ protected:
         LockFreeDuringWork = LockFreeElsewhere();
     }
 
-private:
+  private:
     static bool LockFreeElsewhere();
 };
 

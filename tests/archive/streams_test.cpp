@@ -30,7 +30,7 @@ void Put(TZAStream& s, std::string_view bytes) {
 
 // The behaviour every growable stream shares, run on a memory stream and on a file stream.
 class GrowableStream : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         if (std::string(GetParam()) == "memory")
             stream = std::make_unique<TZAMemoryStream>();
@@ -103,7 +103,10 @@ TEST(FileStream, OpensWithThePlatformModes) {
     TTempFolder dir;
     EXPECT_THROW(TZAFileStream(dir / "none", platform::fmOpenRead | platform::fmShareDenyNone),
                  platform::EFileStreamError);
-    { TZAFileStream s(dir / "a", platform::fmCreate); Put(s, "data"); }
+    {
+        TZAFileStream s(dir / "a", platform::fmCreate);
+        Put(s, "data");
+    }
     TZAFileStream r(dir / "a", platform::fmOpenRead | platform::fmShareDenyNone);
     EXPECT_EQ(r.Write("x", 1), 0u) << "opened for reading";
     EXPECT_EQ(ReadAll(r), "data");
@@ -146,7 +149,7 @@ TEST(FileStream, KeptPositionFollowsEveryMove) {
 }
 
 class WindowStreamTest : public ::testing::Test {
-protected:
+  protected:
     TZAMemoryStream base{std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}};
 };
 

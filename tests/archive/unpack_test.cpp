@@ -31,7 +31,7 @@ TZAMemoryFacts Scarce() { return {20 * (2 << 20), UINT64_MAX}; }
 
 // Records each chunk's progress; cancels at chunk `CancelAt` (counted from 0).
 class TRecorder : public TZAChunkObserver {
-public:
+  public:
     bool BeforeChunk(int64_t consumed, int64_t total) override {
         Consumed.push_back(consumed);
         Progress.push_back(static_cast<double>(consumed) / static_cast<double>(total) * 100);

@@ -46,7 +46,7 @@ std::string SizeText(const char* withPoint) {
 }
 
 class BuilderWindowTest : public ::testing::Test {
-protected:
+  protected:
     BuilderWindowTest() : app_(GetModuleHandleW(nullptr)) {
         app_.SetTitle("Parcelo");
         app_.SetDialogs(&dialogs_);
@@ -184,7 +184,8 @@ TEST_F(BuilderWindowTest, OnlyTheDeleteKeyRemovesTheSelectedRow) {
     EXPECT_EQ(form->ListView1.RowCount(), 3);
 
     form->ListView1.Select(1);
-    for (WPARAM key : std::vector<WPARAM>{VK_DOWN, VK_UP, VK_HOME, VK_END, VK_SPACE, VK_BACK, 'A'}) {
+    for (WPARAM key :
+         std::vector<WPARAM>{VK_DOWN, VK_UP, VK_HOME, VK_END, VK_SPACE, VK_BACK, 'A'}) {
         SendMessageW(list, WM_KEYDOWN, key, 0);
         EXPECT_EQ(form->ListView1.RowCount(), 3) << "key " << key;
     }
@@ -265,8 +266,9 @@ TEST_F(BuilderWindowTest, SaveProposesTheNameAndWritesTheProfile) {
     EXPECT_EQ(shown.defaultExtension, "pcl");
     EXPECT_EQ(shown.filter, "Файлы описания дистрибутива|*.pcl");
     EXPECT_TRUE(dialogs_.messages.empty());
-    EXPECT_EQ(ReadBytes(target), ui::ToAnsi("Моя программа\r\n1\r\n\r\n\r\n\r\n\r\nFirstSecond\r\n") +
-                                     exe + "\r\n" + folder_ / "gone.txt" + "\r\n");
+    EXPECT_EQ(ReadBytes(target),
+              ui::ToAnsi("Моя программа\r\n1\r\n\r\n\r\n\r\n\r\nFirstSecond\r\n") + exe + "\r\n" +
+                  folder_ / "gone.txt" + "\r\n");
 
     // Cancelling writes nothing.
     platform::RemoveFile(target);
@@ -324,7 +326,7 @@ TEST_F(BuilderWindowTest, OpenFillsTheWindowAndSavingAgainWritesTheSameBytes) {
     EXPECT_EQ(RowNames(*form), (std::vector<std::string>{"run.exe", "deleted.txt"}));
     EXPECT_EQ(form->ListView1.Cell(0, 2), SizeText("1000.00 Кб"));
     EXPECT_EQ(form->ListView1.Cell(1, 2), SizeText("0.00 Кб"));  // not found: -1 bytes
-    EXPECT_EQ(form->ComboBox1.ItemIndex(), 1);  // the profile does not record it
+    EXPECT_EQ(form->ComboBox1.ItemIndex(), 1);                   // the profile does not record it
     EXPECT_TRUE(dialogs_.messages.empty());
 
     const std::string again = folder_ / "again.pcl";
@@ -388,7 +390,7 @@ struct RunningLook {
 };
 
 class CreateSetupTest : public BuilderWindowTest {
-protected:
+  protected:
     CreateSetupTest() {
         WriteBytes(folder_ / "plainstub.pcls", "installer stub bytes");
         WriteBytes(folder_ / "unistall.dll", "uninstaller");
@@ -407,11 +409,12 @@ protected:
         AddFiles(*form, files_);
         // The component's file progress is not used by the window: watch the look through it.
         form->Archiver.OnFileProgress = [this, f = form.get()](TZABaseArchiver&, const std::string&,
-                                                                double, TZAProcessOperation,
-                                                                TZAProgressPhase phase, bool&) {
+                                                               double, TZAProcessOperation,
+                                                               TZAProgressPhase phase, bool&) {
             if (phase != ppStart) return;
             looks_.push_back({f->Caption(), f->ProgressBar1.Visible(), f->Button4.Enabled(),
-                              app_.BusyCursor(), f->ProgressBar1.Position(), f->ProgressBar1.Max()});
+                              app_.BusyCursor(), f->ProgressBar1.Position(),
+                              f->ProgressBar1.Max()});
             // During the Adds and MakeSFX the component names the temporary archive.
             temporaryFolder_ = platform::ExtractFilePath(f->Archiver.FileName);
             if (onProgress) onProgress(*f);

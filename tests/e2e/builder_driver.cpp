@@ -54,8 +54,8 @@ void WaitFor(const std::wstring& what, Ready ready, int seconds = 30) {
 
 std::wstring TextOf(HWND hwnd) {
     wchar_t buffer[1024] = L"";
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK,
-                        5000, nullptr);
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK, 5000,
+                        nullptr);
     return buffer;
 }
 
@@ -90,7 +90,8 @@ HWND FindTopWindow(const std::wstring& className, const std::wstring& title) {
 
 HWND WaitTopWindow(const std::wstring& className, const std::wstring& title) {
     HWND found = nullptr;
-    WaitFor(L"window \"" + title + L"\"", [&] { return (found = FindTopWindow(className, title)); });
+    WaitFor(L"window \"" + title + L"\"",
+            [&] { return (found = FindTopWindow(className, title)); });
     return found;
 }
 
@@ -131,8 +132,9 @@ void Screenshot(const std::wstring& name) {
     const std::wstring request = work + L"shot-" + name + L".request";
     const std::wstring done = work + L"shot-" + name + L".done";
     CloseHandle(CreateFileW(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    WaitFor(L"screenshot " + name,
-            [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60);
+    WaitFor(
+        L"screenshot " + name,
+        [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60);
     Log(L"screenshot " + name);
 }
 
@@ -140,12 +142,15 @@ void Screenshot(const std::wstring& name) {
 // extended combo box), or edt1.
 HWND FileNameBox(HWND dialog) {
     HWND found = nullptr;
-    WaitFor(L"the file name box", [&] {
-        if (HWND combo = GetDlgItem(dialog, 0x47C))
-            found = FindDescendant(combo, L"Edit", [](HWND) { return true; });
-        if (!found) found = GetDlgItem(dialog, 0x480);
-        return found != nullptr;
-    }, 10);
+    WaitFor(
+        L"the file name box",
+        [&] {
+            if (HWND combo = GetDlgItem(dialog, 0x47C))
+                found = FindDescendant(combo, L"Edit", [](HWND) { return true; });
+            if (!found) found = GetDlgItem(dialog, 0x480);
+            return found != nullptr;
+        },
+        10);
     return found;
 }
 
@@ -196,12 +201,10 @@ void ExitBuilder(HWND form, PROCESS_INFORMATION& pi) {
 void Run(const std::wstring& builder) {
     PROCESS_INFORMATION pi{};
     HWND form = StartBuilder(builder, pi);
-    HWND name = FindChild(form, L"Edit", [](HWND h) {
-        return !(GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE);
-    });
-    HWND description = FindChild(form, L"Edit", [](HWND h) {
-        return (GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE) != 0;
-    });
+    HWND name = FindChild(form, L"Edit",
+                          [](HWND h) { return !(GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE); });
+    HWND description = FindChild(
+        form, L"Edit", [](HWND h) { return (GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE) != 0; });
     HWND tabs = FindChild(form, WC_TABCONTROLW, [](HWND) { return true; });
     HWND list = FindChild(form, WC_LISTVIEWW, [](HWND) { return true; });
 
@@ -255,22 +258,26 @@ void Run(const std::wstring& builder) {
 // and the message that ends it, answers that message, and logs the look afterwards.
 void CreateSetup(HWND form, const std::wstring& setup, bool screenshots) {
     PostMessageW(Button(form, L"Создать Setup"), BM_CLICK, 0, 0);
-    const std::wstring saveTitle = L"Cоздание файла инсталлятора";  // the first letter is the Latin C
+    const std::wstring saveTitle =
+        L"Cоздание файла инсталлятора";  // the first letter is the Latin C
     HWND save = WaitTopWindow(L"#32770", saveTitle);
     Log(L"proposed setup: " + TextOf(FileNameBox(save)));
     TypeAndConfirm(save, work + L"out\\" + setup);  // the default extension follows
 
     const std::wstring running = L"Создание дистрибутива: ";
-    WaitFor(L"the running caption", [&] { return TextOf(form).rfind(running, 0) == 0; }, 60);
+    WaitFor(
+        L"the running caption", [&] { return TextOf(form).rfind(running, 0) == 0; }, 60);
     HWND bar = FindChild(form, PROGRESS_CLASSW, [](HWND) { return true; });
     const auto maximum = SendMessageW(bar, PBM_GETRANGE, FALSE, 0);
     Log(L"running: caption " + TextOf(form) + L", progress " +
         (IsWindowVisible(bar) ? L"visible" : L"hidden") + L", max " + std::to_wstring(maximum) +
-        L", button " + (IsWindowEnabled(Button(form, L"Создать Setup")) ? L"enabled" : L"disabled"));
+        L", button " +
+        (IsWindowEnabled(Button(form, L"Создать Setup")) ? L"enabled" : L"disabled"));
     if (screenshots) Screenshot(L"running");
 
     HWND box = nullptr;
-    WaitFor(L"the closing message", [&] { return (box = FindTopWindow(L"#32770", L"Parcelo")); }, 300);
+    WaitFor(
+        L"the closing message", [&] { return (box = FindTopWindow(L"#32770", L"Parcelo")); }, 300);
     HWND text = FindChild(box, L"Static", [](HWND h) { return !TextOf(h).empty(); });
     Log(L"message: " + TextOf(text));
     if (screenshots) Screenshot(L"done");

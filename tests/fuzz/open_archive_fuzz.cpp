@@ -17,8 +17,8 @@ namespace {
 // The bytes go through a real file: Open takes a file name, and the file's name decides
 // whether the signed-executable path runs, so inputs of odd size open as ".exe".
 std::string WriteInput(const uint8_t* data, size_t size) {
-    const std::string path = "/tmp/parcelo-fuzz-" + std::to_string(getpid()) +
-                             (size % 2 ? ".exe" : ".zip");
+    const std::string path =
+        "/tmp/parcelo-fuzz-" + std::to_string(getpid()) + (size % 2 ? ".exe" : ".zip");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::terminate();
     if (size && std::fwrite(data, 1, size, f) != size) std::terminate();

@@ -38,7 +38,7 @@ std::string Native(std::string path) {
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     TTempFolder dir;
 };
 
@@ -174,8 +174,10 @@ TEST_F(FilesTest, ExistenceAndAttributes) {
 TEST_F(FilesTest, LastWriteTimesRoundTripInLocalTime) {
     const std::string file = dir / "t.txt";
     WriteFile(file, "x");
-    const TLocalTime times[] = {{2001, 2, 3, 4, 5, 6, 0}, {2019, 7, 15, 23, 59, 58, 0},
-                                {1980, 1, 1, 0, 0, 0, 0}, {2107, 12, 31, 23, 59, 58, 0}};
+    const TLocalTime times[] = {{2001, 2, 3, 4, 5, 6, 0},
+                                {2019, 7, 15, 23, 59, 58, 0},
+                                {1980, 1, 1, 0, 0, 0, 0},
+                                {2107, 12, 31, 23, 59, 58, 0}};
     for (const TLocalTime& t : times) {
         SCOPED_TRACE(t.Year);
         ASSERT_TRUE(SetLastWriteTime(file, t));
@@ -274,9 +276,8 @@ TEST_F(FilesTest, FullPathsResolveDotsAndKeepTheTrailingSeparator) {
         const char* relative;
         const char* expanded;
     } cases[] = {
-        {"x/./y/../z", "x/z"},   {"x/y/", "x/y/"},   {"x//y", "x/y"},
-        {"x/y/..", "x"},         {"x/.", "x"},       {"./a.zip", "a.zip"},
-        {"x/../../", "../"},     {"", ""},
+        {"x/./y/../z", "x/z"}, {"x/y/", "x/y/"},     {"x//y", "x/y"},     {"x/y/..", "x"},
+        {"x/.", "x"},          {"./a.zip", "a.zip"}, {"x/../../", "../"}, {"", ""},
     };
     const std::string parent = ExpandFullPath(base + "..");
     for (const auto& c : cases) {
@@ -292,9 +293,9 @@ TEST_F(FilesTest, FullPathsResolveDotsAndKeepTheTrailingSeparator) {
     // A relative path is taken against the current folder.
     const std::string cwd = CurrentFolder();
     ASSERT_FALSE(cwd.empty());
-    EXPECT_EQ(ExpandFullPath("n.zip"),
-              cwd + (cwd.back() == PathDelimiter() ? "" : std::string(1, PathDelimiter())) +
-                  "n.zip");
+    EXPECT_EQ(
+        ExpandFullPath("n.zip"),
+        cwd + (cwd.back() == PathDelimiter() ? "" : std::string(1, PathDelimiter())) + "n.zip");
 }
 
 TEST(PathParts, FileNameAndFolderParts) {

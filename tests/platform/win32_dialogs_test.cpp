@@ -16,7 +16,7 @@ namespace {
 
 // Waits for a shown top-level dialog with `caption` and hands it to `answer`.
 class DialogDriver {
-public:
+  public:
     DialogDriver(std::string caption, std::function<void(HWND)> answer)
         : thread_([this, caption, answer] {
               for (int i = 0; i < 1000 && !done_; ++i) {
@@ -36,14 +36,14 @@ public:
     }
     bool Found() const { return found_; }
 
-private:
+  private:
     std::atomic<bool> done_{false}, found_{false};
     std::thread thread_;
 };
 
 // Wine shows windows only with an X display; without one the dialog tests are skipped.
 class Win32Dialogs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                      nullptr, nullptr);
@@ -71,7 +71,8 @@ TEST_F(Win32Dialogs, OverwriteQuestionHasFourAnswers) {
         std::string text;
         DialogDriver driver("Confirm", [&](HWND box) {
             char buffer[512] = {};
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
                 GetWindowTextA(child, buffer, sizeof buffer);
                 if (std::string(buffer).find("Overwrite") == 0) text = buffer;
             }

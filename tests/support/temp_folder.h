@@ -13,7 +13,7 @@
 namespace parcelo::testing {
 
 class TTempFolder {
-public:
+  public:
     TTempFolder() {
         // The unique empty file reserves the name; the folder beside it takes the name + ".d".
         reserved_ = platform::CreateTempFile("", "pt");
@@ -37,7 +37,7 @@ public:
     // A name inside the folder.
     std::string operator/(std::string_view name) const { return path_ + std::string(name); }
 
-private:
+  private:
     std::string reserved_;
     std::string path_;
 };

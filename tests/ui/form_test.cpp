@@ -20,7 +20,7 @@ namespace parcelo::ui {
 namespace {
 
 class TestForm : public Form {
-public:
+  public:
     explicit TestForm(Application& app) : Form(app) {
         CreateForm("Форма", BorderStyle::kSingle, 300, 200);
         ok.Create(*this, Rect{10, 150, 80, 25}, "OK");
@@ -38,7 +38,7 @@ public:
 };
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest() : app_(GetModuleHandleW(nullptr)) {
         app_.SetTitle("Программа");
         app_.SetDialogs(&dialogs_);

@@ -12,7 +12,7 @@
 namespace parcelo::test {
 
 class ScriptedDialogs : public ui::DialogService {
-public:
+  public:
     struct FileAnswer {
         bool confirm = true;
         std::vector<std::string> files;  // UTF-8 paths the user "chose"
