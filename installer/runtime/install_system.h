@@ -56,9 +56,9 @@ class IInstallSystem {
     virtual void WriteRegistryValue(const std::string& key, const TRegistryValue& value) = 0;
 
     // Deletes a file; false when it is not there or cannot be deleted.
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
     // Moves a file, never replacing an existing target; false when it fails.
-    virtual bool MoveFile(const std::string& source, const std::string& target) = 0;
+    virtual bool MoveFileTo(const std::string& source, const std::string& target) = 0;
     // Makes `folder` the process's current folder (programs started later inherit it).
     virtual void SetCurrentFolder(const std::string& folder) = 0;
 

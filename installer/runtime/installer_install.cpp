@@ -78,7 +78,7 @@ TInstallResult TInstaller::Install() {
     window_.ProcessMessages();
     system_.SetCurrentFolder(folder);
     window_.ProcessMessages();
-    system_.DeleteFile(folder + kProfileName);
+    system_.RemoveFile(folder + kProfileName);
     window_.ProcessMessages();
     window_.SetStatus(builder::LocalText(kRegistering));
 
@@ -95,8 +95,8 @@ TInstallResult TInstaller::Install() {
     const std::string windowsFolder = WindowsFolder(system_);
     if (!uninstallerFile.empty()) {
         const std::string target = windowsFolder + uninstallerName;
-        system_.DeleteFile(target);
-        result.uninstallerMoved = system_.MoveFile(folder + uninstallerFile, target);
+        system_.RemoveFile(target);
+        result.uninstallerMoved = system_.MoveFileTo(folder + uninstallerFile, target);
         // Where the move failed the uninstaller stays, and works, in the install folder.
         result.uninstallerPath = result.uninstallerMoved ? target : folder + uninstallerFile;
     }

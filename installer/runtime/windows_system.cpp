@@ -114,9 +114,9 @@ void TWindowsSystem::WriteRegistryValue(const std::string& key, const TRegistryV
                                  platform::win32::ErrorText(static_cast<DWORD>(status)));
 }
 
-bool TWindowsSystem::DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
-bool TWindowsSystem::MoveFile(const std::string& source, const std::string& target) {
+bool TWindowsSystem::MoveFileTo(const std::string& source, const std::string& target) {
     return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
 }
 

@@ -15,8 +15,8 @@ class TWindowsSystem : public IInstallSystem {
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override;
     void WriteRegistryValue(const std::string& key, const TRegistryValue& value) override;
-    bool DeleteFile(const std::string& path) override;
-    bool MoveFile(const std::string& source, const std::string& target) override;
+    bool RemoveFile(const std::string& path) override;
+    bool MoveFileTo(const std::string& source, const std::string& target) override;
     void SetCurrentFolder(const std::string& folder) override;
     platform::TLocalTime Now() override;
     std::string ShortDate(const platform::TLocalTime& time) override;

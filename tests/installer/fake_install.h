@@ -109,8 +109,8 @@ class TFakeInstallSystem : public installer::IInstallSystem {
                             const installer::TRegistryValue& value) override {
         registry.push_back({key, value});
     }
-    bool DeleteFile(const std::string& path) override { return platform::RemoveFile(path); }
-    bool MoveFile(const std::string& source, const std::string& target) override {
+    bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
+    bool MoveFileTo(const std::string& source, const std::string& target) override {
         return !failMove && platform::MoveFileTo(source, target);
     }
     void SetCurrentFolder(const std::string& folder) override { currentFolders.push_back(folder); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builder/setup_system.h"
+#include "platform/search.h"
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/uninstall_entry.h"
@@ -31,12 +32,14 @@ const std::string kSep(1, platform::PathDelimiter());
 
 std::string L(const char* utf8) { return builder::LocalText(utf8); }
 
-// Names in `folder` (files and folders), sorted.
+// Names in `folder` (files and folders, in the system's ANSI code page), sorted.
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
+    platform::TFileSearch search;
+    platform::TSearchRec rec;
+    for (bool found = search.First(WithFinalSeparator(folder) + "*", kZAAnyFile, rec); found;
+         found = search.Next(rec))
+        if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -123,12 +126,13 @@ TEST_F(InstallerTest, ProposedFolderTakesTheStartMenuDriveOrElseTheSystemDrive) 
         {"Start menu on C:", "C:\\Documents\\Start Menu\\Programs", "C:\\"},
         {"Start menu on D:", "D:\\Profiles\\u\\Programs", "D:\\"},
         {"network Start menu", "\\\\srv\\profiles\\u\\Programs", "E:\\"},
-        {"value missing", std::nullopt, "E:\\"},
-        {"value empty", "", "E:\\"},
         {"relative value", "Programs", "E:\\"},
+        // Missing: the system's own Start menu, here on F:.
+        {"value missing", std::nullopt, "F:\\"},
+        {"value empty", "", "F:\\"},
     };
     system_.knownFolders[TKnownFolder::kSystemDrive] = "E:\\";
-    system_.knownFolders[TKnownFolder::kPrograms] = programs_;
+    system_.knownFolders[TKnownFolder::kPrograms] = "F:\\Known\\Programs";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         system_.shellFolders["Programs"] = c.programs;
