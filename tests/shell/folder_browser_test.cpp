@@ -18,7 +18,7 @@ namespace {
 
 using testing::ScratchFolder;
 
-using testing::BrowserAnswer;
+using parcelo::testing::BrowserAnswer;
 
 // Whether this process can show windows (Wine needs an X display for that).
 bool CanShowWindows() {
