@@ -37,7 +37,7 @@ def link(path):
             pos += 2
             width = 2 if unicode else 1
             raw = data[pos:pos + count * width]
-            strings[name] = raw.decode("utf-16-le" if unicode else "cp1251")
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1251").rstrip("\0")
             pos += count * width
     print(target)
     print(strings.get("working", ""))
