@@ -2,7 +2,6 @@
 
 #include "installer/runtime/install_texts.h"
 #include "installer/shell/maker.h"
-#include "installer/shell/shell_services.h"
 #include "ui/text.h"
 
 namespace parcelo::plain {
@@ -100,12 +99,9 @@ void TForm1::Button2Click() {
 
 void TForm1::Button1Click() { Close(); }
 
-void TForm1::Button3Click() {
-    std::string folder = FolderText();
-    if (shell::BrowseForFolder(Handle(), folder)) SetFolderText(folder);
-}
+void TForm1::Button3Click() { BrowseForFolder(); }
 
-void TForm1::Label3Click() { shell::OpenWebAddress(Handle(), kMakerUrl); }
+void TForm1::Label3Click() { OpenMakerSite(); }
 
 void TForm1::Label3MouseMove() { Label3.SetFontStyle(ui::kFontRegular); }
 

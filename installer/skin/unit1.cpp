@@ -2,7 +2,6 @@
 
 #include "installer/runtime/install_texts.h"
 #include "installer/shell/maker.h"
-#include "installer/shell/shell_services.h"
 #include "installer/skin/window_region.h"
 #include "ui/region.h"
 #include "ui/text.h"
@@ -144,7 +143,7 @@ void TForm1::Label5MouseLeave() { Label5.SetFontStyle(ui::kFontBold | ui::kFontU
 
 void TForm1::Image2Click() { Close(); }
 
-void TForm1::Image6Click() { shell::OpenWebAddress(Handle(), kMakerUrl); }
+void TForm1::Image6Click() { OpenMakerSite(); }
 
 void TForm1::SetStatus(const std::string& status) { Label4.SetCaption(ui::FromAnsi(status)); }
 

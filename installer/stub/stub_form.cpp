@@ -1,6 +1,8 @@
 #include "installer/stub/stub_form.h"
 
 #include "installer/runtime/unpacker.h"
+#include "installer/shell/maker.h"
+#include "installer/shell/shell_services.h"
 #include "ui/text.h"
 
 namespace parcelo::installer {
@@ -39,6 +41,13 @@ bool TStubForm::WarnAboutFilesLeftOut(const TInstallResult& result) {
     ShowMessage(text, kind);
     return true;
 }
+
+void TStubForm::BrowseForFolder() {
+    std::string folder = FolderText();
+    if (shell::BrowseForFolder(Handle(), folder)) SetFolderText(folder);
+}
+
+void TStubForm::OpenMakerSite() { shell::OpenWebAddress(Handle(), kMakerUrl); }
 
 std::string TStubForm::ProgramName() const { return ui::ToAnsi(nameLabel_->Caption()); }
 

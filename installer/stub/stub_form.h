@@ -38,6 +38,10 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     // without a message box of its own on success uses it.
     bool WarnAboutFilesLeftOut(const TInstallResult& result);
     IInstallSystem& System() { return system_; }
+    // The folder browser ("Обзор..."): the chosen folder replaces the folder box's text.
+    void BrowseForFolder();
+    // Opens the maker's web address (the logo, the link labels, the skin's site areas).
+    void OpenMakerSite();
 
     // IInstallWindow: the name label, the caption, the folder box, the progress bar, the pump,
     // the cursor and the window's message boxes. A window without a description display
