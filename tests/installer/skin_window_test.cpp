@@ -31,6 +31,27 @@ void ClickAt(const TForm1& form, int x, int y) {
     SendMessageW(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+// How many hints the form's tool tip window holds.
+int HintCount(const TForm1& form) {
+    struct Search {
+        HWND owner;
+        HWND tooltip = nullptr;
+    } search{form.Handle()};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (lstrcmpW(name, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == s->owner)
+                s->tooltip = window;
+            return s->tooltip == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.tooltip ? static_cast<int>(SendMessageW(search.tooltip, TTM_GETTOOLCOUNT, 0, 0))
+                          : 0;
+}
+
 TEST_F(SkinWindowTest, BorderlessTranslucentShapedWindow) {
     auto form = MakeForm();
     RECT client, frame;
@@ -150,6 +171,7 @@ TEST_F(SkinWindowTest, FailedStartUpLeavesTheLinkDoingNothing) {
     EXPECT_TRUE(form->Edit1.Visible());
     EXPECT_FALSE(form->ProgressBar1.Visible());
     EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_EQ(HintCount(*form), 8);  // seven picture areas and the link
 }
 
 TEST_F(SkinWindowTest, LinkInstallsAndEndsWithTheSuccessBox) {
@@ -159,10 +181,12 @@ TEST_F(SkinWindowTest, LinkInstallsAndEndsWithTheSuccessBox) {
     form->Edit1.SetText(ui::FromAnsi(target));
     // The lead-in's state, seen at the install's last pause.
     bool linkShown = true, folderShown = true, barShown = false;
+    int hints = 0;
     system_.onPause = [&] {
         linkShown = form->Label5.Visible();
         folderShown = form->Edit1.Visible();
         barShown = form->ProgressBar1.Visible();
+        hints = HintCount(*form);
     };
     const HWND window = form->Handle();
     const ui::Rect link = form->Label5.Bounds();
@@ -170,6 +194,7 @@ TEST_F(SkinWindowTest, LinkInstallsAndEndsWithTheSuccessBox) {
     EXPECT_FALSE(linkShown);
     EXPECT_FALSE(folderShown);
     EXPECT_TRUE(barShown);
+    EXPECT_EQ(hints, 7);  // the hidden link's hint went with it
     EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
     EXPECT_EQ(ReadFileBytes(MovedUninstaller()), "uninstaller bytes");
     EXPECT_TRUE(platform::FileExists(Group() + "prog.exe.lnk"));
