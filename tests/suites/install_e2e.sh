@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# End-to-end test of a setup program made with plainstub, under Wine and Xvfb, as a user runs
-# it: parcelo-cli.exe build makes the setup program (plainstub, the uninstaller, a program, a
-# text and a larger data file); the setup program is started on a Wine desktop, "Установить"
-# is pressed with the keyboard (xdotool) and the success box answered. Then the installed files
-# must equal their sources byte for byte, the Start-menu group must hold the program's and the
-# uninstaller's shortcuts with the right targets, and the uninstall key every value. Then
-# unistall<name>.exe is started from the Windows folder and confirmed: the files, shortcuts and
-# key are gone, a file the user added stays. Last, the same setup program signed with
-# osslsigncode installs the same files. Screenshots: build/win64/install-e2e/shot-*.png.
+# End-to-end test of setup programs made with each installer stub, under Wine and Xvfb, as a
+# user runs them: parcelo-cli.exe build makes one setup program per stub (the uninstaller, a
+# program, a text and a larger data file); each is started on a Wine desktop and driven by real
+# input (xdotool): plainstub's "Установить" and its success box with the keyboard, the wizard's
+# "Далее >>", "Установить" and "Завершить" with the keyboard (the finish starts the installed
+# program, whose box is answered too), the skin's link label "Установить" with a mouse click.
+# After each install the installed files must equal their sources byte for byte, the Start-menu
+# group must hold the program's and the uninstaller's shortcuts with the right targets, and the
+# uninstall key every value; then unistall<name>.exe is started from the Windows folder and
+# confirmed: the files, shortcuts and key are gone, a file the user added stays. Last, the
+# plainstub setup program signed with osslsigncode installs the same files. Screenshots:
+# build/win64/install-e2e/shot-*.png (every wizard page, the skinned window on the desktop).
 #
 #   bash tests/suites/install_e2e.sh ROOT      (PARCELO_BUILD overrides ROOT/build/win64)
 set -uo pipefail
@@ -53,43 +56,88 @@ on_desktop() {
   "$wine_run" explorer /desktop=install,1024x768 "$1" >>"$work/wine.log" 2>&1 &
   echo $!
 }
-# install SETUP TAG: runs the setup program and answers it; screenshots TAG-before/-during/-after.
-install() {
+# click X Y: a left click at the screen position, as a user would.
+click() {
+  local desktop
+  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1)
+  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
+  xdotool mousemove "$1" "$2" click 1
+  echo "clicked $1,$2" >>"$work/session.log"
+}
+# installed TAG: after the install has written the uninstaller, the pause and the ending.
+installed() {
+  wait_for "$uninstaller" 60 && sleep 3
+  shot "$1-after"
+}
+# install_plain SETUP TAG: "Установить" is the window's default button; then the success box.
+install_plain() {
   local pid
   pid=$(on_desktop "$(winpath "$1")")
   sleep 6
   shot "$2-before"
-  press Return                               # "Установить" is the window's default button
+  press Return
   sleep 0.4
   shot "$2-during"
-  wait_for "$uninstaller" 60 && sleep 3      # the pause after the install, then the box
-  shot "$2-after"
+  installed "$2"
+  press Return                               # the success box's OK; the window closes
+  wait_gone "$pid" 30
+}
+# install_wizard SETUP TAG: "Далее >>", "Установить", then "Завершить" with the run box ticked,
+# which starts the one program file (hello.exe): its box is answered too.
+install_wizard() {
+  local pid
+  pid=$(on_desktop "$(winpath "$1")")
+  sleep 6
+  shot "$2-page0"
+  press Return                               # "Далее >>": the folder page
+  sleep 1
+  shot "$2-page1"
+  press Return                               # "Установить": the install page
+  sleep 0.4
+  shot "$2-page2"
+  installed "$2-page3"
+  press Return                               # "Завершить": hello.exe starts, the wizard closes
+  sleep 4
+  shot "$2-program"
+  press Return                               # hello.exe's box
+  wait_gone "$pid" 30
+}
+# install_skin SETUP TAG: a click on the link label "Установить", then the success box. The
+# window (648 x 525) is centred on the 1024 x 768 desktop.
+install_skin() {
+  local pid left=$(((1024 - 648) / 2)) top=$(((768 - 525) / 2))
+  pid=$(on_desktop "$(winpath "$1")")
+  sleep 6
+  shot "$2-before"
+  click $((left + 322 + 20)) $((top + 454 + 6))
+  sleep 0.4
+  shot "$2-during"
+  installed "$2"
   press Return                               # the success box's OK; the window closes
   wait_gone "$pid" 30
 }
 
-session() {
-  : >"$work/session.log"
-  install "$work/Setup.exe" install
-  echo installed >>"$work/session.log"
+session_install() {  # session_install STUB
+  install_"$1" "$work/Setup-$1.exe" "$1"
+  echo "$1 installed" >>"$work/session.log"
 }
-session_uninstall() {
+session_uninstall() {  # session_uninstall TAG
   local pid
   pid=$(on_desktop 'C:\windows\unistall'"$name"'.exe')
   sleep 5
-  shot uninstall-confirm
+  shot "$1-uninstall-confirm"
   press Return                               # "Yes": remove the program
   sleep 4
-  shot uninstall-done
+  shot "$1-uninstall-done"
   press Return                               # the final message's OK
   wait_gone "$pid" 30
-  echo uninstalled >>"$work/session.log"
+  echo "$1 uninstalled" >>"$work/session.log"
 }
 session_signed() {
-  install "$work/Setup-signed.exe" signed
+  install_plain "$work/Setup-signed.exe" signed
   echo signed installed >>"$work/session.log"
 }
-if [ "$mode" = session ]; then "$2"; exit 0; fi
+if [ "$mode" = session ]; then shift; "$@"; exit 0; fi
 
 # Everything of an earlier run goes: the install folder, the uninstaller, the group, the key.
 clean_install() {
@@ -98,20 +146,26 @@ clean_install() {
   "$wine_run" reg delete "$key" /f >/dev/null 2>&1
   return 0
 }
-# A GUI step in a virtual X server of its own, with a fresh wineserver bound to it.
+# gui SESSION ARGS...: a GUI step in a virtual X server of its own, with a fresh wineserver
+# bound to it.
 gui() {
   /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$1"
+  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$@"
   /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
 }
 
-for needed in "$build/builder/plainstub.pcls" "$build/builder/unistall.dll" \
-  "$build/tools/parcelo-cli.exe" "$build/demo/program/hello.exe"; do
+stubs="plain wizard skin"
+for needed in "$build/builder/unistall.dll" "$build/tools/parcelo-cli.exe" \
+  "$build/demo/program/hello.exe"; do
   [ -f "$needed" ] || { echo "missing $needed"; failed=1; finish; }
+done
+for stub in $stubs; do
+  [ -f "$build/builder/$stub"stub.pcls ] || { echo "missing $stub"stub.pcls; failed=1; finish; }
 done
 
 rm -rf "$work"
 mkdir -p "$work/files"
+: >"$work/session.log"
 link_wine_fonts
 cp "$build/demo/program/hello.exe" "$work/files/"
 printf 'Прочти меня.\r\n' | iconv -f UTF-8 -t CP1251 >"$work/files/readme.txt"
@@ -120,70 +174,85 @@ head -c 6000000 /dev/urandom >"$work/files/data.bin"
   printf '%s\r\n1\r\n\r\n\r\n\r\n\r\nПрограмма для проверки установки.\r\n' "$name"
   for f in hello.exe readme.txt data.bin; do printf '%s\r\n' "$(winpath "$work/files/$f")"; done
 } | iconv -f UTF-8 -t CP1251 >"$work/test.pcl"
-"$wine_run" "$build/tools/parcelo-cli.exe" build "$(winpath "$work/test.pcl")" \
-  --stub "$(winpath "$build/builder/plainstub.pcls")" \
-  --uninstaller "$(winpath "$build/builder/unistall.dll")" \
-  --out "$(winpath "$work/Setup.exe")" >"$work/build.log" 2>&1
-check SetupProgramBuilt test -s "$work/Setup.exe"
-
-clean_install
-gui session
+for stub in $stubs; do
+  "$wine_run" "$build/tools/parcelo-cli.exe" build "$(winpath "$work/test.pcl")" \
+    --stub "$(winpath "$build/builder/$stub"stub.pcls)" \
+    --uninstaller "$(winpath "$build/builder/unistall.dll")" \
+    --out "$(winpath "$work/Setup-$stub.exe")" >>"$work/build.log" 2>&1
+  check "$stub.SetupProgramBuilt" test -s "$work/Setup-$stub.exe"
+done
 
 # The installed files, byte for byte; neither the profile nor the uninstaller stays there.
 same_files() {
   for f in hello.exe readme.txt data.bin; do cmp -s "$work/files/$f" "$install_dir/$f" || return 1; done
   [ ! -e "$install_dir/parcelo.ini" ] && [ ! -e "$install_dir/unistall$name.exe" ]
 }
-check InstalledFilesAreIdentical same_files
-check UninstallerMovedToWindowsFolder cmp -s "$build/builder/unistall.dll" "$uninstaller"
-group=$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" | head -1)
+find_group() { find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" | head -1; }
 links() { ls "$group" 2>/dev/null | sort | tr '\n' '/'; }
-check GroupHoldsTheShortcuts test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
 link_is() {  # link_is LINK TARGET WORKING
   [ "$($inspect link "$group/$1" 2>/dev/null | tr '\n' '|')" = "$2|$3|" ]
 }
-check ProgramShortcutTarget link_is hello.exe.lnk "C:\\Program Files\\$name\\hello.exe" \
-  "C:\\Program Files\\$name\\"
-check UninstallShortcutTarget link_is "Удаление $name.lnk" "C:\\windows\\unistall$name.exe" \
-  'C:\windows\'
-
-"$wine_run" reg export "$key" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1
-$inspect reg "$work/key.reg" >"$work/values.txt" 2>/dev/null
 value_is() { grep -qxF "$1" "$work/values.txt"; }
 crc() { python3 -c "import zlib,sys; print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read()))" "$1"; }
 record_line() { echo "InstalledFiles=multi:$1|$(stat -c %s "$work/files/$1")|$(crc "$work/files/$1")"; }
-check ValueDisplayName value_is "DisplayName=sz:$name"
-check ValueUninstallString value_is "UninstallString=sz:\"C:\\windows\\unistall$name.exe\""
-check ValueInstallDate value_is "InstallDate=sz:$(date +%Y%m%d)"
-check ValueInstallLocation value_is "InstallLocation=sz:C:\\Program Files\\$name\\"
-check ValueDistrDate grep -qE '^DistrDate=sz:[0-9]{2}\.[0-9]{2}\.[0-9]{4}$' "$work/values.txt"
-check ValuePublisher value_is "Publisher=sz:parcelo.example"
-check ValueDisplayIcon value_is "DisplayIcon=sz:\"C:\\Program Files\\$name\\hello.exe\""
-size_kib=$(( ($(cat "$work"/files/* | wc -c) + 1023) / 1024 ))
-check ValueEstimatedSize value_is "EstimatedSize=dword:$size_kib"
-check ValueNoModify value_is "NoModify=dword:1"
-check ValueNoRepair value_is "NoRepair=dword:1"
 record_complete() {
   for f in hello.exe readme.txt data.bin; do value_is "$(record_line "$f")" || return 1; done
   [ "$(grep -c '^InstalledFiles=' "$work/values.txt")" = 3 ]
 }
-check ValueInstalledFiles record_complete
+files_gone() { for f in hello.exe readme.txt data.bin; do [ ! -e "$install_dir/$f" ] || return 1; done; }
+key_gone() { ! "$wine_run" reg query "$key" >/dev/null 2>&1; }
+size_kib=$(( ($(cat "$work"/files/* | wc -c) + 1023) / 1024 ))
+
+# check_install STUB: what one install must leave behind.
+check_install() {
+  local s=$1
+  check "$s.InstalledFilesAreIdentical" same_files
+  check "$s.UninstallerMovedToWindowsFolder" cmp -s "$build/builder/unistall.dll" "$uninstaller"
+  group=$(find_group)
+  check "$s.GroupHoldsTheShortcuts" test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
+  check "$s.ProgramShortcutTarget" link_is hello.exe.lnk "C:\\Program Files\\$name\\hello.exe" \
+    "C:\\Program Files\\$name\\"
+  check "$s.UninstallShortcutTarget" link_is "Удаление $name.lnk" \
+    "C:\\windows\\unistall$name.exe" 'C:\windows\'
+  rm -f "$work/key.reg" "$work/values.txt"
+  "$wine_run" reg export "$key" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1
+  $inspect reg "$work/key.reg" >"$work/values.txt" 2>/dev/null
+  check "$s.ValueDisplayName" value_is "DisplayName=sz:$name"
+  check "$s.ValueUninstallString" value_is "UninstallString=sz:\"C:\\windows\\unistall$name.exe\""
+  check "$s.ValueInstallDate" value_is "InstallDate=sz:$(date +%Y%m%d)"
+  check "$s.ValueInstallLocation" value_is "InstallLocation=sz:C:\\Program Files\\$name\\"
+  check "$s.ValueDistrDate" grep -qE '^DistrDate=sz:[0-9]{2}\.[0-9]{2}\.[0-9]{4}$' "$work/values.txt"
+  check "$s.ValuePublisher" value_is "Publisher=sz:parcelo.example"
+  check "$s.ValueDisplayIcon" value_is "DisplayIcon=sz:\"C:\\Program Files\\$name\\hello.exe\""
+  check "$s.ValueEstimatedSize" value_is "EstimatedSize=dword:$size_kib"
+  check "$s.ValueNoModify" value_is "NoModify=dword:1"
+  check "$s.ValueNoRepair" value_is "NoRepair=dword:1"
+  check "$s.ValueInstalledFiles" record_complete
+}
 
 # The uninstaller, started from the Windows folder; the user's own file must stay.
-printf 'мои заметки' >"$install_dir/notes.txt"
-gui session_uninstall
-files_gone() { for f in hello.exe readme.txt data.bin; do [ ! -e "$install_dir/$f" ] || return 1; done; }
-check UninstallRemovesTheFiles files_gone
-check UninstallKeepsTheUsersFile test -f "$install_dir/notes.txt"
-check UninstallRemovesTheGroup test ! -e "$group"
-key_gone() { ! "$wine_run" reg query "$key" >/dev/null 2>&1; }
-check UninstallRemovesTheKey key_gone
+check_uninstall() {  # check_uninstall STUB
+  local s=$1
+  printf 'мои заметки' >"$install_dir/notes.txt"
+  gui session_uninstall "$s"
+  check "$s.UninstallRemovesTheFiles" files_gone
+  check "$s.UninstallKeepsTheUsersFile" test -f "$install_dir/notes.txt"
+  check "$s.UninstallRemovesTheGroup" test ! -e "$group"
+  check "$s.UninstallRemovesTheKey" key_gone
+}
 
-# The same setup program signed: Authenticode data after the archive changes nothing.
+for stub in $stubs; do
+  clean_install
+  gui session_install "$stub"
+  check_install "$stub"
+  check_uninstall "$stub"
+done
+
+# The plainstub setup program signed: Authenticode data after the archive changes nothing.
 clean_install
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
   -days 2 -subj "/CN=Parcelo test" >/dev/null 2>&1
-osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup.exe" \
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup-plain.exe" \
   -out "$work/Setup-signed.exe" >/dev/null 2>&1
 check SignedSetupMade test -s "$work/Setup-signed.exe"
 gui session_signed
