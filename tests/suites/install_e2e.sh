@@ -23,39 +23,9 @@ suite=install_e2e
 source "$root/tests/suites/lib/wine_e2e.bash"
 inspect="python3 $root/tests/suites/install_e2e/inspect.py"
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
-wine_run=$root/scripts/wine-run.sh
+source "$root/tests/suites/lib/install_session.bash"
+install_target Проверка
 
-name=Проверка
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\'$name
-windows=$WINEPREFIX/drive_c/windows
-install_dir=$WINEPREFIX/drive_c/Program\ Files/$name
-uninstaller=$windows/unistall$name.exe
-
-# shot NAME: a picture of the whole virtual screen.
-shot() { import -window root "$work/shot-$1.png"; }
-# press KEY: the key pressed on the Wine desktop, as a user would.
-press() {
-  local desktop
-  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1)
-  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
-  xdotool key "$1"
-  echo "pressed $1" >>"$work/session.log"
-}
-# wait_for PATH SECONDS: until PATH exists.
-wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do [ -e "$1" ] && return 0; sleep 0.1; done
-  echo "timed out waiting for $1" >>"$work/session.log"; return 1
-}
-# wait_gone PID SECONDS: until the process PID (started here) has ended; ends it after that.
-wait_gone() {
-  for _ in $(seq 1 $(($2 * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  echo "process $1 still running; ended" >>"$work/session.log"; kill "$1" 2>/dev/null; return 1
-}
-# on_desktop PROGRAM: starts a Windows program on the test's Wine desktop; prints its PID.
-on_desktop() {
-  "$wine_run" explorer /desktop=install,1024x768 "$1" >>"$work/wine.log" 2>&1 &
-  echo $!
-}
 # click X Y: a left click at the screen position, as a user would.
 click() {
   local desktop
@@ -69,19 +39,9 @@ installed() {
   wait_for "$uninstaller" 60 && sleep 3
   shot "$1-after"
 }
-# install_plain SETUP TAG: "Установить" is the window's default button; then the success box.
-install_plain() {
-  local pid
-  pid=$(on_desktop "$(winpath "$1")")
-  sleep 6
-  shot "$2-before"
-  press Return
-  sleep 0.4
-  shot "$2-during"
-  installed "$2"
-  press Return                               # the success box's OK; the window closes
-  wait_gone "$pid" 30
-}
+# install_plain SETUP TAG: "Установить" by the keyboard, then the success box (the shared
+# install).
+install_plain() { install "$@"; }
 # install_wizard SETUP TAG: "Далее >>", "Установить", then "Завершить" with the run box ticked,
 # which starts the one program file (hello.exe): its box is answered too.
 install_wizard() {
@@ -89,6 +49,7 @@ install_wizard() {
   pid=$(on_desktop "$(winpath "$1")")
   sleep 6
   shot "$2-page0"
+  log_caption "$2"
   press Return                               # "Далее >>": the folder page
   sleep 1
   shot "$2-page1"
@@ -109,6 +70,7 @@ install_skin() {
   pid=$(on_desktop "$(winpath "$1")")
   sleep 6
   shot "$2-before"
+  log_caption "$2"
   click $((left + 322 + 20)) $((top + 454 + 6))
   sleep 0.4
   shot "$2-during"
@@ -138,21 +100,6 @@ session_signed() {
   echo signed installed >>"$work/session.log"
 }
 if [ "$mode" = session ]; then shift; "$@"; exit 0; fi
-
-# Everything of an earlier run goes: the install folder, the uninstaller, the group, the key.
-clean_install() {
-  rm -rf "$install_dir" "$uninstaller"
-  find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" -exec rm -rf {} + 2>/dev/null
-  "$wine_run" reg delete "$key" /f >/dev/null 2>&1
-  return 0
-}
-# gui SESSION ARGS...: a GUI step in a virtual X server of its own, with a fresh wineserver
-# bound to it.
-gui() {
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$@"
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-}
 
 stubs="plain wizard skin"
 for needed in "$build/builder/unistall.dll" "$build/tools/parcelo-cli.exe" \
@@ -187,7 +134,6 @@ same_files() {
   for f in hello.exe readme.txt data.bin; do cmp -s "$work/files/$f" "$install_dir/$f" || return 1; done
   [ ! -e "$install_dir/parcelo.ini" ] && [ ! -e "$install_dir/unistall$name.exe" ]
 }
-find_group() { find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" | head -1; }
 links() { ls "$group" 2>/dev/null | sort | tr '\n' '/'; }
 link_is() {  # link_is LINK TARGET WORKING
   [ "$($inspect link "$group/$1" 2>/dev/null | tr '\n' '|')" = "$2|$3|" ]
@@ -206,9 +152,10 @@ size_kib=$(( ($(cat "$work"/files/* | wc -c) + 1023) / 1024 ))
 # check_install STUB: what one install must leave behind.
 check_install() {
   local s=$1
+  check "$s.SetupCaption" grep -qx "$s caption: Setup: $name" "$work/session.log"
   check "$s.InstalledFilesAreIdentical" same_files
   check "$s.UninstallerMovedToWindowsFolder" cmp -s "$build/builder/unistall.dll" "$uninstaller"
-  group=$(find_group)
+  group=$(start_group)
   check "$s.GroupHoldsTheShortcuts" test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
   check "$s.ProgramShortcutTarget" link_is hello.exe.lnk "C:\\Program Files\\$name\\hello.exe" \
     "C:\\Program Files\\$name\\"
