@@ -246,6 +246,9 @@ std::string OemToAnsi(std::string_view oem) {
     return out;
 }
 
+// POSIX names are UTF-8 already.
+std::string AnsiToUtf8(std::string_view ansi) { return std::string(ansi); }
+
 std::string AnsiUpper(std::string_view ansi) { return MapCase(ansi, ToUpperCp); }
 
 std::string AnsiLower(std::string_view ansi) { return MapCase(ansi, ToLowerCp); }
