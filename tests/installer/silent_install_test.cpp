@@ -134,14 +134,14 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
         std::string executable;
         std::string arguments;  // the log is asked for first, then these
         int exitCode;
-        std::string reason;  // part of the log's error line
+        std::string reason;  // part of the log's error line (UTF-8, as the log)
     };
     const Case cases[] = {
         {"no distribution", bare, "/S", kExitWrongUse, "Invalid archive file"},
         {"folder under a file", setup, "/S /D=" + aFile + kSep + "app", kExitFailed,
-         L(kInstallAborted)},
-        {"unknown argument", setup, "/S /X", kExitWrongUse, L("«/X»")},
-        {"relative folder", setup, "/S /D=My Apps", kExitWrongUse, L("«My Apps»")},
+         kInstallAborted},
+        {"unknown argument", setup, "/S /X", kExitWrongUse, "«/X»"},
+        {"relative folder", setup, "/S /D=My Apps", kExitWrongUse, "«My Apps»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

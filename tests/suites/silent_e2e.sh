@@ -26,23 +26,23 @@ folder_name='Мои программы'
 install_dir=$WINEPREFIX/drive_c/$folder_name/$name
 win_install_dir="C:\\$folder_name\\$name"
 
-# Inside the virtual X server: the setup program with a wrong argument on a Wine desktop,
-# through a batch file that keeps its exit code; the message box is photographed and answered.
+# Inside the virtual X server: the setup program with a wrong argument; its message box is
+# photographed and answered with Enter, and the exit code kept in $work/arguments.rc.
 session() {
-  printf '@echo off\r\n%s /X\r\necho %%ERRORLEVEL%%> %s\r\n' \
-    "$(winpath "$work/Setup-plainstub.exe")" "$(winpath "$work/arguments.rc")" |
-    iconv -f UTF-8 -t CP866 >"$work/arguments.bat"
-  "$wine_run" explorer /desktop=silent,1024x768 cmd /c "$(winpath "$work/arguments.bat")" \
-    >>"$work/wine.log" 2>&1 &
-  local pid=$!
-  sleep 8
+  "$wine_run" "$work/Setup-plainstub.exe" /X >>"$work/wine.log" 2>&1 &
+  local pid=$! box=
+  for _ in $(seq 1 150); do
+    box=$(xdotool search --name '^Setup Parcelo$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  sleep 1
   import -window root "$work/shot-arguments.png"
-  xdotool search --name 'Wine desktop' windowfocus --sync 2>/dev/null
-  xdotool key Return
-  for _ in $(seq 1 100); do [ -s "$work/arguments.rc" ] && break; sleep 0.2; done
+  [ -n "$box" ] && xdotool windowfocus --sync "$box" key Return 2>/dev/null
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
+  wait "$pid"
+  echo $? >"$work/arguments.rc"
 }
 if [ "$mode" = session ]; then session; exit 0; fi
 
