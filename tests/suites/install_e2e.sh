@@ -17,50 +17,11 @@ root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 build=${PARCELO_BUILD:-$root/build/win64}
 work=$build/install-e2e
 suite=install_e2e
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 source "$root/tests/suites/lib/wine_e2e.bash"
+source "$root/tests/suites/lib/install_session.bash"
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+install_target Проверка
 source "$root/tests/suites/lib/install_checks.bash"
-install_dir=$WINEPREFIX/drive_c/Program\ Files/$name
-
-# shot NAME: a picture of the whole virtual screen.
-shot() { import -window root "$work/shot-$1.png"; }
-# press KEY: the key pressed on the Wine desktop, as a user would.
-press() {
-  local desktop
-  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1)
-  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
-  xdotool key "$1"
-  echo "pressed $1" >>"$work/session.log"
-}
-# wait_for PATH SECONDS: until PATH exists.
-wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do [ -e "$1" ] && return 0; sleep 0.1; done
-  echo "timed out waiting for $1" >>"$work/session.log"; return 1
-}
-# wait_gone PID SECONDS: until the process PID (started here) has ended; ends it after that.
-wait_gone() {
-  for _ in $(seq 1 $(($2 * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  echo "process $1 still running; ended" >>"$work/session.log"; kill "$1" 2>/dev/null; return 1
-}
-# on_desktop PROGRAM: starts a Windows program on the test's Wine desktop; prints its PID.
-on_desktop() {
-  "$wine_run" explorer /desktop=install,1024x768 "$1" >>"$work/wine.log" 2>&1 &
-  echo $!
-}
-# install SETUP TAG: runs the setup program and answers it; screenshots TAG-before/-during/-after.
-install() {
-  local pid
-  pid=$(on_desktop "$(winpath "$1")")
-  sleep 6
-  shot "$2-before"
-  press Return                               # "Установить" is the window's default button
-  sleep 0.4
-  shot "$2-during"
-  wait_for "$uninstaller" 60 && sleep 3      # the pause after the install, then the box
-  shot "$2-after"
-  press Return                               # the success box's OK; the window closes
-  wait_gone "$pid" 30
-}
 
 session() {
   : >"$work/session.log"
@@ -85,13 +46,6 @@ session_signed() {
 }
 if [ "$mode" = session ]; then "$2"; exit 0; fi
 
-# A GUI step in a virtual X server of its own, with a fresh wineserver bound to it.
-gui() {
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$1"
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-}
-
 for needed in "$build/builder/plainstub.pcls" "$build/builder/unistall.dll" \
   "$build/tools/parcelo-cli.exe" "$build/demo/program/hello.exe"; do
   [ -f "$needed" ] || { echo "missing $needed"; failed=1; finish; }
@@ -104,21 +58,21 @@ make_distribution
 build_setup "$build/builder/plainstub.pcls" "$work/Setup.exe"
 check SetupProgramBuilt test -s "$work/Setup.exe"
 
-clean_install "$install_dir"
+clean_install
 gui session
+check SetupCaption grep -qx "install caption: Setup: $name" "$work/session.log"
 check_installed "" "$install_dir" "C:\\Program Files\\$name"
 
 # The uninstaller, started from the Windows folder; the user's own file must stay.
 printf 'мои заметки' >"$install_dir/notes.txt"
 gui session_uninstall
-group=$(start_menu_group)
 check UninstallRemovesTheFiles files_gone "$install_dir"
 check UninstallKeepsTheUsersFile test -f "$install_dir/notes.txt"
-check UninstallRemovesTheGroup test -z "$group"
+check UninstallRemovesTheGroup test -z "$(start_group)"
 check UninstallRemovesTheKey key_gone
 
 # The same setup program signed: Authenticode data after the archive changes nothing.
-clean_install "$install_dir"
+clean_install
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
   -days 2 -subj "/CN=Parcelo test" >/dev/null 2>&1
 osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup.exe" \
@@ -126,7 +80,7 @@ osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup.
 check SignedSetupMade test -s "$work/Setup-signed.exe"
 gui session_signed
 check SignedSetupInstallsTheSameFiles same_files "$install_dir"
-clean_install "$install_dir"
+clean_install
 
 echo "--- session log"
 cat "$work/session.log" 2>/dev/null

@@ -19,6 +19,8 @@ work=$build/silent-e2e
 suite=silent_e2e
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 source "$root/tests/suites/lib/wine_e2e.bash"
+source "$root/tests/suites/lib/install_session.bash"
+install_target Проверка
 source "$root/tests/suites/lib/install_checks.bash"
 
 # The install folder: a blank and Cyrillic letters in its name.
@@ -81,7 +83,7 @@ for stub in plainstub wizardstub skinstub; do
   check "${stub}SetupProgramBuilt" test -s "$setup"
 
   # The folder as the rest of the line, blanks and all.
-  clean_install "$install_dir"
+  clean_install
   check "${stub}SilentInstallExitsZero" test "$(setup_line "/S /LOG=$(winpath "$work/setup.log") /D=$win_install_dir")" = 0
   check_installed "${stub}Silent" "$install_dir" "$win_install_dir"
   check "${stub}LogNamesTheFiles" logged "Файл: $win_install_dir\\data.bin"
@@ -92,11 +94,11 @@ for stub in plainstub wizardstub skinstub; do
   # The uninstaller's /S: everything recorded goes, the exit code is 0.
   check "${stub}SilentUninstallExitsZero" test "$(uninstall /S)" = 0
   check "${stub}SilentUninstallRemovesTheFolder" test ! -e "$install_dir"
-  check "${stub}SilentUninstallRemovesTheGroup" test -z "$(start_menu_group)"
+  check "${stub}SilentUninstallRemovesTheGroup" test -z "$(start_group)"
   check "${stub}SilentUninstallRemovesTheKey" key_gone
 
   # Quoted as a whole, as launchers that quote every argument pass it: the same install.
-  clean_install "$install_dir"
+  clean_install
   check "${stub}QuotedFolderExitsZero" test "$(setup /S "/D=$win_install_dir")" = 0
   check "${stub}QuotedFolderInstallsTheSameFiles" same_files "$install_dir"
 
@@ -106,7 +108,7 @@ for stub in plainstub wizardstub skinstub; do
   check "${stub}ChangedFileKept" test -f "$install_dir/readme.txt"
   check "${stub}UnchangedFilesRemoved" test ! -e "$install_dir/data.bin" -a ! -e "$install_dir/hello.exe"
   check "${stub}KeyRemovedAfterKeeping" key_gone
-  clean_install "$install_dir"
+  clean_install
 
   # The stub alone carries no distribution.
   cp "$build/builder/$stub.pcls" "$work/bare.exe"
@@ -122,12 +124,12 @@ done
 
 # The uninstaller refuses arguments it does not know, touching nothing.
 setup=$work/Setup-plainstub.exe
-clean_install "$install_dir"
+clean_install
 setup /S "/D=$win_install_dir" >/dev/null
 check UninstallerWrongArgumentExitsTwo test "$(uninstall /S /X)" = 2
 check UninstallerWrongArgumentKeepsTheInstall same_files "$install_dir"
 uninstall /S >/dev/null
-clean_install "$install_dir"
+clean_install
 
 # Wrong arguments without /S: a message box lists the switches, the exit code is 2.
 /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1

@@ -1,16 +1,10 @@
 # Shared by the suites that install a setup program under Wine and check what it left
 # (install_e2e.sh through the window, silent_e2e.sh unattended): the test distribution, the
 # setup program made from it, and the checks of the install folder, the Start-menu group and
-# the uninstall key. Source it after wine_e2e.bash with `root`, `build`, `work` and
-# WINEPREFIX set.
+# the uninstall key. Source it after install_session.bash with `root`, `build` and `work` set,
+# and name the program with install_target.
 
 inspect="python3 $root/tests/suites/install_e2e/inspect.py"
-wine_run=$root/scripts/wine-run.sh
-
-name=Проверка
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\'$name
-windows=$WINEPREFIX/drive_c/windows
-uninstaller=$windows/unistall$name.exe
 distribution_files=(hello.exe readme.txt data.bin)
 
 # make_distribution: the files in $work/files (a program, a Cyrillic text, 6 MB of random
@@ -32,20 +26,6 @@ build_setup() {
   "$wine_run" "$build/tools/parcelo-cli.exe" build "$(winpath "$work/test.pcl")" \
     --stub "$(winpath "$1")" --uninstaller "$(winpath "$build/builder/unistall.dll")" \
     --out "$(winpath "$2")" >>"$work/build.log" 2>&1
-}
-
-# start_menu_group: the program's Start-menu group folder (Linux path), when there is one.
-start_menu_group() {
-  find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" 2>/dev/null | head -1
-}
-
-# clean_install DIR: everything of an earlier install goes: the install folder DIR (Linux
-# path), the uninstaller, the group, the key.
-clean_install() {
-  rm -rf "$1" "$uninstaller"
-  find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" -exec rm -rf {} + 2>/dev/null
-  "$wine_run" reg delete "$key" /f >/dev/null 2>&1
-  return 0
 }
 
 # same_files DIR: the installed files in DIR equal their sources byte for byte; neither the
@@ -71,7 +51,7 @@ check_installed() {
   local tag=$1 dir=$2 windir=$3 group
   check "${tag}InstalledFilesAreIdentical" same_files "$dir"
   check "${tag}UninstallerMovedToWindowsFolder" cmp -s "$build/builder/unistall.dll" "$uninstaller"
-  group=$(start_menu_group)
+  group=$(start_group)
   links() { ls "$group" 2>/dev/null | sort | tr '\n' '/'; }
   check "${tag}GroupHoldsTheShortcuts" test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
   link_is() {  # link_is LINK TARGET WORKING
