@@ -10,18 +10,34 @@
 #   bash tests/suites/linux_build.sh ROOT
 #     PARCELO_BUILD overrides ROOT/build/win64, PARCELO_NATIVE overrides ROOT/build/native.
 #
+# Last, a setup program built on Linux with the real plainstub is installed under Wine and Xvfb
+# as a user runs it (tests/suites/lib/install_session.bash): its window caption, the
+# Start-menu group and the uninstall key carry the program's name, the uninstaller is
+# registered. Screenshots: build/win64/linux-build/shot-*.png.
+#
 # Prints one GoogleTest-style verdict per check and the totals.
 set -uo pipefail
+mode=run
+if [ "${1:-}" = --session ]; then mode=session; shift; fi
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 build=${PARCELO_BUILD:-$root/build/win64}
 native=${PARCELO_NATIVE:-$root/build/native}
 work=$build/linux-build
 suite=linux_build
 source "$root/tests/suites/lib/wine_e2e.bash"
+source "$root/tests/suites/lib/install_session.bash"
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+install_target "Моя программа"
+
+session_install() {
+  : >"$work/session.log"
+  install "$work/out/Setup-plain.exe" install
+}
+if [ "$mode" = session ]; then "$2"; exit 0; fi
 
 ncli=$native/tools/parcelo-cli
 wcli=$build/tools/parcelo-cli.exe
-for needed in "$ncli" "$wcli"; do
+for needed in "$ncli" "$wcli" "$build/builder/plainstub.pcls" "$build/builder/unistall.dll"; do
   [ -f "$needed" ] || { echo "missing $needed"; failed=1; finish; }
 done
 
@@ -140,4 +156,28 @@ check ANameWindowsRefusesIsNamed fails_cleanly 1 "\"$repo/dist/a:b.txt\" нед�
   build ../repo/colon.pcl
 check UnknownEncodingIsAUsageError fails_cleanly 2 'profile-encoding utf-8|ansi' \
   build ../repo/app.pcl --profile-encoding koi8-r
+
+# ---- the Linux-built setup program with the real plainstub, installed under Wine ----
+native build ../repo/app.pcl --stub "$build/builder/plainstub.pcls" \
+  --uninstaller "$build/builder/unistall.dll" --out ../out/Setup-plain.exe >/dev/null 2>&1
+check PlainSetupBuilt test -s "$work/out/Setup-plain.exe"
+link_wine_fonts
+clean_install
+gui session_install
+installed_files() {
+  for f in "${files[@]}"; do cmp -s "$repo/dist/$f" "$install_dir/$f" || return 1; done
+}
+group=$(start_group)
+"$wine_run" reg export "$key" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1
+python3 "$root/tests/suites/install_e2e/inspect.py" reg "$work/key.reg" >"$work/values.txt" 2>/dev/null
+value_is() { grep -qxF "$1" "$work/values.txt"; }
+check InstalledCaption grep -qx "install caption: Setup: $name" "$work/session.log"
+check InstalledFiles installed_files
+check InstalledGroup test -f "$group/Удаление $name.lnk" -a -f "$group/Программа.exe.lnk"
+check UninstallerInTheWindowsFolder cmp -s "$build/builder/unistall.dll" "$uninstaller"
+check KeyDisplayName value_is "DisplayName=sz:$name"
+check KeyUninstallString value_is "UninstallString=sz:\"C:\\windows\\unistall$name.exe\""
+clean_install
+echo "--- session log"
+cat "$work/session.log" 2>/dev/null
 finish
