@@ -1,7 +1,7 @@
 // plainstub: the plain installer window in front of a setup program's archive.
 #include "installer/plain/unit1.h"
-#include "installer/stub/stub_main.h"
+#include "installer/runtime/setup_program.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return parcelo::installer::RunStub<parcelo::plain::TForm1>(instance);
+    return parcelo::installer::RunSetupProgram<parcelo::plain::TForm1>(instance);
 }

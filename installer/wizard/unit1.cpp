@@ -62,6 +62,8 @@ void TForm1::CreateControls() {
     Button2.Create(*this, Rect{447, 301, 79, 25}, kNext);
     SetDefaultButton(Button2);
     SetCancelButton(Button1);
+    // The wizard is stepped through with Enter: the focus starts on "Далее >>".
+    SetActiveControl(Button2);
     SetShowHint(true);
     SetRoles(Label1, Edit1, ProgressBar1);
 }

@@ -36,6 +36,8 @@ class TRedirectedSystem : public installer::TWindowsSystem {
     std::vector<Started> started;
 
     std::string OwnExecutable() override { return executable; }
+    // The setup program started without arguments, whatever the test runner was given.
+    std::string CommandLine() override { return "\"" + executable + "\""; }
     std::optional<std::string> ShellFolder(const std::string& name) override {
         return name == "Programs" ? programs : fonts;
     }

@@ -95,6 +95,8 @@ TEST_F(WizardWindowTest, ControlsFollowTheLayoutTable) {
     EXPECT_EQ(BoundsText(form->Button2.Bounds()), "447,301 79x25");
     EXPECT_EQ(form->Button2.Text(), "Далее >>");
     EXPECT_TRUE(dialogs_.messages.empty());
+    form->Show();
+    EXPECT_EQ(GetFocus(), form->Button2.Handle());  // Enter steps through the wizard
 }
 
 // One step of the wizard and what the window shows after it.

@@ -21,10 +21,10 @@ build=${PARCELO_BUILD:-$root/build/win64}
 work=$build/install-e2e
 suite=install_e2e
 source "$root/tests/suites/lib/wine_e2e.bash"
-inspect="python3 $root/tests/suites/install_e2e/inspect.py"
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 source "$root/tests/suites/lib/install_session.bash"
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 install_target Проверка
+source "$root/tests/suites/lib/install_checks.bash"
 
 # click X Y: a left click at the screen position, as a user would.
 click() {
@@ -111,88 +111,27 @@ for stub in $stubs; do
 done
 
 rm -rf "$work"
-mkdir -p "$work/files"
+mkdir -p "$work"
 : >"$work/session.log"
 link_wine_fonts
-cp "$build/demo/program/hello.exe" "$work/files/"
-printf 'Прочти меня.\r\n' | iconv -f UTF-8 -t CP1251 >"$work/files/readme.txt"
-head -c 6000000 /dev/urandom >"$work/files/data.bin"
-{
-  printf '%s\r\n1\r\n\r\n\r\n\r\n\r\nПрограмма для проверки установки.\r\n' "$name"
-  for f in hello.exe readme.txt data.bin; do printf '%s\r\n' "$(winpath "$work/files/$f")"; done
-} | iconv -f UTF-8 -t CP1251 >"$work/test.pcl"
+make_distribution
 for stub in $stubs; do
-  "$wine_run" "$build/tools/parcelo-cli.exe" build "$(winpath "$work/test.pcl")" \
-    --stub "$(winpath "$build/builder/$stub"stub.pcls)" \
-    --uninstaller "$(winpath "$build/builder/unistall.dll")" \
-    --out "$(winpath "$work/Setup-$stub.exe")" >>"$work/build.log" 2>&1
+  build_setup "$build/builder/$stub"stub.pcls "$work/Setup-$stub.exe"
   check "$stub.SetupProgramBuilt" test -s "$work/Setup-$stub.exe"
 done
-
-# The installed files, byte for byte; neither the profile nor the uninstaller stays there.
-same_files() {
-  for f in hello.exe readme.txt data.bin; do cmp -s "$work/files/$f" "$install_dir/$f" || return 1; done
-  [ ! -e "$install_dir/parcelo.ini" ] && [ ! -e "$install_dir/unistall$name.exe" ]
-}
-links() { ls "$group" 2>/dev/null | sort | tr '\n' '/'; }
-link_is() {  # link_is LINK TARGET WORKING
-  [ "$($inspect link "$group/$1" 2>/dev/null | tr '\n' '|')" = "$2|$3|" ]
-}
-value_is() { grep -qxF "$1" "$work/values.txt"; }
-crc() { python3 -c "import zlib,sys; print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read()))" "$1"; }
-record_line() { echo "InstalledFiles=multi:$1|$(stat -c %s "$work/files/$1")|$(crc "$work/files/$1")"; }
-record_complete() {
-  for f in hello.exe readme.txt data.bin; do value_is "$(record_line "$f")" || return 1; done
-  [ "$(grep -c '^InstalledFiles=' "$work/values.txt")" = 3 ]
-}
-files_gone() { for f in hello.exe readme.txt data.bin; do [ ! -e "$install_dir/$f" ] || return 1; done; }
-key_gone() { ! "$wine_run" reg query "$key" >/dev/null 2>&1; }
-size_kib=$(( ($(cat "$work"/files/* | wc -c) + 1023) / 1024 ))
-
-# check_install STUB: what one install must leave behind.
-check_install() {
-  local s=$1
-  check "$s.SetupCaption" grep -qx "$s caption: Setup: $name" "$work/session.log"
-  check "$s.InstalledFilesAreIdentical" same_files
-  check "$s.UninstallerMovedToWindowsFolder" cmp -s "$build/builder/unistall.dll" "$uninstaller"
-  group=$(start_group)
-  check "$s.GroupHoldsTheShortcuts" test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
-  check "$s.ProgramShortcutTarget" link_is hello.exe.lnk "C:\\Program Files\\$name\\hello.exe" \
-    "C:\\Program Files\\$name\\"
-  check "$s.UninstallShortcutTarget" link_is "Удаление $name.lnk" \
-    "C:\\windows\\unistall$name.exe" 'C:\windows\'
-  rm -f "$work/key.reg" "$work/values.txt"
-  "$wine_run" reg export "$key" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1
-  $inspect reg "$work/key.reg" >"$work/values.txt" 2>/dev/null
-  check "$s.ValueDisplayName" value_is "DisplayName=sz:$name"
-  check "$s.ValueUninstallString" value_is "UninstallString=sz:\"C:\\windows\\unistall$name.exe\""
-  check "$s.ValueInstallDate" value_is "InstallDate=sz:$(date +%Y%m%d)"
-  check "$s.ValueInstallLocation" value_is "InstallLocation=sz:C:\\Program Files\\$name\\"
-  check "$s.ValueDistrDate" grep -qE '^DistrDate=sz:[0-9]{2}\.[0-9]{2}\.[0-9]{4}$' "$work/values.txt"
-  check "$s.ValuePublisher" value_is "Publisher=sz:parcelo.example"
-  check "$s.ValueDisplayIcon" value_is "DisplayIcon=sz:\"C:\\Program Files\\$name\\hello.exe\""
-  check "$s.ValueEstimatedSize" value_is "EstimatedSize=dword:$size_kib"
-  check "$s.ValueNoModify" value_is "NoModify=dword:1"
-  check "$s.ValueNoRepair" value_is "NoRepair=dword:1"
-  check "$s.ValueInstalledFiles" record_complete
-}
-
-# The uninstaller, started from the Windows folder; the user's own file must stay.
-check_uninstall() {  # check_uninstall STUB
-  local s=$1
-  printf 'мои заметки' >"$install_dir/notes.txt"
-  gui session_uninstall "$s"
-  check "$s.UninstallRemovesTheFiles" files_gone
-  check "$s.UninstallKeepsTheUsersFile" test -f "$install_dir/notes.txt"
-  check "$s.UninstallRemovesTheGroup" test ! -e "$group"
-  check "$s.UninstallRemovesTheKey" key_gone
-}
 
 for stub in $stubs; do
   clean_install
   gui session_install "$stub"
-  check_install "$stub"
-  check_uninstall "$stub"
+  check "$stub.SetupCaption" grep -qx "$stub caption: Setup: $name" "$work/session.log"
+  check_installed "$stub." "$install_dir" "C:\\Program Files\\$name"
+  # The uninstaller, started from the Windows folder; the user's own file must stay.
+  printf 'мои заметки' >"$install_dir/notes.txt"
+  gui session_uninstall "$stub"
+  check "$stub.UninstallRemovesTheFiles" files_gone "$install_dir"
+  check "$stub.UninstallKeepsTheUsersFile" test -f "$install_dir/notes.txt"
+  check "$stub.UninstallRemovesTheGroup" test -z "$(start_group)"
+  check "$stub.UninstallRemovesTheKey" key_gone
 done
 
 # The plainstub setup program signed: Authenticode data after the archive changes nothing.
@@ -203,7 +142,7 @@ osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup-
   -out "$work/Setup-signed.exe" >/dev/null 2>&1
 check SignedSetupMade test -s "$work/Setup-signed.exe"
 gui session_signed
-check SignedSetupInstallsTheSameFiles same_files
+check SignedSetupInstallsTheSameFiles same_files "$install_dir"
 clean_install
 
 echo "--- session log"
