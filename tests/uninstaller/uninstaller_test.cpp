@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "archive/crc32.h"
+#include "archive/codec/crc32.h"
 #include "installer/shell/shell_services.h"
 #include "tests/shell/scratch_folder.h"
 #include "tests/ui/scripted_dialogs.h"
