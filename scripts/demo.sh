@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # The main job of scripts/build.sh: makes the demo setup program from demo/ with parcelo-cli
-# build, natively (POSIX paths) and under Wine (Windows paths), and lists what went in.
+# build and the real installer stub plainstub, natively (POSIX paths) and under Wine (Windows
+# paths), lists what went in, and tells how to run it.
 #
 #   bash scripts/demo.sh
 #     PARCELO_BUILD overrides build/win64, PARCELO_NATIVE overrides build/native,
 #     PARCELO_DEMO overrides build/demo (the output folder).
-#
-# The installer stub is plainstub.pcls when one has been built. Until the installer stubs
-# exist, the Windows parcelo-cli.exe stands in for it: a real program, so the setup program
-# runs and lists its own archive, but it installs nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 win=${PARCELO_BUILD:-$root/build/win64}
@@ -19,9 +16,9 @@ wine_run=$root/scripts/wine-run.sh
 # The Windows name of a Linux path on Wine's drive Z:.
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
-# demo/demo.pcl lists its files by bare name, relative to demo/files/; the builder and the
-# stubs expect full paths, and those differ between the systems. Writes the profile with
-# FOLDER (final separator included) put in front of every file line; line ends stay CR LF.
+# demo/demo.pcl lists its files by bare name; the builder and the stubs expect full paths, and
+# those differ between the systems. Writes the profile with FOLDER (final separator included)
+# put in front of every file line; line ends stay CR LF.
 write_profile() {  # write_profile TARGET FOLDER
   local line index=0
   while IFS= read -r line; do
@@ -31,32 +28,20 @@ write_profile() {  # write_profile TARGET FOLDER
   done <"$root/demo/demo.pcl" >"$1"
 }
 
-# A built stub: in the build's output (beside Parcelo.exe, where the builder offers stubs, or
-# in the stubs' own folder), never the placeholder stubs the test suites make in their work
-# folders; and a Windows program, starting with "MZ".
-stub=
-while IFS= read -r found; do
-  if [ "$(head -c 2 "$found")" = MZ ]; then stub=$found; break; fi
-done < <(find "$win/builder" "$win/installer" -type f -name plainstub.pcls 2>/dev/null | sort)
-standin=
-if [ -z "$stub" ]; then
-  stub=$win/tools/parcelo-cli.exe
-  standin=1
-fi
+stub=$win/builder/plainstub.pcls
 uninstaller=$win/builder/unistall.dll
+program=$win/demo/program/hello.exe
+for built in "$stub" "$uninstaller" "$program"; do
+  [ -f "$built" ] || { echo "missing $built: run scripts/configure.sh first" >&2; exit 1; }
+done
 
+# The distribution's files: demo/files/ and the demo's own program, built by the project.
 rm -rf "$out"
-mkdir -p "$out"
-write_profile "$out/demo-linux.pcl" "$root/demo/files/"
-write_profile "$out/demo-windows.pcl" "$(winpath "$root/demo/files")\\"
-
-if [ -n "$standin" ]; then
-  echo "NOTE: no installer stub is built yet; the Windows parcelo-cli.exe stands in for it."
-  echo "      The demo setup program runs, but as parcelo-cli: it lists its own archive"
-  echo "      and installs nothing."
-else
-  echo "installer stub: ${stub#$root/}"
-fi
+mkdir -p "$out/files"
+cp -p "$root"/demo/files/* "$program" "$out/files/"
+write_profile "$out/demo-linux.pcl" "$out/files/"
+write_profile "$out/demo-windows.pcl" "$(winpath "$out/files")\\"
+echo "installer stub: ${stub#$root/}"
 
 "$native/tools/parcelo-cli" build "$out/demo-linux.pcl" --stub "$stub" \
   --uninstaller "$uninstaller" --out "$out/Setupdemo-linux.exe"
@@ -65,17 +50,13 @@ fi
   --out "$(winpath "$out/Setupdemo.exe")"
 
 echo "-- parcelo-cli list $(winpath "$out/Setupdemo.exe") (under Wine)"
-if [ -n "$standin" ]; then
-  # The stand-in stub is parcelo-cli itself: the setup program lists its own archive.
-  "$wine_run" "$out/Setupdemo.exe" list "$(winpath "$out/Setupdemo.exe")"
-else
-  "$wine_run" "$win/tools/parcelo-cli.exe" list "$(winpath "$out/Setupdemo.exe")"
-fi
+"$wine_run" "$win/tools/parcelo-cli.exe" list "$(winpath "$out/Setupdemo.exe")"
 echo "-- parcelo-cli list ${out#$root/}/Setupdemo-linux.exe"
 "$native/tools/parcelo-cli" list "$out/Setupdemo-linux.exe"
 
 echo "Demo setup program: $out/Setupdemo.exe (made under Wine from Windows paths)"
 echo "                    $out/Setupdemo-linux.exe (made natively from POSIX paths)"
-if [ -n "$standin" ]; then
-  echo "Its stub is the stand-in parcelo-cli.exe, not an installer stub."
-fi
+echo "To install the demo under Wine (a window; needs an X display, e.g. xvfb-run -a):"
+echo "    scripts/wine-run.sh $out/Setupdemo.exe"
+echo "It installs into C:\\Program Files\\demo of the prefix $win/wineprefix, adds the"
+echo "Start-menu group \"demo\" (hello.exe and the uninstaller) and registers the uninstaller."

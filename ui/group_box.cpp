@@ -9,6 +9,12 @@ void GroupBox::Create(Container& parent, const Rect& bounds, std::string_view ca
     GraphicControl::Create(parent, bounds);
 }
 
+void GroupBox::SetCaption(std::string_view caption) {
+    if (caption_ == caption) return;
+    caption_ = caption;
+    Invalidate();
+}
+
 void GroupBox::Paint(HDC dc) {
     // The container's font is selected: the caption uses it, as a group box window would.
     const std::wstring text = Widen(caption_);

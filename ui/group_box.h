@@ -12,6 +12,8 @@ class GroupBox : public GraphicControl {
   public:
     void Create(Container& parent, const Rect& bounds, std::string_view caption);
     const std::string& Caption() const { return caption_; }
+    // Changes the caption and repaints the box.
+    void SetCaption(std::string_view caption);
     void Paint(HDC dc) override;
 
   private:

@@ -1,0 +1,165 @@
+#include "installer/plain/unit1.h"
+
+#include "installer/runtime/install_texts.h"
+#include "installer/runtime/unpacker.h"
+#include "installer/shell/maker.h"
+#include "installer/shell/shell_services.h"
+#include "ui/text.h"
+
+namespace parcelo::plain {
+namespace {
+
+constexpr int kClientWidth = 438;
+constexpr int kClientHeight = 362;
+constexpr int kBandHeight = 75;
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+// The engine's own failure question is captioned so; the stub asks it the same way.
+constexpr char kFailureCaption[] = "Confirm";
+
+}  // namespace
+
+TForm1::TForm1(ui::Application& app, installer::IInstallSystem& system)
+    : Form(app), installer_(Unpacker, *this, system) {
+    installer::ApplyUnpackerSettings(Unpacker);
+    CreateForm(installer::kApplicationTitle, ui::BorderStyle::kDialog, kClientWidth, kClientHeight);
+    SetIcon(L"MAINICON");
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+void TForm1::CreateControls() {
+    using ui::Rect;
+    Shape1.Create(*this, Rect{0, 0, kClientWidth, kBandHeight}, RGB(255, 255, 255),
+                  RGB(255, 255, 255));
+    Bevel1.Create(*this, Rect{0, kBandHeight, kClientWidth, 2}, ui::BevelShape::kTopLine);
+    Image1.Create(*this, Rect{9, 10, 90, 57});
+    Image1.LoadBitmapResource(App().Instance(), L"LOGO");
+    Image1.SetCursor(ui::CursorShape::kHand);
+    Label1.Create(*this, 110, 12, "Установка");
+    Label1.SetFont(ui::FontSpec::Pixels("Tahoma", 19));
+    Label2.Create(*this, Rect{111, 35, 284, 31},
+                  "мастер установки программ, выберите место размещения и нажмите кнопку "
+                  "установить",
+                  true);
+    Label2.SetFont(ui::FontSpec::Pixels("Tahoma", 12));
+
+    GroupBox3.Create(*this, Rect{15, 88, 409, 166}, "Информация о программе");
+    Memo1.Create(*this, Rect{15 + 14, 88 + 22, 381, 130}, ui::EditOptions{true, true, false});
+
+    Notebook1.Create(*this, Rect{14, 261, 413, 58}, 2);
+    ui::Panel& folderPage = Notebook1.Page(0);
+    GroupBox1.Create(folderPage, Rect{0, 0, 413, 58}, "Место размещения");
+    Edit1.Create(folderPage, Rect{10, 22, 307, 21});
+    Edit1.SetText("C:\\Program Files\\");
+    Button3.Create(folderPage, Rect{325, 20, 75, 25}, "Обзор...");
+    Button3.SetHint("Выбор каталога");
+    ui::Panel& progressPage = Notebook1.Page(1);
+    GroupBox2.Create(progressPage, Rect{0, 0, 413, 58}, "Распаковка файлов");
+    ProgressBar1.Create(progressPage, Rect{12, 26, 388, 17});
+    ProgressBar1.SetMax(100);
+
+    Label3.Create(*this, 16, 331, kMakerHost);
+    Label3.SetTextColor(kLinkColor);
+    Label3.SetFontStyle(ui::kFontUnderline);
+    Label3.SetCursor(ui::CursorShape::kHand);
+    Button2.Create(*this, Rect{266, 326, 75, 25}, "Установить");
+    Button1.Create(*this, Rect{349, 326, 75, 25}, "Отмена");
+    SetDefaultButton(Button2);
+    SetCancelButton(Button1);
+    SetShowHint(true);
+}
+
+void TForm1::ConnectHandlers() {
+    Button1.onClick = [this] { Button1Click(); };
+    Button2.onClick = [this] { Button2Click(); };
+    Button3.onClick = [this] { Button3Click(); };
+    Image1.onClick = [this] { Label3Click(); };
+    Label3.onClick = [this] { Label3Click(); };
+    Label3.onMouseMove = [this](int, int) { Label3MouseMove(); };
+    Label3.onMouseLeave = [this] { Label3MouseLeave(); };
+}
+
+void TForm1::FormCreate() {
+    try {
+        installer_.StartUp();
+        Notebook1.SetPageIndex(0);
+    } catch (const std::exception& error) {
+        // The window opens all the same, but nothing can be installed from it: the design-time
+        // texts would put files into "C:\Program Files\" under the name "Установка".
+        Button2.SetEnabled(false);
+        App().ShowException(error);
+    }
+}
+
+void TForm1::Button2Click() {
+    if (!installer_.CheckInstall()) return;
+    Button2.SetEnabled(false);
+    Notebook1.SetPageIndex(1);
+    const installer::TInstallResult result = installer_.Install();
+    GroupBox2.SetCaption(installer::kInstallDone);
+    App().SetBusyCursor(false);
+    installer::TMessageKind kind = installer::TMessageKind::kInformation;
+    const std::string text = installer_.EndingMessage(result, kind);
+    ShowMessage(text, kind);
+    Close();
+}
+
+void TForm1::Button1Click() { Close(); }
+
+void TForm1::Button3Click() {
+    std::string folder = FolderText();
+    if (shell::BrowseForFolder(Handle(), folder)) SetFolderText(folder);
+}
+
+void TForm1::Label3Click() { shell::OpenWebAddress(Handle(), kMakerUrl); }
+
+void TForm1::Label3MouseMove() { Label3.SetFontStyle(ui::kFontRegular); }
+
+void TForm1::Label3MouseLeave() { Label3.SetFontStyle(ui::kFontUnderline); }
+
+std::string TForm1::ProgramName() const { return ui::ToAnsi(Label1.Caption()); }
+
+void TForm1::SetProgramName(const std::string& name) { Label1.SetCaption(ui::FromAnsi(name)); }
+
+void TForm1::SetWindowCaption(const std::string& caption) { SetCaption(ui::FromAnsi(caption)); }
+
+void TForm1::SetDescription(const std::string& description) {
+    Memo1.Clear();
+    Memo1.SetLines({ui::FromAnsi(description)});
+}
+
+std::string TForm1::FolderText() const { return ui::ToAnsi(Edit1.Text()); }
+
+void TForm1::SetFolderText(const std::string& folder) { Edit1.SetText(ui::FromAnsi(folder)); }
+
+void TForm1::SetFolderEnabled(bool enabled) { Edit1.SetEnabled(enabled); }
+
+void TForm1::SetStatus(const std::string& status) { GroupBox2.SetCaption(ui::FromAnsi(status)); }
+
+void TForm1::SetProgress(int position) { ProgressBar1.SetPosition(position); }
+
+void TForm1::ProcessMessages() { App().ProcessMessages(); }
+
+void TForm1::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
+
+TZAAction TForm1::AskFailure(const std::string& text) {
+    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
+                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+        case IDRETRY:
+            return fxaRetry;
+        case IDIGNORE:
+            return fxaIgnore;
+        default:
+            return fxaAbort;
+    }
+}
+
+void TForm1::ShowMessage(const std::string& text, installer::TMessageKind kind) {
+    UINT icon = MB_ICONINFORMATION;
+    if (kind == installer::TMessageKind::kWarning) icon = MB_ICONWARNING;
+    if (kind == installer::TMessageKind::kError) icon = MB_ICONERROR;
+    App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(), MB_OK | icon);
+}
+
+}  // namespace parcelo::plain

@@ -1,0 +1,74 @@
+// How the installer runtime reaches Windows: shell folders, shortcuts, the registry, moving
+// and deleting files, the current folder, the clock and the user's date and time formats.
+// TWindowsSystem is the real one; tests put a fake behind it. Paths and texts are in the
+// system's ANSI code page (UTF-8 on POSIX).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/local_time.h"
+
+namespace parcelo::installer {
+
+// One registry value of the uninstall entry.
+enum class TRegistryType { kString, kMultiString, kDword };
+
+struct TRegistryValue {
+    std::string name;
+    TRegistryType type = TRegistryType::kString;
+    std::string text;     // kString: the text; kMultiString: the strings, each ended by NUL,
+                          // then one more NUL (the registry's own form)
+    uint32_t number = 0;  // kDword
+};
+
+// Folders the system knows by itself, for when the user's shell-folder values are missing.
+enum class TKnownFolder {
+    kPrograms,     // the user's Start-menu programs folder
+    kWindows,      // the Windows folder
+    kSystemDrive,  // the root of the drive Windows is on ("C:\")
+};
+
+class IInstallSystem {
+  public:
+    virtual ~IInstallSystem() = default;
+
+    // The full path of the running setup program.
+    virtual std::string OwnExecutable() = 0;
+    // A new, uniquely named folder of this process's own in the user's temporary folder, with
+    // a final separator; empty when none could be made.
+    virtual std::string CreateTempFolder() = 0;
+
+    // The value `name` of HKCU "SOFTWARE\Microsoft\Windows\CurrentVersion\Explorer\Shell
+    // Folders" as stored (no final separator added); nothing when the key or value is missing.
+    virtual std::optional<std::string> ShellFolder(const std::string& name) = 0;
+    // The known folder, without a final separator except for a drive root; empty when the
+    // system cannot tell.
+    virtual std::string KnownFolder(TKnownFolder folder) = 0;
+
+    // Writes the shell link `linkFile` (replacing it) to `target`, as shell::CreateShortcut.
+    // Raises when the shell's link object cannot be made.
+    virtual void CreateShortcut(const std::string& target, const std::string& workingFolder,
+                                const std::string& linkFile) = 0;
+    // Writes `value` under HKCU `key` (created when missing). Raises std::runtime_error naming
+    // the key and the value when the registry refuses.
+    virtual void WriteRegistryValue(const std::string& key, const TRegistryValue& value) = 0;
+
+    // Deletes a file; false when it is not there or cannot be deleted.
+    virtual bool RemoveFile(const std::string& path) = 0;
+    // Moves a file, never replacing an existing target; false when it fails.
+    virtual bool MoveFileTo(const std::string& source, const std::string& target) = 0;
+    // Makes `folder` the process's current folder (programs started later inherit it).
+    virtual void SetCurrentFolder(const std::string& folder) = 0;
+
+    // The local time now.
+    virtual platform::TLocalTime Now() = 0;
+    // `time` as text in the user's short date format and long time format.
+    virtual std::string ShortDate(const platform::TLocalTime& time) = 0;
+    virtual std::string LongTime(const platform::TLocalTime& time) = 0;
+    // Waits `milliseconds`.
+    virtual void Sleep(int milliseconds) = 0;
+};
+
+}  // namespace parcelo::installer

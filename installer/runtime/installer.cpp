@@ -1,0 +1,149 @@
+// The runtime's object, its events and the checks and messages around the install.
+#include "installer/runtime/installer.h"
+
+#include <algorithm>
+
+#include "builder/setup_system.h"
+#include "installer/runtime/install_texts.h"
+#include "installer/runtime/unpacker.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/search.h"
+
+namespace parcelo::installer {
+namespace {
+
+// The most file names the message about files left out shows.
+constexpr size_t kNotInstalledShown = 20;
+
+bool EndsWithExe(const std::string& name) {
+    return name.size() > 4 && platform::AnsiLower(name.substr(name.size() - 4)) == ".exe";
+}
+
+}  // namespace
+
+TInstaller::TInstaller(TZipArchiver& unpacker, IInstallWindow& window, IInstallSystem& system)
+    : unpacker_(unpacker), window_(window), system_(system) {
+    unpacker_.OnFileProgress = [this](TZABaseArchiver& sender, const std::string& fileName,
+                                      double progress, TZAProcessOperation operation,
+                                      TZAProgressPhase phase, bool& cancel) {
+        UnpackerFileProgress(sender, fileName, progress, operation, phase, cancel);
+    };
+    unpacker_.OnOverallProgress = [this](TZABaseArchiver& sender, double progress,
+                                         TZAProcessOperation operation, TZAProgressPhase phase,
+                                         bool& cancel) {
+        UnpackerOverallProgress(sender, progress, operation, phase, cancel);
+    };
+    unpacker_.OnProcessFileFailure = [this](TZABaseArchiver&, const std::string& fileName,
+                                            TZAProcessOperation, int32_t, int32_t,
+                                            const std::string& message, TZAAction& action) {
+        UnpackerProcessFileFailure(fileName, message, action);
+    };
+}
+
+void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileName, double,
+                                      TZAProcessOperation, TZAProgressPhase phase, bool&) {
+    window_.ProcessMessages();
+    window_.SetStatus(builder::LocalText(kUnpackingPrefix) + fileName);
+    if (phase == ppEnd) extracted_.push_back(fileName);
+}
+
+void TInstaller::UnpackerOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
+                                         TZAProgressPhase, bool&) {
+    window_.ProcessMessages();
+    window_.SetProgress(UnpackerProgressPosition(progress));
+}
+
+void TInstaller::UnpackerProcessFileFailure(const std::string& fileName, const std::string& message,
+                                            TZAAction& action) {
+    // The same question the engine asks without a handler, asked by the window so that a
+    // stub knows the answer: Abort must not end in a success message, Ignore not in a plain one.
+    action = window_.AskFailure(message + ". File processing error, possibly disk is full");
+    if (action == fxaIgnore) {
+        ignored_.push_back(fileName);
+    } else if (action == fxaAbort) {
+        aborted_ = true;
+        abortMessage_ = message;
+    }
+}
+
+void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& folder) {
+    extracted_.clear();
+    ignored_.clear();
+    aborted_ = false;
+    abortMessage_.clear();
+    unpacker_.FileName = system_.OwnExecutable();
+    unpacker_.Open();
+    unpacker_.BaseDir = folder;
+    try {
+        unpacker_.Extract(mask, kZAAnyFile, "");
+    } catch (...) {
+        unpacker_.Close();
+        throw;
+    }
+    // The setup program stays free for the user (to delete, or to run again).
+    unpacker_.Close();
+    if (aborted_)
+        throw EInstallAborted(builder::LocalText(kInstallAborted) + "\n\n" + abortMessage_);
+}
+
+bool TInstaller::CheckInstall() {
+    std::string problem;
+    const std::string name = window_.ProgramName();
+    if (!ready_) {
+        problem = builder::LocalText(kStartUpFailed);
+    } else if (!IsFullFolderPath(window_.FolderText())) {
+        problem = builder::LocalText(kFolderNeeded);
+    } else if (name.empty() || name.find_first_of("\\/") != std::string::npos ||
+               !record::IsSafeRelativeName(name)) {
+        // The name becomes the Start-menu group's folder, the last part of a registry key and
+        // part of the uninstaller's file name: it must be one safe folder name.
+        problem = builder::LocalText(kBadProgramName) + name + builder::LocalText("».");
+    }
+    if (problem.empty()) return true;
+    window_.ShowMessage(problem, TMessageKind::kWarning);
+    return false;
+}
+
+std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind& kind) const {
+    const std::string name = window_.ProgramName();
+    if (result.notInstalled.empty()) {
+        kind = TMessageKind::kInformation;
+        return name + builder::LocalText(kInstalledSuffix);
+    }
+    kind = TMessageKind::kWarning;
+    std::string text = name + builder::LocalText(kPartlyInstalled);
+    const size_t count = result.notInstalled.size();
+    const size_t shown = count > kNotInstalledShown ? kNotInstalledShown - 1 : count;
+    for (size_t i = 0; i < shown; ++i) text += "\n" + result.notInstalled[i];
+    if (shown < count)
+        text += "\n" + builder::LocalText(kMoreFiles) + std::to_string(count - shown);
+    return text;
+}
+
+std::vector<std::string> ListProgramFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    platform::TFileSearch search;
+    platform::TSearchRec rec;
+    // Attribute set 0: folders, hidden and system files are left out.
+    for (bool found = search.First(folder + "*", 0, rec); found; found = search.Next(rec))
+        if (EndsWithExe(rec.Name)) names.push_back(rec.Name);
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return platform::AnsiLower(a) < platform::AnsiLower(b);
+    });
+    return names;
+}
+
+bool IsFullFolderPath(const std::string& folderText) {
+    if (platform::PathDelimiter() == '/') return !folderText.empty() && folderText[0] == '/';
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = folderText.size() >= 3 &&
+                       std::isalpha(static_cast<unsigned char>(folderText[0])) &&
+                       folderText[1] == ':' && separator(folderText[2]);
+    const bool network = folderText.size() > 2 && separator(folderText[0]) &&
+                         separator(folderText[1]) && !separator(folderText[2]) &&
+                         folderText[2] != '?' && folderText[2] != '.';
+    return drive || network;
+}
+
+}  // namespace parcelo::installer

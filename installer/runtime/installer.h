@@ -1,0 +1,118 @@
+// The installer runtime shared by every stub: start-up (the profile out of the setup program,
+// the program name, description and proposed folder) and the install (extraction, Start-menu
+// group, uninstaller, uninstall entry). A plain class: it reaches the window only through
+// IInstallWindow and Windows only through IInstallSystem, so a stub is just its window, and
+// an unattended install runs the very same steps without one.
+//
+// A stub calls StartUp from its creation handler, then, when the user starts the install,
+// CheckInstall, its own lead-in, Install and its own ending (EndingMessage).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "archive/archiver.h"
+#include "installer/record/install_record.h"
+#include "installer/runtime/install_system.h"
+#include "installer/runtime/install_window.h"
+
+namespace parcelo::installer {
+
+// What one install did.
+struct TInstallResult {
+    std::string installFolder;  // with its final separator
+    // The program files left in the install folder ("*.exe", no hidden or system file), in name
+    // order ignoring case; never the uninstaller, even when its move failed.
+    std::vector<std::string> programFiles;
+    // Files whose failure question was answered Ignore, as the question named them, in order.
+    std::vector<std::string> notInstalled;
+    // The uninstaller's full path after the install; empty without one. It stays in the
+    // install folder when it could not be moved into the Windows folder.
+    std::string uninstallerPath;
+    bool uninstallerMoved = false;
+    // What the install wrote into the install folder (the install record).
+    std::vector<record::TInstalledFile> installedFiles;
+};
+
+// An install ended by an Abort answer; what() says so in the system's ANSI code page.
+class EInstallAborted : public std::runtime_error {
+  public:
+    explicit EInstallAborted(const std::string& message) : std::runtime_error(message) {}
+};
+
+class TInstaller {
+  public:
+    // `unpacker` (with ApplyUnpackerSettings applied), `window` and `system` must outlive this
+    // object. Connects the unpacker's progress events and its failure question to this object.
+    TInstaller(TZipArchiver& unpacker, IInstallWindow& window, IInstallSystem& system);
+
+    // Start-up: opens the running setup program as its archive, extracts "parcelo.ini" into a
+    // private temporary folder, reads it, sets the name label, the caption "Setup: " + name,
+    // the description, the progress bar (0), the status "Распаковка файлов..." and the
+    // proposed folder. The profile and its folder are removed in every case. Raises what the
+    // engine and the platform raise, and std::runtime_error when no temporary folder can be
+    // made or the setup program carries no "parcelo.ini"; Ready() is then false.
+    void StartUp();
+    // True after a start-up that succeeded: only then may the install run.
+    bool Ready() const { return ready_; }
+
+    // Before a stub's lead-in: true when the install may start. Otherwise tells the user why
+    // (a warning box) and returns false: the start-up failed, the folder text is not a full
+    // path, or the program name cannot name a Start-menu group and a registry key.
+    bool CheckInstall();
+
+    // The install, between a stub's lead-in and its ending: busy cursor and folder box
+    // disabled, extraction of every item into the folder text + separator, "parcelo.ini"
+    // removed there, the uninstaller moved into the Windows folder, the Start-menu group with
+    // a shortcut per program file and the uninstaller's, the uninstall entry, and a pause of
+    // 999 ms. Leaves the busy cursor on for the stub's ending on success; gives the normal
+    // cursor back on failure. Raises EInstallAborted after an Abort answer, and whatever the
+    // engine, the platform and the system raise; nothing is rolled back.
+    TInstallResult Install();
+
+    // The ending's message: name + " успешно установлена!" (information) when everything was
+    // installed, otherwise the files left out (warning).
+    std::string EndingMessage(const TInstallResult& result, TMessageKind& kind) const;
+
+    // The unpacker's events: pump messages, then the status "Распаковка: " + the file name, or
+    // the progress bar's position. Neither cancels.
+    void UnpackerFileProgress(TZABaseArchiver& sender, const std::string& fileName, double progress,
+                              TZAProcessOperation operation, TZAProgressPhase phase, bool& cancel);
+    void UnpackerOverallProgress(TZABaseArchiver& sender, double progress,
+                                 TZAProcessOperation operation, TZAProgressPhase phase,
+                                 bool& cancel);
+
+  private:
+    // The engine's failure question, asked through the window; records Ignore and Abort.
+    void UnpackerProcessFileFailure(const std::string& fileName, const std::string& message,
+                                    TZAAction& action);
+    // Opens the setup program and extracts `mask` into `folder`; raises EInstallAborted after
+    // an Abort answer. The archive is closed again.
+    void ExtractOwnArchive(const std::string& mask, const std::string& folder);
+    // The Start-menu group and its shortcuts (createLink).
+    void createLink(const std::string& name, const TInstallResult& result);
+    // The install record: size and CRC-32 of each extracted file still in the install folder.
+    std::vector<record::TInstalledFile> RecordInstalledFiles(const std::string& folder,
+                                                             const std::string& uninstallerName);
+
+    TZipArchiver& unpacker_;
+    IInstallWindow& window_;
+    IInstallSystem& system_;
+    bool ready_ = false;
+    // Bookkeeping of the running extraction.
+    std::vector<std::string> extracted_;  // names whose extraction ended, in order
+    std::vector<std::string> ignored_;    // names answered Ignore
+    bool aborted_ = false;
+    std::string abortMessage_;
+};
+
+// The program files of `folder` (final separator): names ending in ".exe" (ignoring case),
+// leaving out folders and hidden or system files, in name order ignoring case.
+std::vector<std::string> ListProgramFiles(const std::string& folder);
+
+// A folder text the install may use: a full path (Windows: "X:\..." or "\\server\...";
+// POSIX: "/...").
+bool IsFullFolderPath(const std::string& folderText);
+
+}  // namespace parcelo::installer

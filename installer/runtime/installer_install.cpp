@@ -1,0 +1,163 @@
+// The install: extraction, the uninstaller, the Start-menu group and the uninstall entry.
+#include <zlib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "builder/setup_assembly.h"
+#include "builder/setup_system.h"
+#include "installer/runtime/install_texts.h"
+#include "installer/runtime/installer.h"
+#include "installer/runtime/system_folders.h"
+#include "installer/runtime/uninstall_entry.h"
+#include "platform/codepage.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace parcelo::installer {
+namespace {
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return platform::AnsiLower(a) == platform::AnsiLower(b);
+}
+
+// The busy cursor while the install runs; the normal one again when it fails.
+class TBusyCursor {
+  public:
+    explicit TBusyCursor(IInstallWindow& window) : window_(window) { window_.SetBusyCursor(true); }
+    ~TBusyCursor() {
+        if (!keep_) window_.SetBusyCursor(false);
+    }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    // The install succeeded: the stub's ending gives the normal cursor back itself.
+    void Keep() { keep_ = true; }
+
+  private:
+    IInstallWindow& window_;
+    bool keep_ = false;
+};
+
+// Size and CRC-32 of the ordinary file `path`; nothing when it cannot be read.
+std::optional<record::TInstalledFile> Measure(const std::string& path, const std::string& name) {
+    try {
+        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyWrite);
+        record::TInstalledFile measured{name, 0, 0};
+        uLong crc = crc32(0L, Z_NULL, 0);
+        std::vector<unsigned char> buffer(1 << 16);
+        for (size_t got; (got = file.Read(buffer.data(), buffer.size())) > 0;) {
+            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+            measured.size += got;
+        }
+        measured.crc32 = static_cast<uint32_t>(crc);
+        return measured;
+    } catch (const platform::EStreamError&) {
+        return std::nullopt;
+    }
+}
+
+std::string NativeSeparators(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', platform::PathDelimiter());
+    return name;
+}
+
+}  // namespace
+
+TInstallResult TInstaller::Install() {
+    TBusyCursor busy(window_);
+    window_.SetFolderEnabled(false);
+    window_.ProcessMessages();
+
+    TInstallResult result;
+    const std::string name = window_.ProgramName();
+    result.installFolder = WithFinalSeparator(window_.FolderText());
+    const std::string& folder = result.installFolder;
+    ExtractOwnArchive("*.*", folder);
+    result.notInstalled = ignored_;
+    window_.ProcessMessages();
+    system_.SetCurrentFolder(folder);
+    window_.ProcessMessages();
+    system_.RemoveFile(folder + kProfileName);
+    window_.ProcessMessages();
+    window_.SetStatus(builder::LocalText(kRegistering));
+
+    // The uninstaller is the file named exactly "unistall" + name + ".exe", ignoring case.
+    const std::string uninstallerName = builder::UninstallerCopyName(name);
+    std::string uninstallerFile;
+    for (const std::string& file : ListProgramFiles(folder)) {
+        if (SameNameIgnoringCase(file, uninstallerName))
+            uninstallerFile = file;
+        else
+            result.programFiles.push_back(file);
+    }
+    result.installedFiles = RecordInstalledFiles(folder, uninstallerName);
+    const std::string windowsFolder = WindowsFolder(system_);
+    if (!uninstallerFile.empty()) {
+        const std::string target = windowsFolder + uninstallerName;
+        system_.RemoveFile(target);
+        result.uninstallerMoved = system_.MoveFileTo(folder + uninstallerFile, target);
+        // Where the move failed the uninstaller stays, and works, in the install folder.
+        result.uninstallerPath = result.uninstallerMoved ? target : folder + uninstallerFile;
+    }
+    createLink(name, result);
+
+    if (!result.uninstallerPath.empty()) {
+        TUninstallEntry entry;
+        entry.name = name;
+        entry.uninstallerPath = result.uninstallerPath;
+        entry.installFolder = folder;
+        entry.today = system_.Now();
+        const std::string setup = system_.OwnExecutable();
+        const platform::TLocalTime built =
+            platform::GetLastWriteTime(setup).value_or(platform::TLocalTime{});
+        entry.distrDate = DistrDateText(system_.ShortDate(built), system_.LongTime(built), built);
+        if (!result.programFiles.empty()) entry.displayIcon = folder + result.programFiles.front();
+        entry.files = result.installedFiles;
+        const std::string key = UninstallKey(name);
+        for (const TRegistryValue& value : UninstallEntryValues(entry))
+            system_.WriteRegistryValue(key, value);
+    }
+    window_.ProcessMessages();
+    system_.Sleep(999);
+    busy.Keep();
+    return result;
+}
+
+void TInstaller::createLink(const std::string& name, const TInstallResult& result) {
+    const std::string group = ProgramsFolder(system_) + name;
+    platform::CreateFolders(group);
+    const std::string groupFolder = WithFinalSeparator(group);
+    for (const std::string& file : result.programFiles)
+        system_.CreateShortcut(result.installFolder + file, result.installFolder,
+                               groupFolder + file + ".lnk");
+    if (!result.uninstallerPath.empty()) {
+        const std::string link =
+            groupFolder + builder::LocalText(kUninstallLinkPrefix) + name + ".lnk";
+        system_.CreateShortcut(result.uninstallerPath,
+                               std::string(platform::ExtractFilePath(result.uninstallerPath)),
+                               link);
+    }
+}
+
+std::vector<record::TInstalledFile> TInstaller::RecordInstalledFiles(
+    const std::string& folder, const std::string& uninstallerName) {
+    std::vector<record::TInstalledFile> files;
+    for (const std::string& name : extracted_) {
+        if (SameNameIgnoringCase(name, kProfileName) || SameNameIgnoringCase(name, uninstallerName))
+            continue;
+        if (!record::IsSafeRelativeName(name)) continue;
+        const bool seen = std::any_of(files.begin(), files.end(), [&](const auto& file) {
+            return SameNameIgnoringCase(file.name, name);
+        });
+        const std::string path = folder + NativeSeparators(name);
+        const uint32_t attributes = platform::GetAttributes(path);
+        if (seen || attributes == platform::kInvalidAttributes ||
+            (attributes & platform::faDirectory) != 0)
+            continue;
+        if (auto measured = Measure(path, name)) files.push_back(*measured);
+    }
+    return files;
+}
+
+}  // namespace parcelo::installer

@@ -1,0 +1,55 @@
+// Start-up: the profile out of the setup program and the window filled from it.
+#include "builder/profile.h"
+#include "builder/setup_system.h"
+#include "installer/runtime/install_texts.h"
+#include "installer/runtime/installer.h"
+#include "installer/runtime/system_folders.h"
+#include "platform/files.h"
+
+namespace parcelo::installer {
+namespace {
+
+// Removes the profile and its private folder when start-up ends, however it ends.
+class TProfileFolder {
+  public:
+    explicit TProfileFolder(std::string folder) : folder_(std::move(folder)) {}
+    ~TProfileFolder() {
+        platform::RemoveFile(Profile());
+        platform::RemoveFolder(folder_);
+    }
+    TProfileFolder(const TProfileFolder&) = delete;
+    TProfileFolder& operator=(const TProfileFolder&) = delete;
+    const std::string& Folder() const { return folder_; }
+    std::string Profile() const { return folder_ + kProfileName; }
+
+  private:
+    std::string folder_;
+};
+
+}  // namespace
+
+void TInstaller::StartUp() {
+    ready_ = false;
+    // A folder of this run's own, not the root of drive C: (not writable on current Windows;
+    // two setups at once would read each other's profile; a user's own file would go).
+    const std::string temp = system_.CreateTempFolder();
+    if (temp.empty()) throw std::runtime_error(builder::LocalText(kNoTempFolder));
+    const TProfileFolder folder(temp);
+    ExtractOwnArchive(kProfileName, folder.Folder());
+    if (!platform::FileExists(folder.Profile()))
+        throw std::runtime_error(builder::LocalText(kNoProfile));
+    const builder::ProfileLines lines = builder::ReadProfileLines(folder.Profile());
+    const std::string& name = lines.Line(builder::kProfileNameLine);
+    window_.SetProgramName(name);
+    window_.SetWindowCaption(kCaptionPrefix + name);
+    platform::RemoveFile(folder.Profile());
+    window_.SetDescription(lines.Line(builder::kProfileDescriptionLine));
+    window_.SetProgress(0);
+    window_.SetStatus(builder::LocalText(kUnpackingFiles));
+    window_.SetFolderText(ProposedInstallFolder(ProgramsFolder(system_),
+                                                system_.KnownFolder(TKnownFolder::kSystemDrive),
+                                                window_.ProgramName()));
+    ready_ = true;
+}
+
+}  // namespace parcelo::installer

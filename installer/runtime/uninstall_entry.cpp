@@ -1,0 +1,63 @@
+#include "installer/runtime/uninstall_entry.h"
+
+#include <cstdio>
+
+#include "installer/shell/maker.h"
+
+namespace parcelo::installer {
+namespace {
+
+TRegistryValue Text(const char* name, std::string text) {
+    return TRegistryValue{name, TRegistryType::kString, std::move(text), 0};
+}
+
+TRegistryValue Number(const char* name, uint32_t number) {
+    return TRegistryValue{name, TRegistryType::kDword, {}, number};
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+std::string UninstallKey(const std::string& name) { return record::kUninstallKeyPrefix + name; }
+
+std::string InstallDateText(const platform::TLocalTime& today) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", today.Year % 10000, today.Month % 100,
+                  today.Day % 100);
+    return text;
+}
+
+std::string DistrDateText(const std::string& shortDate, const std::string& longTime,
+                          const platform::TLocalTime& time) {
+    const bool midnight =
+        time.Hour == 0 && time.Minute == 0 && time.Second == 0 && time.Millisecond == 0;
+    const std::string text = midnight ? shortDate : shortDate + " " + longTime;
+    return text.substr(0, text.find(' '));
+}
+
+std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry) {
+    uint64_t bytes = 0;
+    for (const record::TInstalledFile& file : entry.files) bytes += file.size;
+    const uint64_t kib = (bytes + 1023) / 1024;
+
+    std::vector<TRegistryValue> values{
+        Text("DisplayName", entry.name),
+        Text("UninstallString", Quoted(entry.uninstallerPath)),
+        Text("InstallDate", InstallDateText(entry.today)),
+        Text(record::kInstallLocationValue, entry.installFolder),
+        Text("DistrDate", entry.distrDate),
+        Text("Publisher", kMakerHost),
+        TRegistryValue{record::kInstalledFilesValue, TRegistryType::kMultiString,
+                       record::FormatInstallRecord(entry.files), 0},
+    };
+    if (!entry.displayIcon.empty())
+        values.push_back(Text("DisplayIcon", Quoted(entry.displayIcon)));
+    values.push_back(
+        Number("EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(kib)));
+    values.push_back(Number("NoModify", 1));
+    values.push_back(Number("NoRepair", 1));
+    return values;
+}
+
+}  // namespace parcelo::installer

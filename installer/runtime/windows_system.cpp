@@ -1,0 +1,150 @@
+#include "installer/runtime/windows_system.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "builder/setup_system.h"
+#include "installer/shell/shell_services.h"
+#include "platform/win32/wide.h"
+
+namespace parcelo::installer {
+namespace {
+
+SYSTEMTIME ToSystemTime(const platform::TLocalTime& time) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(time.Year);
+    st.wMonth = static_cast<WORD>(time.Month);
+    st.wDay = static_cast<WORD>(time.Day);
+    st.wHour = static_cast<WORD>(time.Hour);
+    st.wMinute = static_cast<WORD>(time.Minute);
+    st.wSecond = static_cast<WORD>(time.Second);
+    st.wMilliseconds = static_cast<WORD>(time.Millisecond);
+    return st;
+}
+
+// The text a Get*Format call writes, asked for its length first.
+template <typename Format>
+std::string Formatted(Format format) {
+    const int length = format(nullptr, 0);
+    if (length <= 0) return std::string();
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    format(text.data(), length);
+    return std::string(text.data());
+}
+
+}  // namespace
+
+std::string TWindowsSystem::OwnExecutable() {
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return std::string();
+        if (length < path.size()) return platform::win32::Narrow(std::wstring(path.data(), length));
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string TWindowsSystem::CreateTempFolder() { return builder::CreateUniqueTempFolder(); }
+
+std::optional<std::string> TWindowsSystem::ShellFolder(const std::string& name) {
+    // GetSystemDir reads a missing or empty value as "\" alone.
+    const std::string folder = shell::GetSystemDir(name);
+    if (folder.size() <= 1) return std::nullopt;
+    return folder.substr(0, folder.size() - 1);
+}
+
+std::string TWindowsSystem::KnownFolder(TKnownFolder folder) {
+    char path[MAX_PATH] = {};
+    switch (folder) {
+        case TKnownFolder::kPrograms:
+            if (FAILED(
+                    SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path)))
+                return std::string();
+            return path;
+        case TKnownFolder::kWindows:
+        case TKnownFolder::kSystemDrive: {
+            const UINT length = GetWindowsDirectoryA(path, MAX_PATH);
+            if (length == 0 || length >= MAX_PATH) return std::string();
+            const std::string windows(path, length);
+            if (folder == TKnownFolder::kWindows) return windows;
+            return windows.size() >= 2 && windows[1] == ':' ? windows.substr(0, 2) + "\\"
+                                                            : std::string();
+        }
+    }
+    return std::string();
+}
+
+void TWindowsSystem::CreateShortcut(const std::string& target, const std::string& workingFolder,
+                                    const std::string& linkFile) {
+    shell::CreateShortcut(target, "", workingFolder, linkFile, "");
+}
+
+void TWindowsSystem::WriteRegistryValue(const std::string& key, const TRegistryValue& value) {
+    HKEY handle = nullptr;
+    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &handle, nullptr);
+    if (status == ERROR_SUCCESS) {
+        switch (value.type) {
+            case TRegistryType::kString:
+                status = RegSetValueExA(handle, value.name.c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(value.text.c_str()),
+                                        static_cast<DWORD>(value.text.size() + 1));
+                break;
+            case TRegistryType::kMultiString:
+                status = RegSetValueExA(handle, value.name.c_str(), 0, REG_MULTI_SZ,
+                                        reinterpret_cast<const BYTE*>(value.text.data()),
+                                        static_cast<DWORD>(value.text.size()));
+                break;
+            case TRegistryType::kDword: {
+                const DWORD number = value.number;
+                status = RegSetValueExA(handle, value.name.c_str(), 0, REG_DWORD,
+                                        reinterpret_cast<const BYTE*>(&number), sizeof number);
+                break;
+            }
+        }
+        RegCloseKey(handle);
+    }
+    if (status != ERROR_SUCCESS)
+        throw std::runtime_error(builder::LocalText("Не удалось записать в реестр значение «") +
+                                 value.name + builder::LocalText("» раздела HKCU\\") + key + ": " +
+                                 platform::win32::ErrorText(static_cast<DWORD>(status)));
+}
+
+bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+bool TWindowsSystem::MoveFileTo(const std::string& source, const std::string& target) {
+    return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+void TWindowsSystem::SetCurrentFolder(const std::string& folder) {
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+platform::TLocalTime TWindowsSystem::Now() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return platform::TLocalTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
+                                st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+std::string TWindowsSystem::ShortDate(const platform::TLocalTime& time) {
+    const SYSTEMTIME st = ToSystemTime(time);
+    return Formatted([&st](char* text, int length) {
+        return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, length);
+    });
+}
+
+std::string TWindowsSystem::LongTime(const platform::TLocalTime& time) {
+    const SYSTEMTIME st = ToSystemTime(time);
+    return Formatted([&st](char* text, int length) {
+        return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, length);
+    });
+}
+
+void TWindowsSystem::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+}  // namespace parcelo::installer

@@ -1,0 +1,27 @@
+// IInstallSystem on Windows: the registry, the shell services, the Win32 file calls, the clock
+// and the user's locale.
+#pragma once
+
+#include "installer/runtime/install_system.h"
+
+namespace parcelo::installer {
+
+class TWindowsSystem : public IInstallSystem {
+  public:
+    std::string OwnExecutable() override;
+    std::string CreateTempFolder() override;
+    std::optional<std::string> ShellFolder(const std::string& name) override;
+    std::string KnownFolder(TKnownFolder folder) override;
+    void CreateShortcut(const std::string& target, const std::string& workingFolder,
+                        const std::string& linkFile) override;
+    void WriteRegistryValue(const std::string& key, const TRegistryValue& value) override;
+    bool RemoveFile(const std::string& path) override;
+    bool MoveFileTo(const std::string& source, const std::string& target) override;
+    void SetCurrentFolder(const std::string& folder) override;
+    platform::TLocalTime Now() override;
+    std::string ShortDate(const platform::TLocalTime& time) override;
+    std::string LongTime(const platform::TLocalTime& time) override;
+    void Sleep(int milliseconds) override;
+};
+
+}  // namespace parcelo::installer

@@ -1,0 +1,134 @@
+// A fake window and a fake system for the installer runtime: the window records what the
+// runtime shows and answers its questions from a queue; the system keeps shell folders,
+// shortcuts and registry values in memory (a shortcut is also written as a small text file,
+// "target|working folder", so the Start-menu group can be looked at) and moves files for real
+// unless told to fail.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/runtime/install_system.h"
+#include "installer/runtime/install_window.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/builder/setup_reader.h"
+
+namespace parcelo::testing {
+
+class TFakeInstallWindow : public installer::IInstallWindow {
+  public:
+    std::string name = "Установка";
+    std::string caption = "Setup Parcelo";
+    std::string description;
+    std::string folder = "C:\\Program Files\\";
+    bool folderEnabled = true;
+    std::string status;
+    int progress = -1;
+    bool busy = false;
+    int pumps = 0;
+    std::vector<std::string> statuses;  // every status, in order
+    std::vector<std::string> questions;
+    std::deque<TZAAction> answers;  // fxaAbort when empty
+    struct Message {
+        std::string text;
+        installer::TMessageKind kind;
+    };
+    std::vector<Message> messages;
+
+    std::string ProgramName() const override { return name; }
+    void SetProgramName(const std::string& value) override { name = value; }
+    void SetWindowCaption(const std::string& value) override { caption = value; }
+    void SetDescription(const std::string& value) override { description = value; }
+    std::string FolderText() const override { return folder; }
+    void SetFolderText(const std::string& value) override { folder = value; }
+    void SetFolderEnabled(bool enabled) override { folderEnabled = enabled; }
+    void SetStatus(const std::string& value) override {
+        status = value;
+        statuses.push_back(value);
+    }
+    void SetProgress(int position) override { progress = position; }
+    void ProcessMessages() override { ++pumps; }
+    void SetBusyCursor(bool value) override { busy = value; }
+    TZAAction AskFailure(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) return fxaAbort;
+        const TZAAction answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const std::string& text, installer::TMessageKind kind) override {
+        messages.push_back({text, kind});
+    }
+};
+
+class TFakeInstallSystem : public installer::IInstallSystem {
+  public:
+    std::string executable;
+    std::string tempRoot;  // where CreateTempFolder makes its folders; empty: it fails
+    std::map<std::string, std::optional<std::string>> shellFolders;
+    std::map<installer::TKnownFolder, std::string> knownFolders;
+    bool failMove = false;
+    platform::TLocalTime now{2024, 2, 1, 10, 20, 30, 0};
+
+    struct Link {
+        std::string target, workingFolder, file;
+    };
+    std::vector<Link> links;
+    struct Value {
+        std::string key;
+        installer::TRegistryValue value;
+    };
+    std::vector<Value> registry;
+    std::vector<std::string> currentFolders;
+    int slept = 0;
+
+    std::string OwnExecutable() override { return executable; }
+    std::string CreateTempFolder() override {
+        if (tempRoot.empty()) return std::string();
+        const std::string folder =
+            tempRoot + "setup" + std::to_string(++tempFolders_) + platform::PathDelimiter();
+        return platform::CreateFolders(folder) ? folder : std::string();
+    }
+    std::optional<std::string> ShellFolder(const std::string& name) override {
+        const auto found = shellFolders.find(name);
+        return found == shellFolders.end() ? std::nullopt : found->second;
+    }
+    std::string KnownFolder(installer::TKnownFolder folder) override {
+        return knownFolders[folder];
+    }
+    void CreateShortcut(const std::string& target, const std::string& workingFolder,
+                        const std::string& linkFile) override {
+        links.push_back({target, workingFolder, linkFile});
+        WriteFileBytes(linkFile, target + "|" + workingFolder);
+    }
+    void WriteRegistryValue(const std::string& key,
+                            const installer::TRegistryValue& value) override {
+        registry.push_back({key, value});
+    }
+    bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
+    bool MoveFileTo(const std::string& source, const std::string& target) override {
+        return !failMove && platform::MoveFileTo(source, target);
+    }
+    void SetCurrentFolder(const std::string& folder) override { currentFolders.push_back(folder); }
+    platform::TLocalTime Now() override { return now; }
+    std::string ShortDate(const platform::TLocalTime& t) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d", t.Day, t.Month, t.Year);
+        return text;
+    }
+    std::string LongTime(const platform::TLocalTime& t) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", t.Hour, t.Minute, t.Second);
+        return text;
+    }
+    void Sleep(int milliseconds) override { slept += milliseconds; }
+
+  private:
+    int tempFolders_ = 0;
+};
+
+}  // namespace parcelo::testing

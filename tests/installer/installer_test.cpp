@@ -1,0 +1,490 @@
+// The installer runtime with a fake window and a fake system: start-up (name, caption,
+// description, proposed folder, failures, the private temporary folder) and the install
+// (folders, the uninstaller and its move, shortcuts, the uninstall entry and the install record,
+// the answers to the failure question, the cursor).
+#include "installer/runtime/installer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/setup_system.h"
+#include "platform/search.h"
+#include "installer/runtime/install_texts.h"
+#include "installer/runtime/system_folders.h"
+#include "installer/runtime/uninstall_entry.h"
+#include "installer/runtime/unpacker.h"
+#include "tests/installer/fake_install.h"
+#include "tests/installer/setup_maker.h"
+
+namespace parcelo::installer {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TSetupSpec;
+using testing::WriteFileBytes;
+
+const std::string kSep(1, platform::PathDelimiter());
+
+std::string L(const char* utf8) { return builder::LocalText(utf8); }
+
+// Names in `folder` (files and folders, in the system's ANSI code page), sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    platform::TFileSearch search;
+    platform::TSearchRec rec;
+    for (bool found = search.First(WithFinalSeparator(folder) + "*", kZAAnyFile, rec); found;
+         found = search.Next(rec))
+        if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t Crc(const std::string& bytes) {
+    return static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+class InstallerTest : public ::testing::Test {
+  protected:
+    InstallerTest() : installer_(unpacker_, window_, system_) {
+        ApplyUnpackerSettings(unpacker_);
+        system_.tempRoot = folder_ / "temp" + kSep;
+        platform::CreateFolders(system_.tempRoot);
+        programs_ = folder_ / "programs";
+        windows_ = folder_ / "windows";
+        platform::CreateFolders(programs_);
+        platform::CreateFolders(windows_);
+        system_.shellFolders["Programs"] = programs_;
+        system_.shellFolders["Fonts"] = windows_ + kSep + "Fonts";
+        system_.knownFolders[TKnownFolder::kSystemDrive] = "C:\\";
+    }
+
+    // Makes the setup program of `spec` the running one and runs start-up.
+    void StartUp(const TSetupSpec& spec) {
+        system_.executable = testing::MakeSetup(folder_, spec);
+        installer_.StartUp();
+    }
+    // Start-up, then the install into `folder` (the folder text as typed).
+    TInstallResult Install(const TSetupSpec& spec, const std::string& folder) {
+        StartUp(spec);
+        window_.folder = folder;
+        EXPECT_TRUE(installer_.CheckInstall());
+        return installer_.Install();
+    }
+    std::string InstallFolder() const { return folder_ / "app" + kSep; }
+    std::string Group(const std::string& name = "Demo") const { return programs_ + kSep + name; }
+
+    // The registry values written, in order, as "name=text" (numbers in decimal).
+    std::vector<std::string> RegistryNames() const {
+        std::vector<std::string> names;
+        for (const auto& written : system_.registry) names.push_back(written.value.name);
+        return names;
+    }
+    const TRegistryValue* Value(const std::string& name) const {
+        for (const auto& written : system_.registry)
+            if (written.value.name == name) return &written.value;
+        return nullptr;
+    }
+
+    testing::TTempFolder folder_;
+    TZipArchiver unpacker_{kUnpackerName};
+    testing::TFakeInstallWindow window_;
+    testing::TFakeInstallSystem system_;
+    TInstaller installer_;
+    std::string programs_, windows_;
+};
+
+// ---- Start-up ----
+
+TEST_F(InstallerTest, StartUpShowsNameCaptionDescriptionAndProposedFolder) {
+    system_.shellFolders["Programs"] = "C:\\Users\\u\\Start Menu\\Programs";
+    TSetupSpec spec;
+    spec.name = L("Моя программа");
+    spec.description = L("Первая строкаВторая");
+    StartUp(spec);
+    EXPECT_TRUE(installer_.Ready());
+    EXPECT_EQ(window_.name, L("Моя программа"));
+    EXPECT_EQ(window_.caption, "Setup: " + L("Моя программа"));
+    EXPECT_EQ(window_.description, L("Первая строкаВторая"));
+    EXPECT_EQ(window_.folder, "C:\\Program Files" + kSep + L("Моя программа"));
+    EXPECT_EQ(window_.progress, 0);
+    EXPECT_EQ(window_.status, L("Распаковка файлов..."));
+}
+
+TEST_F(InstallerTest, ProposedFolderTakesTheStartMenuDriveOrElseTheSystemDrive) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> programs;
+        std::string expected;  // before "Program Files"
+    };
+    const Case cases[] = {
+        {"Start menu on C:", "C:\\Documents\\Start Menu\\Programs", "C:\\"},
+        {"Start menu on D:", "D:\\Profiles\\u\\Programs", "D:\\"},
+        {"network Start menu", "\\\\srv\\profiles\\u\\Programs", "E:\\"},
+        {"relative value", "Programs", "E:\\"},
+        // Missing: the system's own Start menu, here on F:.
+        {"value missing", std::nullopt, "F:\\"},
+        {"value empty", "", "F:\\"},
+    };
+    system_.knownFolders[TKnownFolder::kSystemDrive] = "E:\\";
+    system_.knownFolders[TKnownFolder::kPrograms] = "F:\\Known\\Programs";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system_.shellFolders["Programs"] = c.programs;
+        StartUp(TSetupSpec{});
+        EXPECT_EQ(window_.folder, c.expected + "Program Files" + kSep + "Demo");
+    }
+}
+
+TEST_F(InstallerTest, EmptyNameGivesBareCaptionAndProgramFilesFolder) {
+    system_.shellFolders["Programs"] = "C:\\Start\\Programs";
+    TSetupSpec spec;
+    spec.name = "";
+    StartUp(spec);
+    EXPECT_EQ(window_.caption, "Setup: ");
+    EXPECT_EQ(window_.folder, "C:\\Program Files" + kSep);
+    // Such a name cannot name a Start-menu group or a registry key: no install from it.
+    window_.folder = InstallFolder();
+    EXPECT_FALSE(installer_.CheckInstall());
+    ASSERT_EQ(window_.messages.size(), 1u);
+    EXPECT_EQ(window_.messages[0].kind, TMessageKind::kWarning);
+}
+
+TEST_F(InstallerTest, StartUpLeavesNothingInTheTemporaryFolder) {
+    StartUp(TSetupSpec{});
+    EXPECT_TRUE(Listing(system_.tempRoot).empty());
+}
+
+TEST_F(InstallerTest, FailedStartUpsLeaveNothingBehindAndDisableTheInstall) {
+    struct Case {
+        const char* what;
+        std::string setupBytes;  // empty: a setup whose archive lacks "parcelo.ini"
+    };
+    // An archive without "parcelo.ini": the files of a real setup, minus the profile.
+    const std::string noProfile = folder_ / "noprofile.zip";
+    {
+        const std::string file = folder_ / "prog.exe";
+        WriteFileBytes(file, "program");
+        TZipArchiver archiver("Archiver");
+        archiver.FileName = noProfile;
+        archiver.Open(kZAModeCreate);
+        archiver.BaseDir = std::string(folder_.Path());
+        archiver.Add(file);
+        archiver.Close();
+    }
+    const Case cases[] = {
+        {"no archive at all", "MZ just a program"},
+        {"an archive without parcelo.ini", "MZ stub" + ReadFileBytes(noProfile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system_.executable = folder_ / "broken.exe";
+        WriteFileBytes(system_.executable, c.setupBytes);
+        window_ = testing::TFakeInstallWindow{};
+        EXPECT_ANY_THROW(installer_.StartUp());
+        EXPECT_FALSE(installer_.Ready());
+        EXPECT_TRUE(Listing(system_.tempRoot).empty());
+        // The design-time texts stay, and nothing may be installed from them.
+        EXPECT_EQ(window_.name, "Установка");
+        EXPECT_FALSE(installer_.CheckInstall());
+        ASSERT_EQ(window_.messages.size(), 1u);
+        EXPECT_EQ(window_.messages[0].text, L(kStartUpFailed));
+    }
+}
+
+TEST_F(InstallerTest, StartUpWithoutTemporaryFolderIsAnError) {
+    system_.executable = testing::MakeSetup(folder_, TSetupSpec{});
+    system_.tempRoot.clear();
+    EXPECT_THROW(installer_.StartUp(), std::runtime_error);
+    EXPECT_FALSE(installer_.Ready());
+}
+
+// ---- Folders ----
+
+TEST_F(InstallerTest, WindowsFolderComesFromFontsOrElseFromTheSystem) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> fonts;
+        std::string expected;
+    };
+    system_.knownFolders[TKnownFolder::kWindows] = "C:\\Windows";
+    const Case cases[] = {
+        {"fonts folder", "D:\\WINNT\\Fonts", "D:\\WINNT\\"},
+        {"fonts folder with separator", "D:\\WINNT\\FONTS\\", "D:\\WINNT\\"},
+        {"value missing", std::nullopt, "C:\\Windows" + kSep},
+        {"value empty", "", "C:\\Windows" + kSep},
+        {"not a fonts folder", "D:\\Shared\\Type", "C:\\Windows" + kSep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system_.shellFolders["Fonts"] = c.fonts;
+        EXPECT_EQ(WindowsFolder(system_), c.expected);
+    }
+}
+
+TEST_F(InstallerTest, ProgramsFolderFallsBackToTheSystemsStartMenu) {
+    system_.knownFolders[TKnownFolder::kPrograms] = "C:\\Known\\Programs";
+    system_.shellFolders["Programs"] = std::nullopt;
+    EXPECT_EQ(ProgramsFolder(system_), "C:\\Known\\Programs" + kSep);
+    system_.shellFolders["Programs"] = "D:\\Menu\\Programs\\";
+    EXPECT_EQ(ProgramsFolder(system_), "D:\\Menu\\Programs\\");
+}
+
+TEST_F(InstallerTest, FolderTextMustBeAFullPath) {
+    StartUp(TSetupSpec{});
+    for (const char* text : {"", "Apps", "Apps\\Demo"}) {
+        SCOPED_TRACE(text);
+        window_.folder = text;
+        window_.messages.clear();
+        EXPECT_FALSE(installer_.CheckInstall());
+        ASSERT_EQ(window_.messages.size(), 1u);
+        EXPECT_EQ(window_.messages[0].text, L(kFolderNeeded));
+    }
+    window_.folder = InstallFolder();
+    EXPECT_TRUE(installer_.CheckInstall());
+}
+
+// ---- The install ----
+
+TSetupSpec DemoSpec() {
+    TSetupSpec spec;
+    spec.files = {{"prog.exe", "program one"},
+                  {"tool.exe", std::string(5000, 't')},
+                  {"readme.txt", "read me"}};
+    return spec;
+}
+
+TEST_F(InstallerTest, FolderTextWithAndWithoutFinalSeparatorInstallsAlike) {
+    for (const bool withSeparator : {false, true}) {
+        SCOPED_TRACE(withSeparator);
+        system_.registry.clear();
+        std::string text = InstallFolder();
+        if (!withSeparator) text.pop_back();
+        const TInstallResult result = Install(DemoSpec(), text);
+        EXPECT_EQ(result.installFolder, InstallFolder());
+        EXPECT_EQ(Listing(InstallFolder()),
+                  (std::vector<std::string>{"prog.exe", "readme.txt", "tool.exe"}));
+        ASSERT_NE(Value("InstallLocation"), nullptr);
+        EXPECT_EQ(Value("InstallLocation")->text, InstallFolder());
+        EXPECT_EQ(system_.currentFolders.back(), InstallFolder());
+        std::filesystem::remove_all(InstallFolder());
+    }
+}
+
+TEST_F(InstallerTest, InstallWithUninstallerMovesItAndMakesTheGroup) {
+    const TInstallResult result = Install(DemoSpec(), InstallFolder());
+    EXPECT_EQ(ReadFileBytes(InstallFolder() + "prog.exe"), "program one");
+    EXPECT_FALSE(platform::FileExists(InstallFolder() + "parcelo.ini"));
+    EXPECT_FALSE(platform::FileExists(InstallFolder() + "unistallDemo.exe"));
+    const std::string moved = windows_ + kSep + "unistallDemo.exe";
+    EXPECT_EQ(ReadFileBytes(moved), "uninstaller bytes");
+    EXPECT_TRUE(result.uninstallerMoved);
+    EXPECT_EQ(result.uninstallerPath, moved);
+    EXPECT_EQ(result.programFiles, (std::vector<std::string>{"prog.exe", "tool.exe"}));
+
+    const std::string removal = L("Удаление Demo.lnk");
+    EXPECT_EQ(Listing(Group()),
+              (std::vector<std::string>{"prog.exe.lnk", "tool.exe.lnk", removal}));
+    EXPECT_EQ(ReadFileBytes(Group() + kSep + "prog.exe.lnk"),
+              InstallFolder() + "prog.exe|" + InstallFolder());
+    EXPECT_EQ(ReadFileBytes(Group() + kSep + removal), moved + "|" + windows_ + kSep);
+
+    EXPECT_EQ(window_.statuses.back(), L("Регистрация компонентов..."));
+    EXPECT_NE(
+        std::find(window_.statuses.begin(), window_.statuses.end(), L("Распаковка: ") + "tool.exe"),
+        window_.statuses.end());
+    EXPECT_EQ(window_.progress, 100);
+    EXPECT_FALSE(window_.folderEnabled);
+    EXPECT_TRUE(window_.busy);  // the stub's ending gives the normal cursor back
+    EXPECT_EQ(system_.slept, 999);
+    TMessageKind kind;
+    EXPECT_EQ(installer_.EndingMessage(result, kind), "Demo" + L(" успешно установлена!"));
+    EXPECT_EQ(kind, TMessageKind::kInformation);
+}
+
+TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
+    system_.executable = testing::MakeSetup(folder_, DemoSpec());
+    platform::SetLastWriteTime(system_.executable, platform::TLocalTime{2023, 11, 5, 14, 7, 9, 0});
+    installer_.StartUp();
+    window_.folder = InstallFolder();
+    installer_.Install();
+
+    EXPECT_EQ(RegistryNames(), (std::vector<std::string>{
+                                   "DisplayName", "UninstallString", "InstallDate",
+                                   "InstallLocation", "DistrDate", "Publisher", "InstalledFiles",
+                                   "DisplayIcon", "EstimatedSize", "NoModify", "NoRepair"}));
+    for (const auto& written : system_.registry)
+        EXPECT_EQ(written.key, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo");
+    const std::string uninstaller = windows_ + kSep + "unistallDemo.exe";
+    EXPECT_EQ(Value("DisplayName")->text, "Demo");
+    EXPECT_EQ(Value("UninstallString")->text, "\"" + uninstaller + "\"");
+    EXPECT_EQ(Value("InstallDate")->text, "20240201");
+    EXPECT_EQ(Value("InstallLocation")->text, InstallFolder());
+    EXPECT_EQ(Value("DistrDate")->text, "05.11.2023");
+    EXPECT_EQ(Value("Publisher")->text, "parcelo.example");
+    EXPECT_EQ(Value("DisplayIcon")->text, "\"" + InstallFolder() + "prog.exe\"");
+    for (const char* name : {"DisplayName", "UninstallString", "InstallDate", "InstallLocation",
+                             "DistrDate", "Publisher", "DisplayIcon"})
+        EXPECT_EQ(Value(name)->type, TRegistryType::kString) << name;
+    EXPECT_EQ(Value("EstimatedSize")->type, TRegistryType::kDword);
+    EXPECT_EQ(Value("EstimatedSize")->number, 5u);  // 11 + 5000 + 7 bytes, rounded up
+    EXPECT_EQ(Value("NoModify")->number, 1u);
+    EXPECT_EQ(Value("NoRepair")->number, 1u);
+
+    // The record names what the install wrote, never the profile nor the uninstaller.
+    const TRegistryValue* files = Value("InstalledFiles");
+    ASSERT_EQ(files->type, TRegistryType::kMultiString);
+    const record::TInstallRecord read = record::ParseInstallRecord(files->text);
+    EXPECT_TRUE(read.rejected.empty());
+    std::vector<std::string> lines;
+    for (const auto& file : read.files) lines.push_back(record::FormatRecordLine(file));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         record::FormatRecordLine({"prog.exe", 11, Crc("program one")}),
+                         record::FormatRecordLine({"readme.txt", 7, Crc("read me")}),
+                         record::FormatRecordLine({"tool.exe", 5000, Crc(std::string(5000, 't'))}),
+                     }));
+}
+
+TEST_F(InstallerTest, DateTexts) {
+    EXPECT_EQ(InstallDateText({2024, 2, 1, 0, 0, 0, 0}), "20240201");
+    EXPECT_EQ(InstallDateText({1999, 12, 31, 23, 59, 59, 0}), "19991231");
+    // Short date and long time, cut before the first blank; midnight has no time part.
+    EXPECT_EQ(DistrDateText("01.02.2024", "10:20:30", {2024, 2, 1, 10, 20, 30, 0}), "01.02.2024");
+    EXPECT_EQ(DistrDateText("01.02.2024", "0:00:00", {2024, 2, 1, 0, 0, 0, 0}), "01.02.2024");
+    EXPECT_EQ(DistrDateText("1 Feb 2024", "0:00:00", {2024, 2, 1, 0, 0, 0, 0}), "1");
+}
+
+TEST_F(InstallerTest, InstallWithoutUninstallerWritesNoEntry) {
+    TSetupSpec spec = DemoSpec();
+    spec.withUninstaller = false;
+    const TInstallResult result = Install(spec, InstallFolder());
+    EXPECT_TRUE(system_.registry.empty());
+    EXPECT_TRUE(result.uninstallerPath.empty());
+    EXPECT_EQ(Listing(Group()), (std::vector<std::string>{"prog.exe.lnk", "tool.exe.lnk"}));
+    EXPECT_FALSE(platform::FileExists(windows_ + kSep + "unistallDemo.exe"));
+}
+
+TEST_F(InstallerTest, FailedMoveLeavesTheUninstallerWorkingInTheInstallFolder) {
+    system_.failMove = true;
+    const TInstallResult result = Install(DemoSpec(), InstallFolder());
+    const std::string kept = InstallFolder() + "unistallDemo.exe";
+    EXPECT_FALSE(result.uninstallerMoved);
+    EXPECT_EQ(result.uninstallerPath, kept);
+    EXPECT_TRUE(platform::FileExists(kept));
+    EXPECT_EQ(Value("UninstallString")->text, "\"" + kept + "\"");
+    EXPECT_EQ(ReadFileBytes(Group() + kSep + L("Удаление Demo.lnk")), kept + "|" + InstallFolder());
+    // Not a program file: no shortcut of its own, not the program list's icon.
+    EXPECT_EQ(result.programFiles, (std::vector<std::string>{"prog.exe", "tool.exe"}));
+    EXPECT_FALSE(platform::FileExists(Group() + kSep + "unistallDemo.exe.lnk"));
+    EXPECT_EQ(Value("DisplayIcon")->text, "\"" + InstallFolder() + "prog.exe\"");
+    EXPECT_EQ(record::ParseInstallRecord(Value("InstalledFiles")->text).files.size(), 3u);
+}
+
+TEST_F(InstallerTest, OnlyTheUninstallerItselfGetsTheRemovalShortcut) {
+    TSetupSpec spec = DemoSpec();
+    spec.files["unistall_old.exe"] = "old";
+    spec.files["UnistallDemo.txt"] = "notes";
+    const TInstallResult result = Install(spec, InstallFolder());
+    EXPECT_EQ(Listing(Group()),
+              (std::vector<std::string>{"prog.exe.lnk", "tool.exe.lnk", "unistall_old.exe.lnk",
+                                        L("Удаление Demo.lnk")}));
+    EXPECT_EQ(ReadFileBytes(Group() + kSep + "unistall_old.exe.lnk"),
+              InstallFolder() + "unistall_old.exe|" + InstallFolder());
+    EXPECT_EQ(result.programFiles,
+              (std::vector<std::string>{"prog.exe", "tool.exe", "unistall_old.exe"}));
+}
+
+TEST_F(InstallerTest, UninstallerNameIsMatchedIgnoringCase) {
+    TSetupSpec spec = DemoSpec();
+    spec.name = L("Программа");
+    const TInstallResult result = Install(spec, InstallFolder());
+    EXPECT_TRUE(result.uninstallerMoved);
+    EXPECT_TRUE(platform::FileExists(windows_ + kSep + "unistall" + L("Программа") + ".exe"));
+    EXPECT_TRUE(platform::FileExists(Group(L("Программа")) + kSep + L("Удаление Программа.lnk")));
+}
+
+// A folder in the way of "tool.exe" makes its extraction fail.
+class InstallerFailureTest : public InstallerTest {
+  protected:
+    void BlockTool() { platform::CreateFolders(InstallFolder() + "tool.exe"); }
+};
+
+TEST_F(InstallerFailureTest, AbortEndsTheInstallWithAnErrorAndTheNormalCursor) {
+    StartUp(DemoSpec());
+    window_.folder = InstallFolder();
+    BlockTool();
+    window_.answers = {fxaAbort};
+    EXPECT_THROW(installer_.Install(), EInstallAborted);
+    EXPECT_EQ(window_.questions.size(), 1u);
+    EXPECT_FALSE(window_.busy);
+    EXPECT_TRUE(system_.registry.empty());
+    EXPECT_FALSE(platform::FolderExists(Group()));
+    EXPECT_TRUE(window_.messages.empty());
+}
+
+TEST_F(InstallerFailureTest, IgnoreGoesOnAndTheEndingNamesWhatIsMissing) {
+    StartUp(DemoSpec());
+    window_.folder = InstallFolder();
+    BlockTool();
+    window_.answers = {fxaIgnore};
+    const TInstallResult result = installer_.Install();
+    EXPECT_EQ(result.notInstalled, (std::vector<std::string>{"tool.exe"}));
+    EXPECT_EQ(ReadFileBytes(InstallFolder() + "readme.txt"), "read me");
+    TMessageKind kind;
+    const std::string text = installer_.EndingMessage(result, kind);
+    EXPECT_EQ(kind, TMessageKind::kWarning);
+    EXPECT_EQ(text, "Demo" + L(kPartlyInstalled) + "\ntool.exe");
+    // The record holds only what was written.
+    const auto files = record::ParseInstallRecord(Value("InstalledFiles")->text).files;
+    EXPECT_EQ(files.size(), 2u);
+    for (const auto& file : files) EXPECT_NE(file.name, "tool.exe");
+}
+
+TEST_F(InstallerFailureTest, RetryTriesTheFileAgain) {
+    StartUp(DemoSpec());
+    window_.folder = InstallFolder();
+    BlockTool();
+    window_.answers = {fxaRetry, fxaIgnore};
+    const TInstallResult result = installer_.Install();
+    EXPECT_EQ(window_.questions.size(), 2u);
+    EXPECT_EQ(result.notInstalled.size(), 1u);
+}
+
+TEST_F(InstallerFailureTest, ErrorAfterTheLeadInGivesTheNormalCursorBack) {
+    StartUp(DemoSpec());
+    window_.folder = InstallFolder();
+    system_.executable = folder_ / "damaged.exe";  // the setup program lost its archive
+    WriteFileBytes(system_.executable, "MZ and nothing else");
+    EXPECT_ANY_THROW(installer_.Install());
+    EXPECT_FALSE(window_.busy);
+}
+
+TEST(UnpackerProgressTest, PositionIsThePercentageRoundedToFourDecimalsWithoutFraction) {
+    const std::pair<double, int> cases[] = {
+        {0, 0}, {33.3333, 33}, {99.99994, 99}, {99.99995, 100}, {100, 100}, {150, 100}, {-1, 0}};
+    for (const auto& [progress, position] : cases)
+        EXPECT_EQ(UnpackerProgressPosition(progress), position) << progress;
+}
+
+TEST(UnpackerSettingsTest, DesignTimeSettings) {
+    TZipArchiver unpacker(kUnpackerName);
+    ApplyUnpackerSettings(unpacker);
+    EXPECT_EQ(unpacker.CompressionLevel(), clFastest);
+    EXPECT_EQ(unpacker.CompressionMode(), 1);
+    EXPECT_TRUE(unpacker.Options.FlushBuffers);
+    EXPECT_TRUE(unpacker.Options.OEMFileNames);
+    EXPECT_EQ(unpacker.SpanningMode(), smNone);
+    EXPECT_EQ(unpacker.Zip64Mode(), zmDisabled);
+    EXPECT_FALSE(unpacker.InMemory());
+    EXPECT_FALSE(unpacker.ExtractCorruptedFiles);
+    EXPECT_EQ(unpacker.Options.OverwriteMode, omAlways);
+}
+
+}  // namespace
+}  // namespace parcelo::installer
