@@ -205,6 +205,15 @@ void TZABaseArchiver::EndUpdate() {
 
 void TZABaseArchiver::Add(const std::string& fileMask, int32_t searchAttr,
                           const std::string& exclusionMask) {
+    AddSelection(fileMask, searchAttr, exclusionMask, false);
+}
+
+void TZABaseArchiver::AddFile(const std::string& fileName) {
+    AddSelection(fileName, kZAAnyFile, {}, true);
+}
+
+void TZABaseArchiver::AddSelection(const std::string& fileMask, int32_t searchAttr,
+                                   const std::string& exclusionMask, bool exactNames) {
     if (!FActive) throw Error(kNativeNotOpen);
     if (FUpdateCount == 0 && FSpanningMode != smNone && DirectoryCount() > 0)
         throw Error(kNativeMultiVolumeModify);
@@ -220,6 +229,11 @@ void TZABaseArchiver::Add(const std::string& fileMask, int32_t searchAttr,
     BeginUpdate();
     try {
         TZAEngineGuard lock;
+        FExactNames = exactNames;
+        struct TReset {
+            bool& flag;
+            ~TReset() { flag = false; }
+        } reset{FExactNames};
         SelectFiles(masks, searchAttr, Options.Recurse, false, exclusions);
     } catch (...) {
         // Entries recorded before the failure were never written: keeping them would leave

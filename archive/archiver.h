@@ -163,6 +163,11 @@ class TZABaseArchiver : public TZAHost {
     // is 0 afterwards and the exception continues.
     void Add(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
              const std::string& exclusionMask = {});
+    // Add of the one file `fileName` names, taken as a name and never as a mask: none of its
+    // characters is a wildcard, nothing is searched and no folder is entered. A full path, or
+    // a name relative to BaseDir; a name that is not an existing file (a folder, nothing)
+    // adds nothing. Otherwise as Add with every attribute admitted and no exclusion mask.
+    void AddFile(const std::string& fileName);
     // Extracts the entries that `fileMask` matches below BaseDir. Native code 13 when closed,
     // 26 inside a batch. Failing entries go to OnProcessFileFailure.
     void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
@@ -232,6 +237,9 @@ class TZABaseArchiver : public TZAHost {
     void OpenArchiveStream();
     // Frees the directory manager, then the stream (unless it is the caller's). Never raises.
     void ReleaseArchive() noexcept;
+    // The body of Add and AddFile: `exactNames` is FExactNames for the selection.
+    void AddSelection(const std::string& fileMask, int32_t searchAttr,
+                      const std::string& exclusionMask, bool exactNames);
 
     // ---- Seams: directory manager (archiver_directory.cpp) ----
 
@@ -266,8 +274,9 @@ class TZABaseArchiver : public TZAHost {
     // replacing entries, marked for the commit. Runs under the engine-wide lock; sets the
     // working base folder FWorkingBaseDir (BaseDir resolved to a full path) for its own
     // duration; `exclusions` holds the exclusion mask (if any) and the archive's own file as
-    // full paths. Raises what the masks, the directory and the event handlers raise (see
-    // file_selection.h). Minimal: records nothing.
+    // full paths; under AddFile (FExactNames) each mask is one file's name, not a mask. Raises
+    // what the masks, the directory and the event handlers raise (see file_selection.h).
+    // Minimal: records nothing.
     virtual void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
                              bool recurse, bool move, const std::vector<std::string>& exclusions);
 
@@ -296,6 +305,7 @@ class TZABaseArchiver : public TZAHost {
     // ---- State, in the order the component keeps it ----
 
     std::string FWorkingBaseDir;  // BaseDir made absolute while an Add runs; else empty
+    bool FExactNames = false;     // the running selection takes its masks as names (AddFile)
     int32_t FUpdateCount = 0;     // nesting count; never negative
     bool FActive = false;         // an archive is open
     bool FZipFormat = false;      // ZIP signatures and the deflate compressor

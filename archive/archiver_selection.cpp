@@ -24,8 +24,12 @@ void TZABaseArchiver::SelectFiles(const std::vector<std::string>& masks, int32_t
 
     TZAFileSelection selection(
         {*this, FDirManager->FDir, FWorkingBaseDir, exclusions, searchAttr, move});
-    for (const std::string& mask : masks)
-        selection.SearchFiles(FWorkingBaseDir, FWorkingBaseDir, mask, FWorkingBaseDir, recurse);
+    for (const std::string& mask : masks) {
+        if (FExactNames)
+            selection.AddExactFile(mask, FWorkingBaseDir);
+        else
+            selection.SearchFiles(FWorkingBaseDir, FWorkingBaseDir, mask, FWorkingBaseDir, recurse);
+    }
 }
 
 }  // namespace parcelo

@@ -7,7 +7,8 @@
 //   6     description, its lines joined with nothing between them
 //   7..   one full path per listed file
 //
-// Every line ends with CR LF. Text is ANSI bytes, passed through unchanged.
+// Every line ends with CR LF. Text is ANSI bytes, passed through unchanged here;
+// profile_encoding.h reads profiles of the other system and writes the packed copy.
 #pragma once
 
 #include <cstddef>
@@ -62,14 +63,22 @@ std::string ProfileBytes(const Profile& profile);
 // not every byte could be written.
 void WriteProfile(const std::string& path, const Profile& profile);
 
+// Writes `bytes` as WriteProfile does (the packed copy, whose bytes are made
+// elsewhere).
+void WriteProfileBytes(const std::string& path, std::string_view bytes);
+
 // Splits profile text into lines: a line ends at CR LF, lone CR, lone LF or
 // LF CR; a break at the very end adds no empty line; each line keeps at most
 // kMaxProfileLineLength characters. Nothing is trimmed.
 ProfileLines SplitProfileLines(std::string_view text);
 
+// Reads the whole file at `path`. Raises platform::EFileStreamError ("Cannot
+// open file ...") when the file cannot be opened and platform::EStreamError when
+// it cannot be read.
+std::string ReadProfileBytes(const std::string& path);
+
 // Reads the whole file at `path` and splits it as SplitProfileLines does.
-// Raises platform::EFileStreamError ("Cannot open file ...") when the file
-// cannot be opened and platform::EStreamError when it cannot be read.
+// Raises what ReadProfileBytes raises.
 ProfileLines ReadProfileLines(const std::string& path);
 
 // What the builder's Open takes from a profile: name = line 0, uninstaller

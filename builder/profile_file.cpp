@@ -6,18 +6,25 @@
 namespace parcelo::builder {
 
 void WriteProfile(const std::string& path, const Profile& profile) {
-    const std::string bytes = ProfileBytes(profile);
+    WriteProfileBytes(path, ProfileBytes(profile));
+}
+
+void WriteProfileBytes(const std::string& path, std::string_view bytes) {
     platform::TFileStream file(path, platform::fmCreate);
     if (file.Write(bytes.data(), bytes.size()) != bytes.size())
         throw platform::EStreamError("Stream write error");
 }
 
-ProfileLines ReadProfileLines(const std::string& path) {
+std::string ReadProfileBytes(const std::string& path) {
     platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyWrite);
-    std::string text;
+    std::string bytes;
     char buffer[16384];
-    while (size_t got = file.Read(buffer, sizeof buffer)) text.append(buffer, got);
-    return SplitProfileLines(text);
+    while (size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+    return bytes;
+}
+
+ProfileLines ReadProfileLines(const std::string& path) {
+    return SplitProfileLines(ReadProfileBytes(path));
 }
 
 }  // namespace parcelo::builder

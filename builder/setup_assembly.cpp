@@ -8,10 +8,12 @@
 #include <tuple>
 #include <utility>
 
-#include "archive/format/dos_time.h"
 #include "archive/core/native_codes.h"
+#include "archive/format/dos_time.h"
+#include "builder/profile_encoding.h"
 #include "builder/replace_all.h"
 #include "builder/setup_system.h"
+#include "builder/windows_file_name.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -157,11 +159,41 @@ std::string TSetupProblem::Text() const {
                 "Создание дистрибутива не возможно, так как имя файла \"%s\" "
                 "не может быть сохранено в дистрибутиве!",
                 {file});
+        case TSetupProblemKind::kWindowsName:
+            return FormatText(
+                "Создание дистрибутива не возможно, так как имя файла \"%s\" недопустимо в "
+                "Windows (знаки < > : \" | ? * \\, управляющие знаки, точка или пробел в "
+                "конце, имена устройств CON, PRN, AUX, NUL, COM1, LPT1 и подобные)!",
+                {file});
+        case TSetupProblemKind::kNameNotInCodePage:
+        case TSetupProblemKind::kDescriptionNotInCodePage: {
+            const std::string codePage = std::to_string(platform::WindowsAnsiCodePage());
+            if (kind == TSetupProblemKind::kNameNotInCodePage)
+                return FormatText(
+                    "Создание дистрибутива не возможно, так как в названии программы \"%s\" "
+                    "есть знак \"%s\", которого нет в кодовой странице Windows %s!",
+                    {file, character, codePage});
+            return FormatText(
+                "Создание дистрибутива не возможно, так как в описании программы есть знак "
+                "\"%s\", которого нет в кодовой странице Windows %s!",
+                {character, codePage});
+        }
     }
     return file;
 }
 
 std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
+    const Profile& profile = job.profile;
+    const std::string lostInName = platform::AnsiToWindowsAnsi(profile.name).FirstLost;
+    if (!lostInName.empty())
+        return TSetupProblem{TSetupProblemKind::kNameNotInCodePage, profile.name, {}, lostInName};
+    std::string description;
+    for (const std::string& line : profile.descriptionLines) description += line;
+    const std::string lostInDescription = platform::AnsiToWindowsAnsi(description).FirstLost;
+    if (!lostInDescription.empty())
+        return TSetupProblem{
+            TSetupProblemKind::kDescriptionNotInCodePage, {}, {}, lostInDescription};
+
     const std::string uninstallerCopy = UninstallerCopyName(job.profile.name);
     std::vector<std::string> reserved = {platform::AnsiUpper(kProfileCopyName)};
     if (job.profile.withUninstaller) reserved.push_back(platform::AnsiUpper(uninstallerCopy));
@@ -171,6 +203,8 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
         if (!IsRegularFile(file)) return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
         const std::string name(platform::ExtractFileName(file));
         if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
+        if (!IsWindowsFileName(name))
+            return TSetupProblem{TSetupProblemKind::kWindowsName, file, {}};
         const std::string key = platform::AnsiUpper(name);
         for (const std::string& own : reserved)
             if (key == own) return TSetupProblem{TSetupProblemKind::kReservedName, file, {}};
@@ -180,10 +214,12 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     }
     // The copy's name must stay one bare name: a separator in the program name would put it
     // into another folder (or out of the private one).
-    if (job.profile.withUninstaller &&
-        (platform::ExtractFileName(uninstallerCopy) != uninstallerCopy ||
-         !StorableName(uninstallerCopy)))
+    if (!job.profile.withUninstaller) return std::nullopt;
+    if (platform::ExtractFileName(uninstallerCopy) != uninstallerCopy ||
+        !StorableName(uninstallerCopy))
         return TSetupProblem{TSetupProblemKind::kUnstorableName, uninstallerCopy, {}};
+    if (!IsWindowsFileName(uninstallerCopy))
+        return TSetupProblem{TSetupProblemKind::kWindowsName, uninstallerCopy, {}};
     return std::nullopt;
 }
 
@@ -250,7 +286,7 @@ TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
 void TSetupAssembly::AddFile(const std::string& path) {
     aborted_ = false;
     found_ = false;
-    archiver_.Add(path, kZAAnyFile, "");
+    archiver_.AddFile(path);
     if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
     // A file removed after the checks is simply not found by the search: without this the
     // setup program would lack it while the build reports success.
@@ -305,10 +341,9 @@ TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
     archiver_.BaseDir = job.baseDir;
     archiver_.Open(kZAModeCreate);
 
-    if (job.profilePath.empty())
-        WriteProfile(profileCopy, job.profile);
-    else
-        CopyChecked(job.profilePath, profileCopy);
+    // The saved profile is in this system's code page; the copy is what the stubs read. (On
+    // Windows both are the same bytes.)
+    WriteProfileBytes(profileCopy, PackedProfileBytes(job.profile));
     if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job)))
         throw ESetupError(TSetupErrorKind::kTimeNotSet, profileCopy);
     AddFile(profileCopy);

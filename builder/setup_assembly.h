@@ -11,6 +11,10 @@
 // uniquely named folder in the user's temporary folder; it is removed at the end and on
 // failure.
 //
+// The packed "parcelo.ini" is in the Windows ANSI code page (PackedProfileBytes), which the
+// stubs read, on every system. Each file goes in by its name, never read as a mask
+// (TZipArchiver::AddFile).
+//
 // Entry times are the files' last-write times. The freshly written "parcelo.ini" gets the
 // newest last-write time among the listed files and the uninstaller source (when it is
 // packed): the same inputs always give the same bytes, and no build-time clock enters the
@@ -53,33 +57,41 @@ struct TSetupJob {
 
 // Why a job cannot be built. Checked before anything is written.
 enum class TSetupProblemKind {
-    kFileMissing,     // a listed file is not an existing regular file
-    kReservedName,    // a listed file is named like a file Create Setup makes itself
-    kDuplicateName,   // two listed files with different paths share a name (ignoring case)
-    kUnstorableName,  // a name the archive cannot keep (lost in the OEM code page, wildcards)
+    kFileMissing,        // a listed file is not an existing regular file
+    kReservedName,       // a listed file is named like a file Create Setup makes itself
+    kDuplicateName,      // two listed files with different paths share a name (ignoring case)
+    kUnstorableName,     // a name the archive cannot keep (lost in the OEM code page, wildcards)
+    kWindowsName,        // a name Windows cannot create or the stubs refuse (IsWindowsFileName)
+    kNameNotInCodePage,  // the program name has a character Windows ANSI lacks
+    kDescriptionNotInCodePage,  // so has the description
 };
 
 struct TSetupProblem {
     TSetupProblemKind kind;
-    std::string file;       // the listed file's path (ANSI)
-    std::string otherFile;  // kDuplicateName: the earlier file of that name
+    std::string file;            // the listed file's path (ANSI); the program name for kNameNot...
+    std::string otherFile;       // kDuplicateName: the earlier file of that name
+    std::string character = {};  // k...NotInCodePage: the first character the page lacks
 
     // The warning text in the program's code page (LocalText), naming the file(s).
     std::string Text() const;
 };
 
-// Checks `job` before any file is written: every listed file is an existing regular file,
-// none is named "parcelo.ini" (nor, with the uninstaller, like its copy), no two listed
-// files with different paths share a name ignoring case, and every stored name - the listed
-// files' names and, with the uninstaller, its copy's - survives the conversion to the OEM
-// code page and back and holds no wildcard character. The first problem in list order, or
-// nothing.
+// Checks `job` before any file is written: the program name and the description, which the
+// stubs read in the Windows ANSI code page, have every character in that page; every listed
+// file is an existing regular file, none is named "parcelo.ini" (nor, with the uninstaller,
+// like its copy), no two listed files with different paths share a name ignoring case, and
+// every stored name - the listed files' names and, with the uninstaller, its copy's -
+// survives the conversion to the OEM code page and back, holds no wildcard character and is
+// a name Windows can create (IsWindowsFileName). The name, then the description, then the
+// first problem in list order, or nothing. With the name in the Windows ANSI code page and
+// the copy's name in the OEM code page, the copy's stored name is the name the stubs
+// compute from the name they read.
 std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job);
 
 // What failed while a job was built.
 enum class TSetupErrorKind {
     kNoTemporaryFolder,  // the private temporary folder could not be created
-    kCopyFailed,         // copying the profile or the uninstaller failed
+    kCopyFailed,         // copying the uninstaller failed
     kTimeNotSet,         // the profile copy's time could not be set
     kAborted,            // the failure question was answered Abort
     kNotFound,           // a file vanished between the checks and its Add
@@ -169,8 +181,8 @@ class TSetupAssembly {
     TSetupResult Run(const TSetupJob& job);
 
   private:
-    // Add of one full path; raises ESetupError(kAborted) when the failure question was
-    // answered Abort (the engine then rolled the update back without raising).
+    // The component's AddFile of one full path; raises ESetupError(kAborted) when the failure
+    // question was answered Abort (the engine then rolled the update back without raising).
     void AddFile(const std::string& path);
 
     TZipArchiver& archiver_;
@@ -179,7 +191,7 @@ class TSetupAssembly {
     std::string failedFile_;
     std::string failureMessage_;
     bool aborted_ = false;
-    bool found_ = false;  // the running Add's search met its file
+    bool found_ = false;  // the running Add met its file
     TSetupResult result_;
 };
 

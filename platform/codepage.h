@@ -5,6 +5,10 @@
 // OEM code page (866 on a Russian system). On POSIX the OEM code page is a setting of this
 // layer (866 by default; 437 and 850 are also known).
 //
+// Texts that a Windows program reads as its ANSI text (the profile packed into a setup
+// program) are written in the Windows ANSI code page. On Windows that is the system's ANSI
+// code page; on POSIX it is a setting of this layer too (1251 by default; 1252 is also known).
+//
 // Windows: the narrow system functions (CharToOemBuffA, OemToCharBuffA, CharUpperBuffA,
 // CharLowerBuffA, CompareStringA with LOCALE_USER_DEFAULT and NORM_IGNORECASE, GetOEMCP).
 // POSIX: tables of our own; no locale, iconv or environment variable is consulted.
@@ -13,6 +17,7 @@
 // character. All functions are safe to call from several threads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,5 +75,34 @@ int OemCodePage();
 // keeps the current page for any other. Windows: the system's OEM code page is fixed; returns
 // true only when cp equals it.
 bool SetOemCodePage(int cp);
+
+// The Windows ANSI code page (1251 or 1252 on POSIX; the system's ANSI code page on Windows).
+int WindowsAnsiCodePage();
+
+// POSIX: selects the Windows ANSI code page (1251 or 1252) for the whole process; returns false
+// and keeps the current page for any other. Windows: returns true only when cp equals the
+// system's ANSI code page.
+bool SetWindowsAnsiCodePage(int cp);
+
+// Text in the Windows ANSI code page, and what did not fit.
+struct TWindowsAnsiText {
+    std::string Bytes;      // one byte per character; a character the page lacks became '?'
+    std::string FirstLost;  // the first character the page lacks, as given; empty: none
+};
+
+// Converts ANSI text to the Windows ANSI code page. POSIX: each UTF-8 character gives one
+// byte; an ill-formed UTF-8 piece counts as a character the page lacks. Windows: the text is
+// already in that page and comes back unchanged.
+TWindowsAnsiText AnsiToWindowsAnsi(std::string_view ansi);
+
+// Converts Windows ANSI text to ANSI. POSIX: to UTF-8; every byte has a character (the bytes a
+// page leaves undefined stand for the C1 control character of the same number, as on
+// Windows), so AnsiToWindowsAnsi gives every byte back. Windows: unchanged.
+std::string WindowsAnsiToAnsi(std::string_view text);
+
+// Converts UTF-8 text to ANSI. POSIX: unchanged. Windows: through UTF-16, without best-fit
+// substitutes. Empty when the text is not well-formed UTF-8 or (Windows) holds a character the
+// ANSI code page lacks.
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
 }  // namespace parcelo::platform

@@ -53,6 +53,18 @@ bool ParseCreateOption(const std::vector<std::string>& args, size_t& i, TCreateO
 // Returns false for an option that is not one of them, lacks its value or comes twice.
 bool ParseBuildOption(const std::vector<std::string>& args, size_t& i, TRequest& request) {
     const std::string& arg = args[i];
+    if (arg == "--profile-encoding") {
+        if (request.ProfileEncoding != builder::TProfileEncoding::kGuess || i + 1 >= args.size())
+            return false;
+        const std::string& value = args[++i];
+        if (value == "utf-8")
+            request.ProfileEncoding = builder::TProfileEncoding::kUtf8;
+        else if (value == "ansi")
+            request.ProfileEncoding = builder::TProfileEncoding::kWindowsAnsi;
+        else
+            return false;
+        return true;
+    }
     std::string* target = arg == "--stub"          ? &request.Stub
                           : arg == "--out"         ? &request.Output
                           : arg == "--uninstaller" ? &request.Uninstaller
@@ -133,7 +145,8 @@ const char* UsageText() {
            "                          [--exclude MASK] [--store MASK]... ARCHIVE FILE_OR_MASK...\n"
            "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n"
            "       parcelo-cli build PROFILE --stub NAME_OR_PATH --out SETUP [--uninstaller "
-           "PATH]\n";
+           "PATH]\n"
+           "                         [--profile-encoding utf-8|ansi]\n";
 }
 
 }  // namespace parcelo::cli

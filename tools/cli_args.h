@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/core/types.h"
+#include "builder/profile_encoding.h"
 
 namespace parcelo::cli {
 
@@ -34,6 +35,8 @@ struct TRequest {
     std::string Output;        // sfx, build (--out): the self-extracting program to write
     std::string Profile;       // build only: the distribution profile (".pcl")
     std::string Uninstaller;   // build only (--uninstaller): "unistall.dll" to pack
+    // build only (--profile-encoding utf-8|ansi): how the profile is read; guessed by default
+    builder::TProfileEncoding ProfileEncoding = builder::TProfileEncoding::kGuess;
 };
 
 // Parses the arguments after the program name. Empty when they do not form a valid command

@@ -1,13 +1,17 @@
 // parcelo-cli build: the builder's Create Setup from a saved profile, without a window. The
 // same assembly as the builder's, so the same profile, stub and files give the same bytes.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "builder/profile.h"
+#include "builder/profile_encoding.h"
+#include "builder/profile_paths.h"
 #include "builder/setup_assembly.h"
 #include "builder/setup_system.h"
 #include "platform/file_stream.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "tools/commands.h"
 #include "tools/program_folder.h"
 #include "tools/progress_display.h"
@@ -47,7 +51,7 @@ void CheckStubReadable(const std::string& stub) {
         throw std::runtime_error("Installer stub: \"" + stub + "\" is not a regular file");
 }
 
-// The current folder with a final separator: relative file lines resolve against it.
+// The current folder with a final separator: the component's base folder.
 std::string CurrentFolderWithSeparator() {
     std::string folder = platform::CurrentFolder();
     if (folder.empty() || folder.back() != platform::PathDelimiter())
@@ -55,13 +59,45 @@ std::string CurrentFolderWithSeparator() {
     return folder;
 }
 
+// The profile at `path` as the builder's Open reads it, from the code page `encoding` names
+// (or guesses), its file lines made the paths of the files they name (relative ones after the
+// profile's folder). Prints the reason and gives nothing when the profile cannot be used.
+std::optional<builder::Profile> ReadProfile(const std::string& path,
+                                            builder::TProfileEncoding encoding) {
+    const std::string bytes = builder::ReadProfileBytes(path);
+    const auto text = builder::DecodeProfileText(bytes, encoding);
+    if (!text) {
+        std::fprintf(stderr,
+                     platform::IsValidUtf8(bytes)
+                         ? "Profile \"%s\" holds characters this system's code page lacks\n"
+                         : "Profile \"%s\" is not UTF-8 text\n",
+                     path.c_str());
+        return std::nullopt;
+    }
+    builder::Profile profile = builder::ProfileFromLines(builder::SplitProfileLines(*text));
+    const std::string folder(platform::ExtractFilePath(platform::ExpandFullPath(path)));
+    for (std::string& file : profile.files) {
+        const auto resolved = builder::ProfileFilePath(file, folder);
+        if (!resolved) {
+            std::fprintf(stderr,
+                         "Profile \"%s\": \"%s\" is a Windows path, which cannot be opened "
+                         "here; list the file by its full path on this system or relative to "
+                         "the profile's folder\n",
+                         path.c_str(), file.c_str());
+            return std::nullopt;
+        }
+        file = *resolved;
+    }
+    return profile;
+}
+
 }  // namespace
 
 int RunBuild(const TRequest& request) {
     TSetupJob job;
-    // Read as the builder's Open reads it, so "parcelo.ini" holds the bytes the builder
-    // would write for this profile.
-    job.profile = builder::ProfileFromLines(builder::ReadProfileLines(request.Profile));
+    const auto profile = ReadProfile(request.Profile, request.ProfileEncoding);
+    if (!profile) return kExitFailed;
+    job.profile = *profile;
     job.setupPath = request.Output;
     job.stubFile = StubFile(request.Stub);
     job.uninstallerFile = request.Uninstaller.empty()

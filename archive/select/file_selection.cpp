@@ -125,6 +125,16 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     }
 }
 
+void TZAFileSelection::AddExactFile(const std::string& fileName, const std::string& baseFolder) {
+    const std::string full = ResolveFullPath(ctx_.WorkingBaseDir, fileName, ctx_.WorkingBaseDir);
+    if (full.empty() || !platform::FileExists(full)) return;
+    // Gone meanwhile, or a folder after all: nothing.
+    const uint32_t found = platform::GetAttributes(full);
+    if (found == platform::kInvalidAttributes || (found & kAttrFolder) != 0) return;
+    AddFound(std::string(platform::ExtractFileName(full)), {found, nullptr},
+             std::string(platform::ExtractFilePath(full)), baseFolder);
+}
+
 bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
                                     const std::string& folder, const std::string& baseFolder) {
     return AddFound(name, {attr, nullptr}, folder, baseFolder);

@@ -54,6 +54,12 @@ class TZAFileSelection {
     void SearchFiles(const std::string& folder, const std::string& baseFolder,
                      const std::string& mask, const std::string& defaultFolder, bool recurse);
 
+    // Adds the file `fileName` names, a full path or a name relative to the working base
+    // folder, through AddFoundFile, as a name: no character of it is a wildcard, nothing is
+    // searched and no folder is entered. Whatever its attributes, like step 2 above; a name
+    // that is not an existing file (a folder, nothing) adds nothing.
+    void AddExactFile(const std::string& fileName, const std::string& baseFolder);
+
     // The entry `name` with attributes `attr` found in `folder`: false when an exclusion mask
     // selects it; otherwise raises OnConfirmProcessFile (poAdd, or poMove when moving) and,
     // when confirmed, records it with AddFileEntry; a recorded name that a line of

@@ -4,6 +4,7 @@
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/installer.h"
 #include "installer/runtime/system_folders.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace parcelo::installer {
@@ -38,7 +39,10 @@ void TInstaller::StartUp() {
     ExtractOwnArchive(kProfileName, folder.Folder());
     if (!platform::FileExists(folder.Profile()))
         throw std::runtime_error(builder::LocalText(kNoProfile));
-    const builder::ProfileLines lines = builder::ReadProfileLines(folder.Profile());
+    // The packed profile is Windows ANSI text wherever the setup program was built (on
+    // Windows that is this system's own text; the native build reads it as UTF-8).
+    const builder::ProfileLines lines = builder::SplitProfileLines(
+        platform::WindowsAnsiToAnsi(builder::ReadProfileBytes(folder.Profile())));
     const std::string& name = lines.Line(builder::kProfileNameLine);
     window_.SetProgramName(name);
     window_.SetWindowCaption(kCaptionPrefix + name);

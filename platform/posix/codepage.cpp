@@ -1,5 +1,6 @@
 // POSIX code-page service: ANSI is UTF-8, OEM is one of the code pages 866 (default), 437 and
-// 850, converted through the tables of codepage_tables.cpp. No locale or iconv is used, so the
+// 850, Windows ANSI one of 1251 (default) and 1252, converted through the tables of
+// codepage_tables.cpp. No locale or iconv is used, so the
 // results do not depend on the environment of the process.
 //
 // Ill-formed UTF-8 is never an error: each maximal ill-formed subpart (a byte that cannot start
@@ -13,83 +14,31 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/posix/codepage_tables.h"
+#include "platform/utf8.h"
 
 namespace parcelo::platform {
 
 namespace {
 
 std::atomic<int> g_oem_code_page{866};
-
-// One decoded UTF-8 character: its code point (valid only when `valid`) and its length in bytes
-// (at least 1).
-struct Utf8Char {
-    char32_t cp;
-    std::size_t len;
-    bool valid;
-};
-
-Utf8Char DecodeUtf8(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return {b0, 1, true};
-    std::size_t trail;
-    char32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the first trail byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        trail = 1;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        trail = 2;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        trail = 3;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;  // no overlong forms
-        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return {0, 1, false};  // a trail byte, C0, C1 or F5 to FF
-    }
-    std::size_t len = 1;
-    for (std::size_t k = 0; k < trail; ++k) {
-        if (i + len >= s.size()) return {0, len, false};
-        const auto b = static_cast<unsigned char>(s[i + len]);
-        if (b < lo || b > hi) return {0, len, false};
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (b & 0x3F);
-        ++len;
-    }
-    return {cp, len, true};
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+std::atomic<int> g_windows_ansi_code_page{1251};
 
 const char16_t* CurrentOemTable() {
     const char16_t* table = detail::OemUpperHalf(g_oem_code_page.load(std::memory_order_relaxed));
     return table != nullptr ? table : detail::kOem866;
 }
 
-// Code point -> OEM byte for the upper half of one page, sorted by code point.
+const char16_t* CurrentWindowsAnsiTable() {
+    const char16_t* table =
+        detail::WindowsAnsiUpperHalf(g_windows_ansi_code_page.load(std::memory_order_relaxed));
+    return table != nullptr ? table : detail::kAnsi1251;
+}
+
+// Code point -> byte for the upper half of one page, sorted by code point.
 using ReverseTable = std::array<std::pair<char16_t, unsigned char>, 128>;
 
 ReverseTable MakeReverse(const char16_t* upper) {
@@ -103,9 +52,34 @@ const ReverseTable& ReverseFor(const char16_t* upper) {
     static const ReverseTable r866 = MakeReverse(detail::kOem866);
     static const ReverseTable r437 = MakeReverse(detail::kOem437);
     static const ReverseTable r850 = MakeReverse(detail::kOem850);
+    static const ReverseTable r1251 = MakeReverse(detail::kAnsi1251);
+    static const ReverseTable r1252 = MakeReverse(detail::kAnsi1252);
     if (upper == detail::kOem437) return r437;
     if (upper == detail::kOem850) return r850;
+    if (upper == detail::kAnsi1251) return r1251;
+    if (upper == detail::kAnsi1252) return r1252;
     return r866;
+}
+
+// The byte of `cp` in the page whose upper half `reverse` inverts; nothing when it lacks it.
+std::optional<char> ByteOf(const ReverseTable& reverse, char32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);
+    const auto it = std::lower_bound(
+        reverse.begin(), reverse.end(), cp,
+        [](const std::pair<char16_t, unsigned char>& e, char32_t c) { return e.first < c; });
+    if (it == reverse.end() || it->first != cp) return std::nullopt;
+    return static_cast<char>(it->second);
+}
+
+// Single-byte text of the page with upper half `upper` in UTF-8.
+std::string SingleByteToUtf8(std::string_view text, const char16_t* upper) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{upper[b - 0x80]});
+    }
+    return out;
 }
 
 // --- Case mapping -------------------------------------------------------------------------
@@ -172,7 +146,7 @@ std::string MapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        const Utf8Char ch = DecodeUtf8(s, i);
+        const TUtf8Char ch = DecodeUtf8(s, i);
         if (ch.valid) {
             AppendUtf8(out, map(ch.cp));
         } else {
@@ -194,7 +168,7 @@ std::string MapCase(std::string_view s, Map map) {
 // Two characters compare equal exactly when their case-folded forms are equal.
 constexpr std::uint32_t kClassShift = 24;
 
-std::uint32_t CharKey(const Utf8Char& ch, unsigned char first_byte) {
+std::uint32_t CharKey(const TUtf8Char& ch, unsigned char first_byte) {
     if (!ch.valid) return (3u << kClassShift) | first_byte;
     const char32_t c = ToLowerCp(ToUpperCp(ch.cp));
     if (InRange(c, '0', '9')) return (1u << kClassShift) | c;
@@ -218,33 +192,15 @@ std::string AnsiToOem(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
     for (std::size_t i = 0; i < ansi.size();) {
-        const Utf8Char ch = DecodeUtf8(ansi, i);
+        const TUtf8Char ch = DecodeUtf8(ansi, i);
         i += ch.len;
-        if (!ch.valid) {
-            out += '?';
-        } else if (ch.cp < 0x80) {
-            out += static_cast<char>(ch.cp);
-        } else {
-            const auto it = std::lower_bound(reverse.begin(), reverse.end(), ch.cp,
-                                             [](const std::pair<char16_t, unsigned char>& e,
-                                                char32_t cp) { return e.first < cp; });
-            out +=
-                (it != reverse.end() && it->first == ch.cp) ? static_cast<char>(it->second) : '?';
-        }
+        const std::optional<char> byte = ch.valid ? ByteOf(reverse, ch.cp) : std::nullopt;
+        out += byte.value_or('?');
     }
     return out;
 }
 
-std::string OemToAnsi(std::string_view oem) {
-    const char16_t* upper = CurrentOemTable();
-    std::string out;
-    out.reserve(oem.size() * 2);
-    for (const char c : oem) {
-        const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{upper[b - 0x80]});
-    }
-    return out;
-}
+std::string OemToAnsi(std::string_view oem) { return SingleByteToUtf8(oem, CurrentOemTable()); }
 
 std::string AnsiUpper(std::string_view ansi) { return MapCase(ansi, ToUpperCp); }
 
@@ -253,7 +209,7 @@ std::string AnsiLower(std::string_view ansi) { return MapCase(ansi, ToLowerCp); 
 int CompareCharIgnoreCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const Utf8Char ca = DecodeUtf8(a, i), cb = DecodeUtf8(b, j);
+        const TUtf8Char ca = DecodeUtf8(a, i), cb = DecodeUtf8(b, j);
         const std::uint32_t ka = CharKey(ca, static_cast<unsigned char>(a[i]));
         const std::uint32_t kb = CharKey(cb, static_cast<unsigned char>(b[j]));
         if (ka != kb) return ka < kb ? -1 : 1;
@@ -271,6 +227,37 @@ bool SetOemCodePage(int cp) {
     if (detail::OemUpperHalf(cp) == nullptr) return false;
     g_oem_code_page.store(cp, std::memory_order_relaxed);
     return true;
+}
+
+int WindowsAnsiCodePage() { return g_windows_ansi_code_page.load(std::memory_order_relaxed); }
+
+bool SetWindowsAnsiCodePage(int cp) {
+    if (detail::WindowsAnsiUpperHalf(cp) == nullptr) return false;
+    g_windows_ansi_code_page.store(cp, std::memory_order_relaxed);
+    return true;
+}
+
+TWindowsAnsiText AnsiToWindowsAnsi(std::string_view ansi) {
+    const ReverseTable& reverse = ReverseFor(CurrentWindowsAnsiTable());
+    TWindowsAnsiText text;
+    text.Bytes.reserve(ansi.size());
+    for (std::size_t i = 0; i < ansi.size();) {
+        const TUtf8Char ch = DecodeUtf8(ansi, i);
+        const std::optional<char> byte = ch.valid ? ByteOf(reverse, ch.cp) : std::nullopt;
+        if (!byte && text.FirstLost.empty()) text.FirstLost = ansi.substr(i, ch.len);
+        text.Bytes += byte.value_or('?');
+        i += ch.len;
+    }
+    return text;
+}
+
+std::string WindowsAnsiToAnsi(std::string_view text) {
+    return SingleByteToUtf8(text, CurrentWindowsAnsiTable());
+}
+
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
+    if (!IsValidUtf8(utf8)) return std::nullopt;
+    return std::string(utf8);
 }
 
 }  // namespace parcelo::platform

@@ -2,7 +2,8 @@
 // narrow (A) functions are the right ones here: CharToOemBuffA/OemToCharBuffA between the ANSI
 // and the OEM code page, CharUpperBuffA/CharLowerBuffA for case, CompareStringA in the user's
 // locale for the comparison. All of them work on counted buffers, so embedded zero bytes are
-// converted like any other byte and never cut a name short.
+// converted like any other byte and never cut a name short. The Windows ANSI code page is the
+// system's ANSI code page itself; UTF-8 comes in through UTF-16.
 #include "platform/codepage.h"
 
 #include <windows.h>
@@ -78,5 +79,34 @@ int CompareCharIgnoreCase(std::string_view a, std::string_view b) {
 int OemCodePage() { return static_cast<int>(GetOEMCP()); }
 
 bool SetOemCodePage(int cp) { return cp == OemCodePage(); }
+
+int WindowsAnsiCodePage() { return static_cast<int>(GetACP()); }
+
+bool SetWindowsAnsiCodePage(int cp) { return cp == WindowsAnsiCodePage(); }
+
+TWindowsAnsiText AnsiToWindowsAnsi(std::string_view ansi) { return {std::string(ansi), {}}; }
+
+std::string WindowsAnsiToAnsi(std::string_view text) { return std::string(text); }
+
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
+    if (utf8.empty()) return std::string();
+    if (!Fits(utf8)) return std::nullopt;
+    const int n = static_cast<int>(utf8.size());
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, nullptr, 0);
+    if (wideLength <= 0) return std::nullopt;  // not well-formed UTF-8
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, wide.data(), wideLength);
+    // No best fit: a character the page lacks must not turn silently into a look-alike.
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, &lost);
+    if (length <= 0 || lost) return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(), length,
+                        nullptr, &lost);
+    if (lost) return std::nullopt;
+    return ansi;
+}
 
 }  // namespace parcelo::platform

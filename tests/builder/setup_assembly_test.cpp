@@ -15,6 +15,7 @@
 
 #include "archive/format/dos_time.h"
 #include "builder/profile.h"
+#include "builder/profile_encoding.h"
 #include "builder/setup_system.h"
 #include "platform/codepage.h"
 #include "platform/file_stream.h"
@@ -223,7 +224,7 @@ TEST_F(SetupAssemblyTest, PacksProfileUninstallerAndFilesInListOrderBehindTheStu
 
         testing::TTempFolder extracted;
         reader.ExtractAll(extracted.Path());
-        EXPECT_EQ(ReadFileBytes(extracted / "parcelo.ini"), profileBytes);
+        EXPECT_EQ(ReadFileBytes(extracted / "parcelo.ini"), PackedProfileBytes(job.profile));
         if (withUninstaller) {
             EXPECT_EQ(ReadFileBytes(extracted / "unistallDemo.exe"), "uninstaller program");
         }
@@ -268,6 +269,53 @@ TEST_F(SetupAssemblyTest, SameInputsGiveTheSameBytesWithOrWithoutAProfileFile) {
     EXPECT_EQ(timeOf(entries[1]), dosOf(uninstallerTime));
     EXPECT_EQ(timeOf(entries[2]), dosOf(newest));
     EXPECT_EQ(timeOf(entries[3]), dosOf(older));
+}
+
+TEST_F(SetupAssemblyTest, StubsReadTheNameTheyShowAndFindTheUninstallerOnEverySystem) {
+    // The stubs read "parcelo.ini" in code page 1251 and look for "unistall" + the name read +
+    // ".exe" among the installed files, whose names come out of the archive's OEM 866 bytes.
+    const std::string file = MakeFile(filesFolder(), "Программа.exe", "program");
+    TSetupJob job = Job({file}, true);
+    job.profile.name = LocalText("Моя программа");
+    job.profile.descriptionLines = {LocalText("Описание "), LocalText("программы")};
+    ASSERT_EQ(CheckSetupJob(job), std::nullopt);
+    TSetupAssembly(archiver_, window_).Run(job);
+
+    testing::TTempFolder extracted;
+    TSetupReader reader(job.setupPath);
+    reader.ExtractAll(extracted.Path());
+    const std::string packed = ReadFileBytes(extracted / "parcelo.ini");
+    const std::string head =  // lines 0 to 6
+        "\xCC\xEE\xFF \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0\r\n1\r\n\r\n\r\n\r\n\r\n"
+        "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\r\n";
+    EXPECT_EQ(packed.substr(0, head.size()), head);
+    // The copy's stored name in 866: the same letters the stub's name holds in 1251.
+    const auto names = reader.Names();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(platform::AnsiToOem(names[1]),
+              "unistall\x8C\xAE\xEF \xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xA0.exe");
+    EXPECT_EQ(platform::AnsiToOem(names[2]), "\x8F\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xA0.exe");
+}
+
+TEST_F(SetupAssemblyTest, AListedFileIsThatFileAndNeverAMask) {
+    // A folder whose name holds a wildcard (POSIX allows it) must not make the search recurse
+    // and pick a same-named file below it; letter case must not pick a look-alike either.
+    if (platform::PathDelimiter() != '/') GTEST_SKIP() << "Windows names hold no wildcards";
+    const std::string folder = temp_ / "rel*ease/";
+    platform::CreateFolders(folder + "sub/");
+    const std::string listed = MakeFile(folder, "app.exe", "the listed one");
+    MakeFile(folder + "sub/", "app.exe", "a same-named one below");
+    MakeFile(folder, "App.exe", "a look-alike");
+    platform::CreateFolders(temp_ / "rel-ease/");
+    MakeFile(temp_ / "rel-ease/", "app.exe", "one the mask would match");
+    const TSetupJob job = Job({listed}, false);
+    TSetupAssembly(archiver_, window_).Run(job);
+
+    TSetupReader reader(job.setupPath);
+    EXPECT_EQ(reader.Names(), (std::vector<std::string>{"parcelo.ini", "app.exe"}));
+    testing::TTempFolder extracted;
+    reader.ExtractAll(extracted.Path());
+    EXPECT_EQ(ReadFileBytes(extracted / "app.exe"), "the listed one");
 }
 
 TEST_F(SetupAssemblyTest, ProfileCopyTimeIgnoresTimesAnEntryCannotHold) {
@@ -510,7 +558,7 @@ TEST_F(SetupAssemblyTest, NoTemporaryFolderIsAnErrorNamingTheTemporaryFolder) {
     EXPECT_FALSE(platform::FileExists(job.setupPath));
 }
 
-TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
+TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
     const std::string a = MakeFile(filesFolder(), "a.txt", "a");
     platform::CreateFolders(temp_ / "other/");
     const std::string upperA = MakeFile(temp_ / "other/", "A.TXT", "A");
@@ -528,6 +576,8 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
         std::string programName;
         std::optional<TSetupProblemKind> kind;
         std::string file, otherFile;
+        std::string character = {};  // named by the code page problems
+        std::vector<std::string> description = {"First", "Second"};
     };
     std::vector<Case> cases = {
         {"fine", {a}, true, "Demo", std::nullopt, "", ""},
@@ -585,6 +635,16 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
          TSetupProblemKind::kFileMissing,
          missing,
          ""},
+        // «» are in 1251 but not in 866: the stubs read such a name, but the uninstaller
+        // copy's stored name could not match it.
+        {"guillemets in the name", {a}, false, LocalText("«Моя»"), std::nullopt, "", ""},
+        {"guillemets with the uninstaller",
+         {a},
+         true,
+         LocalText("«Моя»"),
+         TSetupProblemKind::kUnstorableName,
+         "unistall" + LocalText("«Моя»") + ".exe",
+         ""},
     };
     if (posix) {
         const std::string wildcard = MakeFile(filesFolder(), "a?b.txt", "x");
@@ -595,6 +655,59 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
                          TSetupProblemKind::kUnstorableName,
                          wildcard,
                          ""});
+        // Names POSIX allows and Windows (or the stubs' extraction) refuses.
+        for (const char* name :
+             {"a:b.txt", "a<b", "a>b", "say \"hi\"", "a|b", "a\\b.txt", "tab\tname", "trailing.",
+              "trailing ", "CON", "nul.txt", "Com1.log", "lpt9", "CONIN$"}) {
+            const std::string path = MakeFile(filesFolder(), name, "x");
+            cases.push_back(
+                {name, {a, path}, false, "Demo", TSetupProblemKind::kWindowsName, path, ""});
+        }
+        cases.push_back({"a program name Windows cannot put in a file name, with the uninstaller",
+                         {a},
+                         true,
+                         "A:B",
+                         TSetupProblemKind::kWindowsName,
+                         "unistallA:B.exe",
+                         ""});
+        cases.push_back(
+            {"that name without the uninstaller", {a}, false, "A:B", std::nullopt, "", ""});
+        // Windows ANSI text holds nothing else; the stubs read the name and the description.
+        cases.push_back({"a name with a character 1251 lacks",
+                         {a},
+                         false,
+                         "Моя ✓ программа",
+                         TSetupProblemKind::kNameNotInCodePage,
+                         "Моя ✓ программа",
+                         "",
+                         "✓"});
+        cases.push_back({"a description with one",
+                         {a},
+                         false,
+                         "Demo",
+                         TSetupProblemKind::kDescriptionNotInCodePage,
+                         "",
+                         "",
+                         "日",
+                         {"Первая ", "вторая 日本"}});
+        cases.push_back({"both: the name first",
+                         {a},
+                         false,
+                         "★",
+                         TSetupProblemKind::kNameNotInCodePage,
+                         "★",
+                         "",
+                         "★",
+                         {"日本"}});
+        cases.push_back({"before the files",
+                         {missing},
+                         false,
+                         "Demo",
+                         TSetupProblemKind::kDescriptionNotInCodePage,
+                         "",
+                         "",
+                         "★",
+                         {"★"}});
     } else {
         std::string otherSpelling = platform::AnsiUpper(a);
         cases.push_back(
@@ -604,15 +717,23 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstFileThatCannotGoIn) {
         SCOPED_TRACE(c.what);
         TSetupJob job = Job(c.files, c.withUninstaller);
         job.profile.name = c.programName;
+        job.profile.descriptionLines = c.description;
         const auto problem = CheckSetupJob(job);
         ASSERT_EQ(problem.has_value(), c.kind.has_value());
         if (!problem) continue;
         EXPECT_EQ(problem->kind, *c.kind);
         EXPECT_EQ(problem->file, c.file);
         EXPECT_EQ(problem->otherFile, c.otherFile);
+        EXPECT_EQ(problem->character, c.character);
         const std::string text = problem->Text();
         EXPECT_EQ(text.rfind(LocalText("Создание дистрибутива не возможно"), 0), 0u) << text;
-        EXPECT_NE(text.find("\"" + c.file + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"" + (c.file.empty() ? c.character : c.file) + "\""),
+                  std::string::npos)
+            << text;
+        if (!c.character.empty()) {
+            EXPECT_NE(text.find("\"" + c.character + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find("Windows 1251"), std::string::npos) << text;
+        }
         if (!c.otherFile.empty()) {
             EXPECT_NE(text.find(c.otherFile), std::string::npos);
         }

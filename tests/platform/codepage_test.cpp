@@ -5,9 +5,7 @@
 // 1251 and the OEM code page 866. Expectations that hold on both sides are written once, with
 // the ANSI form of each name chosen by ANSI(utf8, cp1251); what differs by platform is under
 // the #ifdef _WIN32 / #ifndef _WIN32 sections below.
-#ifdef _WIN32
-#include <windows.h>  // before codepage.h, which removes winuser.h's AnsiToOem & Co.
-#endif
+#include "tests/platform/ansi_literal.h"  // first: it brings <windows.h> before codepage.h
 
 #include <gtest/gtest.h>
 
@@ -16,12 +14,6 @@
 #include <vector>
 
 #include "platform/codepage.h"
-
-#ifdef _WIN32
-#define ANSI(utf8, cp1251) std::string_view(cp1251)
-#else
-#define ANSI(utf8, cp1251) std::string_view(utf8)
-#endif
 
 namespace {
 

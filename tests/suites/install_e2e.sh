@@ -18,55 +18,10 @@ build=${PARCELO_BUILD:-$root/build/win64}
 work=$build/install-e2e
 suite=install_e2e
 source "$root/tests/suites/lib/wine_e2e.bash"
+source "$root/tests/suites/lib/install_session.bash"
 inspect="python3 $root/tests/suites/install_e2e/inspect.py"
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
-wine_run=$root/scripts/wine-run.sh
-
-name=Проверка
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\'$name
-windows=$WINEPREFIX/drive_c/windows
-install_dir=$WINEPREFIX/drive_c/Program\ Files/$name
-uninstaller=$windows/unistall$name.exe
-
-# shot NAME: a picture of the whole virtual screen.
-shot() { import -window root "$work/shot-$1.png"; }
-# press KEY: the key pressed on the Wine desktop, as a user would.
-press() {
-  local desktop
-  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1)
-  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
-  xdotool key "$1"
-  echo "pressed $1" >>"$work/session.log"
-}
-# wait_for PATH SECONDS: until PATH exists.
-wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do [ -e "$1" ] && return 0; sleep 0.1; done
-  echo "timed out waiting for $1" >>"$work/session.log"; return 1
-}
-# wait_gone PID SECONDS: until the process PID (started here) has ended; ends it after that.
-wait_gone() {
-  for _ in $(seq 1 $(($2 * 10))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  echo "process $1 still running; ended" >>"$work/session.log"; kill "$1" 2>/dev/null; return 1
-}
-# on_desktop PROGRAM: starts a Windows program on the test's Wine desktop; prints its PID.
-on_desktop() {
-  "$wine_run" explorer /desktop=install,1024x768 "$1" >>"$work/wine.log" 2>&1 &
-  echo $!
-}
-# install SETUP TAG: runs the setup program and answers it; screenshots TAG-before/-during/-after.
-install() {
-  local pid
-  pid=$(on_desktop "$(winpath "$1")")
-  sleep 6
-  shot "$2-before"
-  press Return                               # "Установить" is the window's default button
-  sleep 0.4
-  shot "$2-during"
-  wait_for "$uninstaller" 60 && sleep 3      # the pause after the install, then the box
-  shot "$2-after"
-  press Return                               # the success box's OK; the window closes
-  wait_gone "$pid" 30
-}
+install_target Проверка
 
 session() {
   : >"$work/session.log"
@@ -90,20 +45,6 @@ session_signed() {
   echo signed installed >>"$work/session.log"
 }
 if [ "$mode" = session ]; then "$2"; exit 0; fi
-
-# Everything of an earlier run goes: the install folder, the uninstaller, the group, the key.
-clean_install() {
-  rm -rf "$install_dir" "$uninstaller"
-  find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" -exec rm -rf {} + 2>/dev/null
-  "$wine_run" reg delete "$key" /f >/dev/null 2>&1
-  return 0
-}
-# A GUI step in a virtual X server of its own, with a fresh wineserver bound to it.
-gui() {
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$1"
-  /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-}
 
 for needed in "$build/builder/plainstub.pcls" "$build/builder/unistall.dll" \
   "$build/tools/parcelo-cli.exe" "$build/demo/program/hello.exe"; do
@@ -134,9 +75,10 @@ same_files() {
   for f in hello.exe readme.txt data.bin; do cmp -s "$work/files/$f" "$install_dir/$f" || return 1; done
   [ ! -e "$install_dir/parcelo.ini" ] && [ ! -e "$install_dir/unistall$name.exe" ]
 }
+check SetupCaption grep -qx "install caption: Setup: $name" "$work/session.log"
 check InstalledFilesAreIdentical same_files
 check UninstallerMovedToWindowsFolder cmp -s "$build/builder/unistall.dll" "$uninstaller"
-group=$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Programs/$name" | head -1)
+group=$(start_group)
 links() { ls "$group" 2>/dev/null | sort | tr '\n' '/'; }
 check GroupHoldsTheShortcuts test "$(links)" = "hello.exe.lnk/Удаление $name.lnk/"
 link_is() {  # link_is LINK TARGET WORKING

@@ -132,7 +132,9 @@ check NativeBuildSucceeds test "$native_status" = 0
 check NativeNames names_are "$nwork/one.exe" parcelo.ini readme.txt Программа.exe empty.dat
 check NativeUnzipLists unzip_lists "$nwork/one.exe" 4
 check NativeUnzipTests unzip -tqq "$nwork/one.exe"
-check NativeProfileCopy cmp -s <(unzip -p "$nwork/one.exe" parcelo.ini) "$nwork/demo.pcl"
+# The packed copy is in the Windows ANSI code page the stubs read, Cyrillic file lines too.
+check NativeProfileCopy cmp -s <(unzip -p "$nwork/one.exe" parcelo.ini) \
+  <(iconv -f UTF-8 -t CP1251 "$nwork/demo.pcl")
 check NativeTwiceIdentical cmp -s "$nwork/one.exe" "$nwork/two.exe"
 
 # Errors: a missing listed file and an unreadable stub fail before anything is written;

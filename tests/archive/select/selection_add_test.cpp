@@ -610,6 +610,56 @@ TEST_F(SelectionTest, LongStoredNamesAreKeptWhole) {
     EXPECT_GT(relative.size(), 256u);
 }
 
+TEST_F(SelectionTest, AddFileTakesItsNameAsAFileNeverAsAMask) {
+    const bool posix = !DrivePathStyle();
+    const std::string d(1, platform::PathDelimiter());
+    const std::string plain = File("plain/a.txt", "plain");
+    File("plain/sub/a.txt");
+    const std::string dir = Folder("plain/dir");
+    struct Case {
+        const char* what;
+        std::string name;
+        List names;
+        std::string source;  // of the one entry
+    };
+    std::vector<Case> cases = {
+        {"a full path", plain, {"a.txt"}, plain},
+        {"a name relative to BaseDir", "plain" + d + "a.txt", {"a.txt"}, plain},
+        {"a folder adds nothing", dir, {}, ""},
+        {"nor does it without its separator", data_ + "plain" + d + "dir", {}, ""},
+        {"a missing file adds nothing", data_ + "plain" + d + "none.txt", {}, ""},
+        {"a mask names no file", data_ + "plain" + d + "*.txt", {}, ""},
+        {"the archive itself stays out", a_.FileName, {}, ""},
+    };
+    if (posix) {  // names Windows cannot have
+        const std::string listed = File("rel*ease/app.exe", "listed");
+        File("rel*ease/sub/app.exe", "below");
+        File("rel-ease/app.exe", "matched by the mask");
+        cases.push_back({"a wildcard in a folder", listed, {"app.exe"}, listed});
+        const std::string wild = File("mask/a?b.txt");
+        File("mask/axb.txt");
+        cases.push_back({"a wildcard in the name", wild, {"a?b.txt"}, wild});
+        File("case/App.exe");
+        cases.push_back({"letter case is the name's", data_ + "case/app.exe", {}, ""});
+        const std::string hidden = File("plain/.hidden");
+        cases.push_back({"a hidden file", hidden, {".hidden"}, hidden});
+    }
+    a_.Options.StorePath = spNoPath;
+    a_.Options.Recurse = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a_.Close();
+        a_.Open(kZAModeCreate);
+        a_.Committed.clear();
+        a_.AddFile(c.name);
+        EXPECT_EQ(a_.UpdateCount(), 0);
+        ASSERT_EQ(Names(), c.names);
+        if (!c.source.empty()) {
+            EXPECT_EQ(a_.Committed[0].SourceFileName, c.source);
+        }
+    }
+}
+
 TEST_F(SelectionTest, AnEmptyMaskSelectsNothing) {
     File("a.txt");
     File("sub/b.txt");
