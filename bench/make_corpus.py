@@ -3,6 +3,7 @@
 
   make_corpus.py corpus FOLDER   about 150 MB in 1500 files (text, structured binary and
                                  already-compressed data) plus 20000 small files
+  make_corpus.py mixed FOLDER    the 1500 files alone (the same bytes)
   make_corpus.py big FILE        a 1 GiB file of text for the peak-memory measurement
   make_corpus.py manifest ZIP    one line per entry for inflate_floor: data offset, method,
                                  compressed size, uncompressed size
@@ -42,8 +43,8 @@ def compressed(rng, size):
     return zlib.compress(rng.randbytes(size // 2) + text(rng, size), 9)[:size]
 
 
-def corpus(folder):
-    rng = random.Random(20260613)
+def mixed(folder, rng=None):
+    rng = rng or random.Random(20260613)
     makers = [('text', text, '.txt'), ('bin', binary, '.dat'), ('packed', compressed, '.gz')]
     for i in range(1500):
         kind, make, ext = makers[i % 3]
@@ -52,6 +53,11 @@ def corpus(folder):
         size = rng.randint(20000, 180000)
         with open(os.path.join(sub, 'f%04d%s' % (i, ext)), 'wb') as f:
             f.write(make(rng, size))
+    return rng
+
+
+def corpus(folder):
+    rng = mixed(folder)
     for i in range(20000):
         sub = os.path.join(folder, 'small', '%03d' % (i % 200))
         os.makedirs(sub, exist_ok=True)
@@ -78,4 +84,4 @@ def manifest(path):
 
 
 if __name__ == '__main__':
-    {'corpus': corpus, 'big': big, 'manifest': manifest}[sys.argv[1]](sys.argv[2])
+    {'corpus': corpus, 'mixed': mixed, 'big': big, 'manifest': manifest}[sys.argv[1]](sys.argv[2])

@@ -45,6 +45,10 @@ std::string AnsiToOem(std::string_view ansi);
 // result is UTF-8 (one to three bytes per OEM byte), and AnsiToOem(OemToAnsi(x)) == x for any x.
 std::string OemToAnsi(std::string_view oem);
 
+// Converts ANSI text to UTF-8 (for texts written for other programs to read, such as a log).
+// POSIX: unchanged. Windows: through UTF-16; every byte of the ANSI page has a character.
+std::string AnsiToUtf8(std::string_view ansi);
+
 // Upper-case and lower-case forms of an ANSI string in the system's code page.
 // The length in bytes is preserved.
 // POSIX: simple one-to-one mappings of ASCII, Latin-1, Latin Extended-A, basic Greek and

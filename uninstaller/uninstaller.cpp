@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "installer/shell/shell_services.h"
+#include "uninstaller/arguments.h"
 #include "ui/text.h"
 
 namespace parcelo::uninstaller {
@@ -135,6 +136,10 @@ void TDialogUi::Report(const std::string& caption, const std::string& text, bool
                             MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
+int TUninstallResult::ExitCode() const {
+    return outcome == TOutcome::kDone && recordedKept == 0 ? kExitRemoved : kExitKept;
+}
+
 TUninstaller::TUninstaller(std::string programName, IUninstallUi& ui)
     : name_(std::move(programName)), ui_(ui) {}
 
@@ -182,12 +187,16 @@ TUninstallResult TUninstaller::Run() {
     const record::TInstallRecord installed = record::ParseInstallRecord(*data);
     TUninstallResult result;
     result.outcome = TOutcome::kDone;
-    for (const std::string& line : installed.rejected)
+    for (const std::string& line : installed.rejected) {
         result.kept.push_back("запись " + Quoted(line) + " не принята и не выполнена");
+        ++result.recordedKept;
+    }
     RemoveInstalledFiles(folder, installed, result);
     RemoveStartMenuGroup(programs, installed, result);
-    if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS)
+    if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) {
         result.kept.push_back("запись программы в реестре: удалить не удалось");
+        ++result.recordedKept;
+    }
     if (scheduleSelfDeletion_ && !scheduleSelfDeletion_())
         result.kept.push_back("файл программы удаления " + Quoted(OwnFileName()) +
                               ": удалить не удалось");
@@ -214,14 +223,18 @@ void TUninstaller::RemoveInstalledFiles(const std::string& folder,
 
     for (const std::string& name : plan.remove) {
         const std::string path = folder + WithBackslashes(name);
-        if (DeleteRecordedFile(path))
+        if (DeleteRecordedFile(path)) {
             result.removed.push_back(path);
-        else
+        } else {
             result.kept.push_back(Quoted(path) + ": удалить не удалось");
+            ++result.recordedKept;
+        }
     }
-    for (const record::TKeptFile& kept : plan.kept)
+    for (const record::TKeptFile& kept : plan.kept) {
         result.kept.push_back(Quoted(folder + WithBackslashes(kept.name)) + ": " +
                               KeepReasonText(kept.reason));
+        if (kept.reason != TKeepReason::kMissing) ++result.recordedKept;
+    }
     for (const std::string& name : plan.folders) {
         const std::string path = folder + WithBackslashes(name);
         if (RemoveEmptyFolder(path)) result.removed.push_back(path);
@@ -244,10 +257,12 @@ void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
     for (const std::string& link : record::ExpectedShortcuts(installed.files, uninstallLink)) {
         const std::string path = group + "\\" + link;
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        if (DeleteRecordedFile(path))
+        if (DeleteRecordedFile(path)) {
             result.removed.push_back(path);
-        else
+        } else {
             result.kept.push_back(Quoted(path) + ": удалить не удалось");
+            ++result.recordedKept;
+        }
     }
     if (RemoveEmptyFolder(group))
         result.removed.push_back(group);

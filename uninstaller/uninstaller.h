@@ -27,6 +27,14 @@ class IUninstallUi {
     virtual void Report(const std::string& caption, const std::string& text, bool warning) = 0;
 };
 
+// IUninstallUi without anything on the screen ("/S"): every question is answered yes and no
+// message is shown.
+class TSilentUi : public IUninstallUi {
+  public:
+    bool Confirm(const std::string&, const std::string&) override { return true; }
+    void Report(const std::string&, const std::string&, bool) override {}
+};
+
 // IUninstallUi through the form layer's message boxes (no owner window): a Yes/No question and
 // an OK box with a warning or information icon.
 class TDialogUi : public IUninstallUi {
@@ -49,6 +57,13 @@ struct TUninstallResult {
     TOutcome outcome = TOutcome::kRefused;
     std::vector<std::string> removed;  // full paths of the files and folders removed (ANSI)
     std::vector<std::string> kept;     // lines of the final message about what stays (UTF-8)
+    // How many recorded things stay: files changed, unreadable or not deletable, record lines
+    // not accepted, shortcuts not deletable, the registry entry. A recorded file already gone,
+    // and folders kept for the user's own files in them, do not count.
+    std::size_t recordedKept = 0;
+
+    // The program's exit code (arguments.h): removed, or kept/refused/declined.
+    int ExitCode() const;
 };
 
 class TUninstaller {

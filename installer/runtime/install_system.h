@@ -36,6 +36,9 @@ class IInstallSystem {
 
     // The full path of the running setup program.
     virtual std::string OwnExecutable() = 0;
+    // The process's whole command line as the system hands it over, the program's own name
+    // first; a character the ANSI code page lacks arrives as "?".
+    virtual std::string CommandLine() = 0;
     // A new, uniquely named folder of this process's own in the user's temporary folder, with
     // a final separator; empty when none could be made.
     virtual std::string CreateTempFolder() = 0;

@@ -30,4 +30,39 @@ inline constexpr char kInstallAborted[] = "Установка прервана. 
 inline constexpr char kPartlyInstalled[] = " установлена, но эти файлы не установлены:";
 inline constexpr char kMoreFiles[] = "…и ещё ";
 
+// The command line: what is wrong with it, and the switches.
+inline constexpr char kUnknownArgument[] = "Неизвестный параметр ";
+inline constexpr char kArgumentWithoutValue[] = "Не указано значение параметра ";
+inline constexpr char kArgumentRepeated[] = "Параметр указан дважды: ";
+inline constexpr char kFolderNotLast[] =
+    "Папка установки /D= должна быть последним параметром, а после неё указано ";
+inline constexpr char kBadNameArgument[] =
+    "В имени есть знаки, недопустимые в именах файлов или отсутствующие в кодировке системы: ";
+inline constexpr char kFolderNotFullPath[] =
+    "Папка установки /D= должна быть задана полным путём, например C:\\Program Files\\"
+    "Программа, а задана ";
+inline constexpr char kSwitchesHelp[] =
+    "Параметры программы установки:\n"
+    "/S — установить без окон и вопросов в предложенную папку или в папку /D=;\n"
+    "/LOG=ФАЙЛ — записать в файл журнал установки;\n"
+    "/D=ПАПКА — папка установки: последний параметр, пробелы в имени допустимы, кавычки не "
+    "нужны.\n\n"
+    "Например:\nSetup.exe /S /D=C:\\Program Files\\Программа\n\n"
+    "Код завершения: 0 — программа установлена, 1 — не установлена, 2 — неверные параметры "
+    "или программа установки повреждена.";
+
+// The install log (/LOG=FILE): the beginning of each line.
+inline constexpr char kLogSetup[] = "Программа установки: ";
+inline constexpr char kLogProgram[] = "Программа: ";
+inline constexpr char kLogFolder[] = "Папка установки: ";
+inline constexpr char kLogFile[] = "Файл: ";
+inline constexpr char kLogNotInstalled[] = "Не установлен: ";
+inline constexpr char kLogMoved[] = "Перенесён: ";
+inline constexpr char kLogShortcut[] = "Ярлык: ";
+inline constexpr char kLogRegistry[] = "Реестр: ";
+inline constexpr char kLogMessage[] = "Сообщение: ";
+inline constexpr char kLogError[] = "Ошибка: ";
+inline constexpr char kLogDone[] = "Установка выполнена.";
+inline constexpr char kLogFailed[] = "Установка не выполнена. Код завершения: ";
+
 }  // namespace parcelo::installer

@@ -41,11 +41,30 @@ TInstaller::TInstaller(TZipArchiver& unpacker, IInstallWindow& window, IInstallS
     };
 }
 
+void TInstaller::SetSilent(bool silent) {
+    silent_ = silent;
+    if (!silent) {
+        unpacker_.OnPassword = nullptr;
+        return;
+    }
+    // Our setup programs hold no encrypted entry; one that does cannot be answered here.
+    unpacker_.OnPassword = [this](TZABaseArchiver&, const std::string& fileName, std::string&,
+                                  bool& skipFile) {
+        skipFile = true;
+        ignored_.push_back(fileName);
+        Log(kLogNotInstalled, fileName + builder::LocalText(": зашифрован"));
+    };
+}
+
 void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileName, double,
                                       TZAProcessOperation, TZAProgressPhase phase, bool&) {
     window_.ProcessMessages();
     window_.SetStatus(builder::LocalText(kUnpackingPrefix) + fileName);
-    if (phase == ppEnd) extracted_.push_back(fileName);
+    if (phase != ppEnd) return;
+    extracted_.push_back(fileName);
+    // The profile is the installer's own and goes again at once.
+    if (!installFolder_.empty() && platform::AnsiLower(fileName) != kProfileName)
+        Log(kLogFile, installFolder_ + fileName);
 }
 
 void TInstaller::UnpackerOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
@@ -61,6 +80,7 @@ void TInstaller::UnpackerProcessFileFailure(const std::string& fileName, const s
     action = window_.AskFailure(message + ". File processing error, possibly disk is full");
     if (action == fxaIgnore) {
         ignored_.push_back(fileName);
+        Log(kLogNotInstalled, fileName + ": " + message);
     } else if (action == fxaAbort) {
         aborted_ = true;
         abortMessage_ = message;
@@ -101,8 +121,22 @@ bool TInstaller::CheckInstall() {
         problem = builder::LocalText(kBadProgramName) + name + builder::LocalText("».");
     }
     if (problem.empty()) return true;
+    Log(kLogError, problem);
+    if (silent_) Conclude(kExitFailed);
     window_.ShowMessage(problem, TMessageKind::kWarning);
     return false;
+}
+
+void TInstaller::Log(const char* label, const std::string& text) {
+    if (log_) log_->Write(label, text);
+}
+
+void TInstaller::Conclude(int exitCode) {
+    exitCode_ = exitCode;
+    if (exitCode == kExitInstalled)
+        Log(kLogDone);
+    else
+        Log(kLogFailed, std::to_string(exitCode));
 }
 
 std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind& kind) const {

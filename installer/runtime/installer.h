@@ -5,17 +5,22 @@
 // an unattended install runs the very same steps without one.
 //
 // A stub calls StartUp from its creation handler, then, when the user starts the install,
-// CheckInstall, its own lead-in, Install and its own ending (EndingMessage).
+// CheckInstall, its own lead-in, Install and its own ending (EndingMessage). The command line
+// (setup_arguments.h) is read by StartUp: /D= becomes the proposed folder and /LOG= starts the
+// install log; ExitCode tells the program's exit code.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "archive/archiver.h"
 #include "installer/record/install_record.h"
+#include "installer/runtime/install_log.h"
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
+#include "installer/runtime/setup_arguments.h"
 
 namespace parcelo::installer {
 
@@ -47,12 +52,18 @@ class TInstaller {
     // object. Connects the unpacker's progress events and its failure question to this object.
     TInstaller(TZipArchiver& unpacker, IInstallWindow& window, IInstallSystem& system);
 
-    // Start-up: opens the running setup program as its archive, extracts "parcelo.ini" into a
-    // private temporary folder, reads it, sets the name label, the caption "Setup: " + name,
-    // the description, the progress bar (0), the status "Распаковка файлов..." and the
-    // proposed folder. The profile and its folder are removed in every case. Raises what the
-    // engine and the platform raise, and std::runtime_error when no temporary folder can be
-    // made or the setup program carries no "parcelo.ini"; Ready() is then false.
+    // Without a window: no pause after the install, and an entry that asks for a password is
+    // left out as a failed one instead of asking.
+    void SetSilent(bool silent);
+
+    // Start-up: reads the command line (a wrong one raises std::runtime_error with
+    // ArgumentsMessage), starts the log of /LOG=, opens the running setup program as its
+    // archive, extracts "parcelo.ini" into a private temporary folder, reads it, sets the name
+    // label, the caption "Setup: " + name, the description, the progress bar (0), the status
+    // "Распаковка файлов..." and the proposed folder, or the folder of /D=. The profile and its
+    // folder are removed in every case. Raises what the engine and the platform raise (the
+    // log's file too), and std::runtime_error when no temporary folder can be made or the
+    // setup program carries no "parcelo.ini"; Ready() is then false.
     void StartUp();
     // True after a start-up that succeeded: only then may the install run.
     bool Ready() const { return ready_; }
@@ -62,13 +73,20 @@ class TInstaller {
     // path, or the program name cannot name a Start-menu group and a registry key.
     bool CheckInstall();
 
+    // The program's exit code so far (setup_arguments.h): kExitWrongUse after a failed start-up
+    // (kExitFailed when only the temporary folder was missing), kExitInstalled after an install
+    // of every file, kExitFailed otherwise (nothing installed yet, a failed install, files left
+    // out).
+    int ExitCode() const { return exitCode_; }
+
     // The install, between a stub's lead-in and its ending: busy cursor and folder box
     // disabled, extraction of every item into the folder text + separator, "parcelo.ini"
     // removed there, the uninstaller moved into the Windows folder, the Start-menu group with
     // a shortcut per program file and the uninstaller's, the uninstall entry, and a pause of
     // 999 ms. Leaves the busy cursor on for the stub's ending on success; gives the normal
     // cursor back on failure. Raises EInstallAborted after an Abort answer, and whatever the
-    // engine, the platform and the system raise; nothing is rolled back.
+    // engine, the platform and the system raise; nothing is rolled back. Everything it writes
+    // goes into the log, and the error that ended it.
     TInstallResult Install();
 
     // The ending's message: name + " успешно установлена!" (information) when everything was
@@ -84,6 +102,22 @@ class TInstaller {
                                  bool& cancel);
 
   private:
+    // The install's steps, after the checks; Install() adds the log and the exit code.
+    void InstallSteps(TInstallResult& result);
+    // Reads the command line and starts the log; raises for a wrong one.
+    void ReadArguments();
+    // Start-up after the command line: the profile and the window's texts.
+    void StartUpSteps();
+    // Writes one line into the log, when there is one.
+    void Log(const char* label, const std::string& text = std::string());
+    // The run ends with `exitCode`: kept, and said in the log.
+    void Conclude(int exitCode);
+    // Writes the registry value and logs it.
+    void WriteValue(const std::string& key, const TRegistryValue& value);
+    // Creates a shortcut and logs it.
+    void MakeShortcut(const std::string& target, const std::string& workingFolder,
+                      const std::string& linkFile);
+
     // The engine's failure question, asked through the window; records Ignore and Abort.
     void UnpackerProcessFileFailure(const std::string& fileName, const std::string& message,
                                     TZAAction& action);
@@ -100,6 +134,11 @@ class TInstaller {
     IInstallWindow& window_;
     IInstallSystem& system_;
     bool ready_ = false;
+    bool silent_ = false;
+    TSetupArguments arguments_;
+    std::unique_ptr<TInstallLog> log_;
+    int exitCode_ = kExitFailed;
+    std::string installFolder_;  // while Install runs: where the extracted files go
     // Bookkeeping of the running extraction.
     std::vector<std::string> extracted_;  // names whose extraction ended, in order
     std::vector<std::string> ignored_;    // names answered Ignore

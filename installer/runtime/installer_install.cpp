@@ -65,14 +65,30 @@ std::string NativeSeparators(std::string name) {
 }  // namespace
 
 TInstallResult TInstaller::Install() {
+    TInstallResult result;
+    try {
+        InstallSteps(result);
+    } catch (const std::exception& error) {
+        installFolder_.clear();
+        Log(kLogError, error.what());
+        Conclude(kExitFailed);
+        throw;
+    }
+    installFolder_.clear();
+    Conclude(result.notInstalled.empty() ? kExitInstalled : kExitFailed);
+    return result;
+}
+
+void TInstaller::InstallSteps(TInstallResult& result) {
     TBusyCursor busy(window_);
     window_.SetFolderEnabled(false);
     window_.ProcessMessages();
 
-    TInstallResult result;
     const std::string name = window_.ProgramName();
     result.installFolder = WithFinalSeparator(window_.FolderText());
     const std::string& folder = result.installFolder;
+    Log(kLogFolder, folder);
+    installFolder_ = folder;
     ExtractOwnArchive("*.*", folder);
     result.notInstalled = ignored_;
     window_.ProcessMessages();
@@ -97,6 +113,7 @@ TInstallResult TInstaller::Install() {
         const std::string target = windowsFolder + uninstallerName;
         system_.RemoveFile(target);
         result.uninstallerMoved = system_.MoveFileTo(folder + uninstallerFile, target);
+        if (result.uninstallerMoved) Log(kLogMoved, folder + uninstallerFile + " -> " + target);
         // Where the move failed the uninstaller stays, and works, in the install folder.
         result.uninstallerPath = result.uninstallerMoved ? target : folder + uninstallerFile;
     }
@@ -115,13 +132,23 @@ TInstallResult TInstaller::Install() {
         if (!result.programFiles.empty()) entry.displayIcon = folder + result.programFiles.front();
         entry.files = result.installedFiles;
         const std::string key = UninstallKey(name);
-        for (const TRegistryValue& value : UninstallEntryValues(entry))
-            system_.WriteRegistryValue(key, value);
+        for (const TRegistryValue& value : UninstallEntryValues(entry)) WriteValue(key, value);
     }
     window_.ProcessMessages();
-    system_.Sleep(999);
+    // The pause lets the user see the full progress bar; without a window nobody waits for it.
+    if (!silent_) system_.Sleep(999);
     busy.Keep();
-    return result;
+}
+
+void TInstaller::WriteValue(const std::string& key, const TRegistryValue& value) {
+    system_.WriteRegistryValue(key, value);
+    Log(kLogRegistry, "HKCU\\" + key + "\\" + value.name + " = " + RegistryValueText(value));
+}
+
+void TInstaller::MakeShortcut(const std::string& target, const std::string& workingFolder,
+                              const std::string& linkFile) {
+    system_.CreateShortcut(target, workingFolder, linkFile);
+    Log(kLogShortcut, linkFile + " -> " + target);
 }
 
 void TInstaller::createLink(const std::string& name, const TInstallResult& result) {
@@ -129,14 +156,13 @@ void TInstaller::createLink(const std::string& name, const TInstallResult& resul
     platform::CreateFolders(group);
     const std::string groupFolder = WithFinalSeparator(group);
     for (const std::string& file : result.programFiles)
-        system_.CreateShortcut(result.installFolder + file, result.installFolder,
-                               groupFolder + file + ".lnk");
+        MakeShortcut(result.installFolder + file, result.installFolder,
+                     groupFolder + file + ".lnk");
     if (!result.uninstallerPath.empty()) {
         const std::string link =
             groupFolder + builder::LocalText(kUninstallLinkPrefix) + name + ".lnk";
-        system_.CreateShortcut(result.uninstallerPath,
-                               std::string(platform::ExtractFilePath(result.uninstallerPath)),
-                               link);
+        MakeShortcut(result.uninstallerPath,
+                     std::string(platform::ExtractFilePath(result.uninstallerPath)), link);
     }
 }
 

@@ -29,12 +29,46 @@ class TProfileFolder {
 
 }  // namespace
 
+void TInstaller::ReadArguments() {
+    arguments_ = ParseSetupArguments(system_.CommandLine());
+    CheckSetupArguments(arguments_);
+    if (arguments_.logFile) {
+        try {
+            log_ = std::make_unique<TInstallLog>(*arguments_.logFile);
+        } catch (const std::exception&) {
+            // Wrong arguments are told first; a log that cannot be made is one of them.
+            if (arguments_.Valid()) throw;
+        }
+    }
+    Log(kLogSetup, system_.OwnExecutable());
+    if (!arguments_.Valid()) throw std::runtime_error(ArgumentsMessage(arguments_));
+}
+
 void TInstaller::StartUp() {
     ready_ = false;
+    log_.reset();
+    exitCode_ = kExitWrongUse;
+    try {
+        ReadArguments();
+        StartUpSteps();
+    } catch (const std::exception& error) {
+        Log(kLogError, error.what());
+        Conclude(exitCode_);
+        throw;
+    }
+    exitCode_ = kExitFailed;  // nothing installed yet
+    ready_ = true;
+}
+
+void TInstaller::StartUpSteps() {
+    // No temporary folder is the machine's fault, not the setup program's.
+    exitCode_ = kExitFailed;
     // A folder of this run's own, not the root of drive C: (not writable on current Windows;
     // two setups at once would read each other's profile; a user's own file would go).
     const std::string temp = system_.CreateTempFolder();
     if (temp.empty()) throw std::runtime_error(builder::LocalText(kNoTempFolder));
+    // From here on a failure means the setup program carries no readable distribution.
+    exitCode_ = kExitWrongUse;
     const TProfileFolder folder(temp);
     ExtractOwnArchive(kProfileName, folder.Folder());
     if (!platform::FileExists(folder.Profile()))
@@ -50,10 +84,12 @@ void TInstaller::StartUp() {
     window_.SetDescription(lines.Line(builder::kProfileDescriptionLine));
     window_.SetProgress(0);
     window_.SetStatus(builder::LocalText(kUnpackingFiles));
-    window_.SetFolderText(ProposedInstallFolder(ProgramsFolder(system_),
-                                                system_.KnownFolder(TKnownFolder::kSystemDrive),
-                                                window_.ProgramName()));
-    ready_ = true;
+    window_.SetFolderText(
+        arguments_.folder ? *arguments_.folder
+                          : ProposedInstallFolder(ProgramsFolder(system_),
+                                                  system_.KnownFolder(TKnownFolder::kSystemDrive),
+                                                  window_.ProgramName()));
+    Log(kLogProgram, window_.ProgramName());
 }
 
 }  // namespace parcelo::installer

@@ -48,6 +48,8 @@ std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry) {
         Text(record::kInstallLocationValue, entry.installFolder),
         Text("DistrDate", entry.distrDate),
         Text("Publisher", kMakerHost),
+        // What deployment tools run to remove the program without a question.
+        Text("QuietUninstallString", Quoted(entry.uninstallerPath) + " /S"),
         TRegistryValue{record::kInstalledFilesValue, TRegistryType::kMultiString,
                        record::FormatInstallRecord(entry.files), 0},
     };

@@ -27,7 +27,8 @@ std::string UninstallKey(const std::string& name);
 
 // The values in the order they are written: "DisplayName", "UninstallString" (the
 // uninstaller's path in double quotes), "InstallDate" (yyyyMMdd), "InstallLocation",
-// "DistrDate", "Publisher" (the maker's host name), then "InstalledFiles" (the install record),
+// "DistrDate", "Publisher" (the maker's host name), then "QuietUninstallString" (the quoted
+// path followed by " /S"), "InstalledFiles" (the install record),
 // "DisplayIcon" (quoted; left out without a program file), "EstimatedSize" (KiB of the
 // installed files, rounded up), "NoModify" and "NoRepair" (1).
 std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry);

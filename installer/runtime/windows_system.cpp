@@ -48,6 +48,21 @@ std::string TWindowsSystem::OwnExecutable() {
     }
 }
 
+std::string TWindowsSystem::CommandLine() {
+    // The wide line, converted without best-fit look-alikes: a folder named with a letter the
+    // code page lacks must not quietly become a folder of another name; "?" is refused instead.
+    const std::wstring line = GetCommandLineW();
+    if (line.empty()) return std::string();
+    const int length = static_cast<int>(line.size());
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, line.data(), length, nullptr,
+                                         0, "?", nullptr);
+    if (size <= 0) return std::string();
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, line.data(), length, text.data(), size, "?",
+                        nullptr);
+    return text;
+}
+
 std::string TWindowsSystem::CreateTempFolder() { return builder::CreateUniqueTempFolder(); }
 
 std::optional<std::string> TWindowsSystem::ShellFolder(const std::string& name) {

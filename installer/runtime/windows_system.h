@@ -9,6 +9,7 @@ namespace parcelo::installer {
 class TWindowsSystem : public IInstallSystem {
   public:
     std::string OwnExecutable() override;
+    std::string CommandLine() override;
     std::string CreateTempFolder() override;
     std::optional<std::string> ShellFolder(const std::string& name) override;
     std::string KnownFolder(TKnownFolder folder) override;

@@ -202,6 +202,9 @@ std::string AnsiToOem(std::string_view ansi) {
 
 std::string OemToAnsi(std::string_view oem) { return SingleByteToUtf8(oem, CurrentOemTable()); }
 
+// POSIX names are UTF-8 already.
+std::string AnsiToUtf8(std::string_view ansi) { return std::string(ansi); }
+
 std::string AnsiUpper(std::string_view ansi) { return MapCase(ansi, ToUpperCp); }
 
 std::string AnsiLower(std::string_view ansi) { return MapCase(ansi, ToLowerCp); }

@@ -58,6 +58,21 @@ std::string AnsiToOem(std::string_view ansi) { return ConvertBuffer(ansi, CharTo
 
 std::string OemToAnsi(std::string_view oem) { return ConvertBuffer(oem, OemToCharBuffA); }
 
+std::string AnsiToUtf8(std::string_view ansi) {
+    if (ansi.empty() || !Fits(ansi)) return std::string();
+    const int n = static_cast<int>(ansi.size());
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), n, nullptr, 0);
+    if (wideLength <= 0) return std::string();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), n, wide.data(), wideLength);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
 std::string AnsiUpper(std::string_view ansi) { return MapCase(ansi, CharUpperBuffA); }
 
 std::string AnsiLower(std::string_view ansi) { return MapCase(ansi, CharLowerBuffA); }

@@ -68,6 +68,7 @@ class TFakeInstallWindow : public installer::IInstallWindow {
 class TFakeInstallSystem : public installer::IInstallSystem {
   public:
     std::string executable;
+    std::string commandLine = "Setup.exe";
     std::string tempRoot;  // where CreateTempFolder makes its folders; empty: it fails
     std::map<std::string, std::optional<std::string>> shellFolders;
     std::map<installer::TKnownFolder, std::string> knownFolders;
@@ -87,6 +88,7 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     int slept = 0;
 
     std::string OwnExecutable() override { return executable; }
+    std::string CommandLine() override { return commandLine; }
     std::string CreateTempFolder() override {
         if (tempRoot.empty()) return std::string();
         const std::string folder =

@@ -5,21 +5,15 @@
 #include "installer/runtime/installer.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "builder/setup_system.h"
-#include "platform/search.h"
 #include "installer/runtime/install_texts.h"
-#include "installer/runtime/system_folders.h"
 #include "installer/runtime/uninstall_entry.h"
-#include "installer/runtime/unpacker.h"
-#include "tests/installer/fake_install.h"
-#include "tests/installer/setup_maker.h"
+#include "tests/installer/installer_fixture.h"
 
 namespace parcelo::installer {
 namespace {
@@ -27,77 +21,6 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TSetupSpec;
 using testing::WriteFileBytes;
-
-const std::string kSep(1, platform::PathDelimiter());
-
-std::string L(const char* utf8) { return builder::LocalText(utf8); }
-
-// Names in `folder` (files and folders, in the system's ANSI code page), sorted.
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    platform::TFileSearch search;
-    platform::TSearchRec rec;
-    for (bool found = search.First(WithFinalSeparator(folder) + "*", kZAAnyFile, rec); found;
-         found = search.Next(rec))
-        if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-uint32_t Crc(const std::string& bytes) {
-    return static_cast<uint32_t>(
-        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-class InstallerTest : public ::testing::Test {
-  protected:
-    InstallerTest() : installer_(unpacker_, window_, system_) {
-        ApplyUnpackerSettings(unpacker_);
-        system_.tempRoot = folder_ / "temp" + kSep;
-        platform::CreateFolders(system_.tempRoot);
-        programs_ = folder_ / "programs";
-        windows_ = folder_ / "windows";
-        platform::CreateFolders(programs_);
-        platform::CreateFolders(windows_);
-        system_.shellFolders["Programs"] = programs_;
-        system_.shellFolders["Fonts"] = windows_ + kSep + "Fonts";
-        system_.knownFolders[TKnownFolder::kSystemDrive] = "C:\\";
-    }
-
-    // Makes the setup program of `spec` the running one and runs start-up.
-    void StartUp(const TSetupSpec& spec) {
-        system_.executable = testing::MakeSetup(folder_, spec);
-        installer_.StartUp();
-    }
-    // Start-up, then the install into `folder` (the folder text as typed).
-    TInstallResult Install(const TSetupSpec& spec, const std::string& folder) {
-        StartUp(spec);
-        window_.folder = folder;
-        EXPECT_TRUE(installer_.CheckInstall());
-        return installer_.Install();
-    }
-    std::string InstallFolder() const { return folder_ / "app" + kSep; }
-    std::string Group(const std::string& name = "Demo") const { return programs_ + kSep + name; }
-
-    // The registry values written, in order, as "name=text" (numbers in decimal).
-    std::vector<std::string> RegistryNames() const {
-        std::vector<std::string> names;
-        for (const auto& written : system_.registry) names.push_back(written.value.name);
-        return names;
-    }
-    const TRegistryValue* Value(const std::string& name) const {
-        for (const auto& written : system_.registry)
-            if (written.value.name == name) return &written.value;
-        return nullptr;
-    }
-
-    testing::TTempFolder folder_;
-    TZipArchiver unpacker_{kUnpackerName};
-    testing::TFakeInstallWindow window_;
-    testing::TFakeInstallSystem system_;
-    TInstaller installer_;
-    std::string programs_, windows_;
-};
 
 // ---- Start-up ----
 
@@ -251,14 +174,6 @@ TEST_F(InstallerTest, FolderTextMustBeAFullPath) {
 
 // ---- The install ----
 
-TSetupSpec DemoSpec() {
-    TSetupSpec spec;
-    spec.files = {{"prog.exe", "program one"},
-                  {"tool.exe", std::string(5000, 't')},
-                  {"readme.txt", "read me"}};
-    return spec;
-}
-
 TEST_F(InstallerTest, FolderTextWithAndWithoutFinalSeparatorInstallsAlike) {
     for (const bool withSeparator : {false, true}) {
         SCOPED_TRACE(withSeparator);
@@ -314,22 +229,24 @@ TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
     window_.folder = InstallFolder();
     installer_.Install();
 
-    EXPECT_EQ(RegistryNames(), (std::vector<std::string>{
-                                   "DisplayName", "UninstallString", "InstallDate",
-                                   "InstallLocation", "DistrDate", "Publisher", "InstalledFiles",
-                                   "DisplayIcon", "EstimatedSize", "NoModify", "NoRepair"}));
+    EXPECT_EQ(RegistryNames(),
+              (std::vector<std::string>{"DisplayName", "UninstallString", "InstallDate",
+                                        "InstallLocation", "DistrDate", "Publisher",
+                                        "QuietUninstallString", "InstalledFiles", "DisplayIcon",
+                                        "EstimatedSize", "NoModify", "NoRepair"}));
     for (const auto& written : system_.registry)
         EXPECT_EQ(written.key, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo");
     const std::string uninstaller = windows_ + kSep + "unistallDemo.exe";
     EXPECT_EQ(Value("DisplayName")->text, "Demo");
     EXPECT_EQ(Value("UninstallString")->text, "\"" + uninstaller + "\"");
+    EXPECT_EQ(Value("QuietUninstallString")->text, "\"" + uninstaller + "\" /S");
     EXPECT_EQ(Value("InstallDate")->text, "20240201");
     EXPECT_EQ(Value("InstallLocation")->text, InstallFolder());
     EXPECT_EQ(Value("DistrDate")->text, "05.11.2023");
     EXPECT_EQ(Value("Publisher")->text, "parcelo.example");
     EXPECT_EQ(Value("DisplayIcon")->text, "\"" + InstallFolder() + "prog.exe\"");
     for (const char* name : {"DisplayName", "UninstallString", "InstallDate", "InstallLocation",
-                             "DistrDate", "Publisher", "DisplayIcon"})
+                             "DistrDate", "Publisher", "QuietUninstallString", "DisplayIcon"})
         EXPECT_EQ(Value(name)->type, TRegistryType::kString) << name;
     EXPECT_EQ(Value("EstimatedSize")->type, TRegistryType::kDword);
     EXPECT_EQ(Value("EstimatedSize")->number, 5u);  // 11 + 5000 + 7 bytes, rounded up

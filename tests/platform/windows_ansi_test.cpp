@@ -48,6 +48,7 @@ TEST(WindowsAnsi, TextsToThePageAndBack) {
         EXPECT_EQ(text.FirstLost, "");
         EXPECT_EQ(WindowsAnsiToAnsi(c.cp1251), ansi);
         EXPECT_EQ(Utf8ToAnsi(c.utf8), std::optional<std::string>(ansi));
+        EXPECT_EQ(AnsiToUtf8(ansi), c.utf8);
     }
 }
 

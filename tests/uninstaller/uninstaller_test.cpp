@@ -9,14 +9,18 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "archive/codec/crc32.h"
 #include "installer/shell/shell_services.h"
+#include "platform/paths.h"
 #include "tests/shell/scratch_folder.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/files.h"
 #include "ui/text.h"
+#include "uninstaller/arguments.h"
 
 namespace parcelo::uninstaller {
 namespace {
@@ -143,6 +147,16 @@ class UninstallerTest : public ::testing::Test {
         TDialogUi ui(dialogs_);
         TUninstaller uninstaller(kName, ui);
         return uninstaller.Run();
+    }
+
+    // The built uninstaller copied to `relative` below the test's folder, its folder made;
+    // empty when it is not built.
+    std::string PlaceRealProgram(const std::string& relative) const {
+        const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
+        const std::string program = root_ + relative;
+        CreateDirectoryA(std::string(platform::ExtractFilePath(program)).c_str(), nullptr);
+        if (!Exists(built) || !CopyFileA(built.c_str(), program.c_str(), FALSE)) return {};
+        return program;
     }
 
     std::string LastMessage() const {
@@ -344,6 +358,70 @@ TEST_F(UninstallerTest, LinksAreNeverFollowed) {
     RemoveDirectoryA((app_ + "data").c_str());
 }
 
+TEST_F(UninstallerTest, WithoutAWindowNothingIsAskedAndTheExitCodeCountsWhatRecordedStays) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, kExitRemoved},
+        // The user's own things keep the folder and the group; everything recorded is gone.
+        {"a file of the user's",
+         [this] {
+             WriteFileBytes(app_ + "mine.doc", "mine");
+             WriteFileBytes(group_ + "mine.lnk", "mine");
+         },
+         kExitRemoved},
+        {"a recorded file already gone", [this] { DeleteFileA((app_ + "tool.exe").c_str()); },
+         kExitRemoved},
+        {"a recorded file changed",
+         [this] { WriteFileBytes(app_ + "readme.txt", "read me, edited"); }, kExitKept},
+        {"no entry in the registry", [] { RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str()); },
+         kExitKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh install for each case.
+        TearDown();
+        std::filesystem::remove_all(app_);
+        std::filesystem::remove_all(programs_);
+        record_.clear();
+        SetUp();
+        c.change();
+        TSilentUi silent;
+        TUninstaller uninstaller(kName, silent);
+        const TUninstallResult result = uninstaller.Run();
+        EXPECT_EQ(result.ExitCode(), c.exitCode);
+        EXPECT_EQ(Exists(app_ + "prog.exe"), result.outcome == TOutcome::kRefused);
+        EXPECT_TRUE(dialogs_.messages.empty());
+    }
+}
+
+TEST(UninstallArgumentsTest, OnlySIsKnown) {
+    struct Case {
+        const char* line;
+        bool silent;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"unistallDemo.exe", false, ""},
+        {"\"C:\\windows\\unistall My Demo.exe\" /S", true, ""},
+        {"C:\\windows\\unistallDemo.exe /s", true, ""},
+        {"unistallDemo.exe \"/S\" \"\"", true, ""},
+        {"unistallDemo.exe /S /X", true, "/X"},
+        {"unistallDemo.exe /Q /S", true, "/Q"},
+        {"unistallDemo.exe \"a b\"", false, "\"a b\""},
+        {"unistallDemo.exe /SILENT", false, "/SILENT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TUninstallArguments arguments = ParseUninstallArguments(c.line);
+        EXPECT_EQ(arguments.silent, c.silent);
+        EXPECT_EQ(arguments.unknown, c.unknown);
+    }
+}
+
 // --- the real program ----------------------------------------------------------------------
 
 // One message box the program showed: its caption and text (UTF-8).
@@ -373,15 +451,16 @@ HWND FindDialogOf(DWORD pid) {
     return search.found;
 }
 
-// Starts `program` (no arguments), answers each message box it shows with the next of
+// Starts `program` with `arguments`, answers each message box it shows with the next of
 // `answers` and returns the boxes seen; `exitCode` gets the program's exit code.
 std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> answers,
-                                 DWORD& exitCode) {
+                                 DWORD& exitCode, const std::string& arguments = "") {
     std::vector<ShownBox> shown;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    std::string line = "\"" + program + "\" " + arguments;
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
         ADD_FAILURE() << "cannot start " << program;
         return shown;
@@ -462,17 +541,14 @@ bool TakeBackDeletionAtRestart(const std::string& file) {
 }
 
 TEST_F(UninstallerTest, TheRealProgramRemovesTheInstallAndSchedulesItsOwnDeletion) {
-    const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
-    if (!Exists(built)) GTEST_SKIP() << "no " << built;
-    ASSERT_TRUE(CreateDirectoryA((root_ + "Windows").c_str(), nullptr));
-    const std::string program = root_ + "Windows\\unistall" + kName + ".exe";
-    ASSERT_TRUE(CopyFileA(built.c_str(), program.c_str(), FALSE));
+    const std::string program = PlaceRealProgram("Windows\\unistall" + std::string(kName) + ".exe");
+    if (program.empty()) GTEST_SKIP() << "the uninstaller is not built";
     WriteFileBytes(app_ + "readme.txt", "read me, edited");
 
     DWORD exitCode = 0;
     const std::vector<ShownBox> shown = RunProgram(program, {IDYES, IDOK}, exitCode);
     const bool scheduled = TakeBackDeletionAtRestart(program);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitKept));  // the changed file stays
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, std::string("Удаление ") + kName);
     EXPECT_NE(shown[0].text.find("Удалить программу «ParceloUniTest»"), std::string::npos)
@@ -486,11 +562,36 @@ TEST_F(UninstallerTest, TheRealProgramRemovesTheInstallAndSchedulesItsOwnDeletio
     EXPECT_TRUE(Exists(program));  // a running program cannot delete its file: at restart
 }
 
+TEST_F(UninstallerTest, TheRealProgramWithSAsksNothingAndAnswersByItsExitCode) {
+    const std::string program = PlaceRealProgram("Windows\\unistall" + std::string(kName) + ".exe");
+    if (program.empty()) GTEST_SKIP() << "the uninstaller is not built";
+
+    // Wrong arguments: without /S a box lists the switch; with it, nothing is shown. Both
+    // touch nothing.
+    DWORD exitCode = 0;
+    std::vector<ShownBox> shown = RunProgram(program, {IDOK}, exitCode, "/X");
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitWrongUse));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("Неизвестный параметр «/X»"), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find("/S — "), std::string::npos) << shown[0].text;
+    shown = RunProgram(program, {}, exitCode, "/S /X");
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitWrongUse));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(Exists(app_ + "prog.exe"));
+    EXPECT_TRUE(KeyExists());
+
+    shown = RunProgram(program, {}, exitCode, "/S");
+    TakeBackDeletionAtRestart(program);
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitRemoved));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(Exists(app_));
+    EXPECT_FALSE(Exists(group_));
+    EXPECT_FALSE(KeyExists());
+}
+
 TEST_F(UninstallerTest, TheRealProgramUnderAnotherNameRefusesToRun) {
-    const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
-    if (!Exists(built)) GTEST_SKIP() << "no " << built;
-    const std::string program = root_ + "uninstall" + kName + ".exe";
-    ASSERT_TRUE(CopyFileA(built.c_str(), program.c_str(), FALSE));
+    const std::string program = PlaceRealProgram("uninstall" + std::string(kName) + ".exe");
+    if (program.empty()) GTEST_SKIP() << "the uninstaller is not built";
     DWORD exitCode = 0;
     const std::vector<ShownBox> shown = RunProgram(program, {IDOK}, exitCode);
     EXPECT_EQ(exitCode, 1u);

@@ -1,0 +1,48 @@
+#include "installer/runtime/install_log.h"
+
+#include "builder/setup_system.h"
+#include "platform/codepage.h"
+
+namespace parcelo::installer {
+
+TInstallLog::TInstallLog(const std::string& path) {
+    // Made empty first, then held open for writing alone so that a script can follow it.
+    platform::TFileStream(path, platform::fmCreate);
+    file_.emplace(path, platform::fmOpenWrite | platform::fmShareDenyWrite);
+}
+
+void TInstallLog::Write(const char* label, const std::string& text) noexcept {
+    if (!file_) return;
+    try {
+        std::string line = label + platform::AnsiToUtf8(text);
+        for (char& c : line)
+            if (c == '\r' || c == '\n') c = ' ';
+        line += "\r\n";
+        if (file_->Write(line.data(), line.size()) != line.size()) file_.reset();
+    } catch (...) {
+        file_.reset();
+    }
+}
+
+std::string RegistryValueText(const TRegistryValue& value) {
+    switch (value.type) {
+        case TRegistryType::kString:
+            return value.text;
+        case TRegistryType::kDword:
+            return std::to_string(value.number);
+        case TRegistryType::kMultiString: {
+            // The registry's form: each string ended by NUL, then one more NUL.
+            size_t strings = 0;
+            size_t at = 0;
+            while (at < value.text.size() && value.text[at] != '\0') {
+                ++strings;
+                at = value.text.find('\0', at);
+                at = at == std::string::npos ? value.text.size() : at + 1;
+            }
+            return builder::LocalText("список строк: ") + std::to_string(strings);
+        }
+    }
+    return std::string();
+}
+
+}  // namespace parcelo::installer
