@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "archive/byte_cursor.h"
+#include "archive/format/byte_cursor.h"
 
 namespace parcelo::skin {
 namespace {
