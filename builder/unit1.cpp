@@ -1,5 +1,7 @@
 #include "builder/unit1.h"
 
+#include <cstdint>
+
 #include "builder/file_row.h"
 #include "builder/profile.h"
 #include "builder/setup_assembly.h"
@@ -156,18 +158,32 @@ std::string TForm1::SelectedStubFile() const {
 
 void TForm1::AddFileRow(const std::string& path) {
     const FileColumns columns = SplitFilePath(path);
-    int image = -1;
-    if (HICON icon = shell::AssociatedIcon(path)) {
-        image = ImageList2.AddIcon(icon);
-        DestroyIcon(icon);  // the image list holds its own copy
-    }
-    const std::string size = FormatSizeText(ui::FindFileSize(path), SystemDecimalSeparator());
+    const std::int64_t bytes = ui::FindFileSize(path);
+    const int image = icons_.ImageFor(path, bytes >= 0);
+    const std::string size = FormatSizeText(bytes, SystemDecimalSeparator());
     ListView1.AddRow({ui::FromAnsi(columns.name), ui::FromAnsi(columns.folder), size}, image);
+}
+
+void TForm1::AddFileRows(const std::vector<std::string>& paths, bool toAnsi) {
+    // A nested run (Create Setup pumps messages) must not end the busy cursor of its caller.
+    struct Busy {
+        TForm1& form;
+        const bool wasBusy;
+        Busy(TForm1& f) : form(f), wasBusy(f.App().BusyCursor()) {
+            form.App().SetBusyCursor(true);
+            form.ListView1.BeginUpdate();
+        }
+        ~Busy() {
+            form.ListView1.EndUpdate();
+            form.App().SetBusyCursor(wasBusy);
+        }
+    } busy(*this);
+    for (const std::string& path : paths) AddFileRow(toAnsi ? ui::ToAnsi(path) : path);
 }
 
 void TForm1::Button6Click() {
     if (!OpenDialog1.Execute(App(), Handle())) return;
-    for (const std::string& file : OpenDialog1.files) AddFileRow(ui::ToAnsi(file));
+    AddFileRows(OpenDialog1.files, true);
 }
 
 void TForm1::Button7Click() { ListView1.Clear(); }
@@ -190,6 +206,7 @@ void TForm1::Button2Click() {
     if (!OpenDialog2.Execute(App(), Handle())) return;
     Memo1.Clear();
     ImageList2.Clear();
+    icons_.Clear();
     ListView1.Clear();
     const Profile profile = ProfileFromLines(ReadProfileLines(ui::ToAnsi(OpenDialog2.fileName)));
     Edit1.SetText(ui::FromAnsi(profile.name));
@@ -198,7 +215,7 @@ void TForm1::Button2Click() {
     for (const std::string& line : profile.descriptionLines)
         description.push_back(ui::FromAnsi(line));
     Memo1.SetLines(description);
-    for (const std::string& file : profile.files) AddFileRow(file);
+    AddFileRows(profile.files, false);
 }
 
 bool TForm1::DataComplete(const char* warning) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
+#include "builder/file_icons.h"
 #include "builder/setup_assembly.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
@@ -86,6 +87,9 @@ class TForm1 : public ui::Form, private ISetupWindow {
     void ConnectHandlers();
     // Adds one row of the file list for `path` (ANSI): name, folder, size text and icon.
     void AddFileRow(const std::string& path);
+    // Adds a row for each of `paths` (ANSI or UTF-8, as `toAnsi` says) under the busy cursor,
+    // drawing the list once at the end.
+    void AddFileRows(const std::vector<std::string>& paths, bool toAnsi);
     // False (after the warning box) when the name, the description or the file list is empty.
     bool DataComplete(const char* warning);
     // What Create Setup builds, read once from the controls: the setup program `setupPath`
@@ -103,6 +107,7 @@ class TForm1 : public ui::Form, private ISetupWindow {
 
     std::string builderFolder_;
     std::vector<std::string> stubFiles_;  // real file of each ComboBox1 item, same order
+    TFileIcons icons_{ImageList2};
 };
 
 }  // namespace parcelo::builder

@@ -178,6 +178,75 @@ TEST_F(BuilderWindowTest, AddedProgramShowsItsOwnIcon) {
     EXPECT_EQ(form->ImageList2.Count(), 1);
 }
 
+TEST_F(BuilderWindowTest, IconsAreAskedForOncePerFileTypeWhileProgramsKeepTheirOwn) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string one = folder_ / "one.exe", two = folder_ / "two.exe";
+    ASSERT_TRUE(CopyFileA(self, one.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(self, two.c_str(), FALSE));
+    auto form = MakeForm();
+    AddFiles(*form, {MakeFile("a.txt"), one, MakeFile("b.txt"), two, MakeFile("C.TXT")});
+    const ui::ListView& list = form->ListView1;
+    EXPECT_GE(list.ImageIndex(0), 0);
+    EXPECT_EQ(list.ImageIndex(2), list.ImageIndex(0));
+    EXPECT_EQ(list.ImageIndex(4), list.ImageIndex(0));
+    EXPECT_GE(list.ImageIndex(1), 0);
+    EXPECT_GE(list.ImageIndex(3), 0);
+    EXPECT_NE(list.ImageIndex(1), list.ImageIndex(3));
+    EXPECT_EQ(form->ImageList2.Count(), 3);
+    EXPECT_FALSE(app_.BusyCursor());
+}
+
+TEST_F(BuilderWindowTest, RowsTheShellCannotTakeShowThePlainDocumentIcon) {
+    // A file at the end of a 300-character path (the shell's ANSI call never returned for
+    // one under Wine), a file that is gone, and the lines of a binary file opened by mistake.
+    std::wstring longPath = L"\\\\?\\" + ui::AnsiToWide(folder_.Path());
+    for (int i = 0; i < 3; ++i) {
+        longPath += std::wstring(90, static_cast<wchar_t>(L'a' + i)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(longPath.c_str(), nullptr));
+    }
+    longPath += L"file.txt";
+    CloseHandle(CreateFileW(longPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    const std::string longFile = ui::WideToAnsi(longPath.substr(4));
+    ASSERT_GE(longFile.size(), 300u);
+    const std::string profile = folder_ / "odd.pcl";
+    WriteBytes(profile, "Name\r\n0\r\n\r\n\r\n\r\n\r\nText\r\n" + longFile + "\r\n" +
+                            folder_ / "gone.txt" + "\r\nMZ\x90\x02\x03\x01\xFF*?\xFE<>|\r\n" +
+                            std::string(5000, '\x07') + "\r\n");
+
+    auto form = MakeForm();
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(profile)}});
+    form->Button2.Click();
+    ASSERT_EQ(form->ListView1.RowCount(), 4);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    const int generic = form->ListView1.ImageIndex(0);
+    EXPECT_GE(generic, 0);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(form->ListView1.ImageIndex(row), generic) << row;
+    EXPECT_EQ(form->ImageList2.Count(), 1);
+}
+
+TEST_F(BuilderWindowTest, ThreeThousandLongNamesFromTheDialogMakeThreeThousandRows) {
+    // In thirty folders: Wine makes a file slower the more its folder holds.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "many" + std::to_string(i / 100);
+        if (i % 100 == 0) platform::CreateFolders(folder_ / folder);
+        std::string name = "Файл " + std::to_string(100000 + i) + " ";
+        while (name.size() < 150) name += "длинное имя ";
+        paths.push_back(MakeFile(folder + "\\" + name + ".txt", 10));
+    }
+    auto form = MakeForm();
+    AddFiles(*form, paths);
+    ASSERT_EQ(form->ListView1.RowCount(), 3000);
+    for (int row : {0, 1234, 2999}) {
+        EXPECT_EQ(form->ListView1.Cell(row, 1) + form->ListView1.Cell(row, 0),
+                  ui::FromAnsi(paths[static_cast<size_t>(row)]));
+        EXPECT_EQ(form->ListView1.Cell(row, 2), SizeText("0.01 Кб"));
+    }
+    EXPECT_EQ(form->ImageList2.Count(), 1);  // one file type, one icon
+    EXPECT_FALSE(app_.BusyCursor());
+}
+
 TEST_F(BuilderWindowTest, OnlyTheDeleteKeyRemovesTheSelectedRow) {
     auto form = MakeForm();
     AddFiles(*form, {MakeFile("a.txt"), MakeFile("b.txt"), MakeFile("c.txt")});
