@@ -8,8 +8,8 @@
 #include <clocale>
 #include <string>
 
-#include "archive/errors.h"
-#include "archive/memory_stream.h"
+#include "archive/core/errors.h"
+#include "archive/streams/memory_stream.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
