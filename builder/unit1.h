@@ -5,6 +5,7 @@
 // controls and call the plain profile, text and shell functions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,17 @@ class TForm1 : public ui::Form, private ISetupWindow {
     void AddFileRows(const std::vector<std::string>& paths, bool toAnsi);
     // False (after the warning box) when the name, the description or the file list is empty.
     bool DataComplete(const char* warning);
+    // A message box with the window's caption, a warning icon and no owner.
+    void ShowWarning(const std::string& text);
+    // The chosen installer stub's full path (ANSI), "" when none is chosen.
+    std::string ChosenStubPath() const;
+    // The warning (UTF-8) when the installer stub `stubPath` (none: "") or, with the
+    // uninstaller, "unistall.dll" next to the builder is missing or no Windows program.
+    std::optional<std::string> SetupFilesProblem(const std::string& stubPath,
+                                                 bool withUninstaller) const;
     // What Create Setup builds, read once from the controls: the setup program `setupPath`
-    // (ANSI), the profile saved beside the builder, the chosen stub and the rows.
+    // (ANSI), the profile saved beside the builder (beside the setup program when the
+    // builder's folder cannot be written), the chosen stub and the rows.
     TSetupJob SnapshotSetupJob(const std::string& setupPath) const;
     // The idle look after Create Setup: caption "Parcelo", Button4 enabled, normal cursor,
     // progress bar hidden.

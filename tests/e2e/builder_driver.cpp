@@ -13,6 +13,10 @@
 //
 // Create Setup instead: opens WORK_FOLDER\demo.pcl, makes out\Setup1.exe (screenshots "running"
 // while it works and "done" of the success message) and out\Setup2.exe, then exits.
+//
+//   builder_driver PARCELO_EXE WORK_FOLDER setup-once
+//
+// The same with out\Setup1.exe alone and no screenshots.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -287,7 +291,7 @@ void CreateSetup(HWND form, const std::wstring& setup, bool screenshots) {
         (IsWindowVisible(bar) ? L"visible" : L"hidden"));
 }
 
-void RunCreateSetup(const std::wstring& builder) {
+void RunCreateSetup(const std::wstring& builder, bool twice) {
     PROCESS_INFORMATION pi{};
     HWND form = StartBuilder(builder, pi);
     HWND list = FindChild(form, WC_LISTVIEWW, [](HWND) { return true; });
@@ -299,22 +303,23 @@ void RunCreateSetup(const std::wstring& builder) {
     WaitFor(L"the opened rows", [&] { return Rows(list) > 0; });
     Log(L"opened: rows " + std::to_wstring(Rows(list)));
 
-    CreateSetup(form, L"Setup1", true);
-    CreateSetup(form, L"Setup2", false);  // a second run in the same builder
+    CreateSetup(form, L"Setup1", twice);
+    if (twice) CreateSetup(form, L"Setup2", false);  // a second run in the same builder
     ExitBuilder(form, pi);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool setup = argc == 4 && std::wstring(argv[3]) == L"setup";
+    const std::wstring mode = argc == 4 ? argv[3] : L"";
+    const bool setup = mode == L"setup" || mode == L"setup-once";
     if (argc != 3 && !setup) return 2;
     work = argv[2];
     logFile = _wfopen((work + L"driver.log").c_str(), L"wb");  // plain LF line ends
     if (!logFile) return 2;
     try {
         if (setup) {
-            RunCreateSetup(argv[1]);
+            RunCreateSetup(argv[1], mode == L"setup");
         } else {
             Run(argv[1]);
         }
