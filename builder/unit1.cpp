@@ -96,6 +96,7 @@ void TForm1::CreateControls() {
     Button5.Create(*this, Rect{kColumnLeft, 390, kColumnWidth, kButtonHeight}, "Выход");
     SetDefaultButton(Button4);
     SetCancelButton(Button5);
+    SetActiveControl(Edit1);
 }
 
 void TForm1::SetUpDialogs() {

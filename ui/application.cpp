@@ -37,7 +37,9 @@ void Application::ProcessMessages() {
 
 void Application::Dispatch(MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && Form::FromHandle(root) && IsDialogMessageW(root, &msg)) return;
+    if (Form* form = root ? Form::FromHandle(root) : nullptr) {
+        if (form->HandleKey(msg) || IsDialogMessageW(root, &msg)) return;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }

@@ -49,7 +49,8 @@ class Application {
     void FormDestroyed(Form& form);
 
   private:
-    // Hands `msg` to the dialog keyboard interface of our form under it, else dispatches it.
+    // Hands `msg` to the keyboard handling of our form under it (its own, then the dialog
+    // keyboard interface for the arrows and the rest), else dispatches it.
     void Dispatch(MSG& msg);
 
     HINSTANCE instance_;

@@ -86,10 +86,15 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case DM_GETDEFID:
+        case WM_NEXTDLGCTL:
             // Asked by the dialog keyboard interface and by edit boxes: the form knows.
             if (hostForm_->ClientHandle() != hwnd)
                 return SendMessageW(hostForm_->ClientHandle(), message, wParam, lParam);
             break;
+        case WM_CLOSE:
+            // Only the form closes (Form handles its own WM_CLOSE): a page is never closed by a
+            // child, such as a multi-line edit box on Esc.
+            return 0;
         case WM_MOUSEMOVE:
             MouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             return 0;

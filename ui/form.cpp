@@ -7,6 +7,7 @@
 #include "ui/button.h"
 #include "ui/cursors.h"
 #include "ui/region.h"
+#include "ui/tab_order.h"
 #include "ui/text.h"
 
 namespace parcelo::ui {
@@ -104,6 +105,8 @@ void Form::SetDefaultButton(Button& button) {
 
 void Form::SetCancelButton(Button& button) { cancelButton_ = &button; }
 
+void Form::SetActiveControl(Control& control) { activeControl_ = &control; }
+
 void Form::SetShowHint(bool show) {
     showHint_ = show;
     if (tooltip_) SendMessageW(tooltip_, TTM_ACTIVATE, show, 0);
@@ -138,6 +141,11 @@ void Form::SetRegion(Region&& region) { SetWindowRgn(Handle(), region.Release(),
 
 void Form::Show() {
     ShowWindow(Handle(), SW_SHOWNORMAL);
+    // Activation has placed the focus; without it (no window manager) place it here.
+    HWND focus = GetFocus();
+    if (focus != Handle() && !IsChild(Handle(), focus)) {
+        if (HWND first = FocusOnActivation()) SetFocus(first);
+    }
     UpdateWindow(Handle());
 }
 
@@ -161,6 +169,68 @@ void Form::Fire(const std::function<void()>& handler) {
 
 void Form::PressButton(Button* button) {
     if (button && button->Visible() && button->Enabled()) button->Click();
+}
+
+HWND Form::FocusOnActivation() const {
+    if (lastFocus_ && IsWindow(lastFocus_)) return lastFocus_;
+    if (activeControl_ && activeControl_->Handle() && IsTabStop(Handle(), activeControl_->Handle()))
+        return activeControl_->Handle();
+    return NextTabStop(Handle(), nullptr, false);
+}
+
+namespace {
+
+bool HasClass(HWND window, const wchar_t* name) {
+    wchar_t actual[32];
+    return GetClassNameW(window, actual, 32) && lstrcmpiW(actual, name) == 0;
+}
+
+// An open drop-down list at or around `window` keeps Esc and Enter: they close the list.
+bool DropDownOpen(HWND window) {
+    for (HWND w = window; w; w = GetParent(w))
+        if (HasClass(w, L"ComboBox")) return SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+    return false;
+}
+
+// A multi-line edit box the user types into, which takes Enter as a new line.
+bool TakesEnter(HWND window) {
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    return HasClass(window, L"Edit") && (style & ES_MULTILINE) && (style & ES_WANTRETURN) &&
+           !(style & ES_READONLY);
+}
+
+}  // namespace
+
+bool Form::HandleKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN) return false;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    if (ctrl || alt) return false;
+    switch (msg.wParam) {
+        case VK_ESCAPE:
+            if (DropDownOpen(msg.hwnd)) return false;
+            // Never passed on: a multi-line edit box would send "close" to its page.
+            PressButton(cancelButton_);
+            return true;
+        case VK_RETURN: {
+            if (DropDownOpen(msg.hwnd) || TakesEnter(msg.hwnd)) return false;
+            auto* focused = dynamic_cast<Button*>(Control::FromHandle(msg.hwnd));
+            PressButton(focused ? focused : defaultButton_);
+            return true;
+        }
+        case VK_TAB:
+            SelectNext(msg.hwnd, GetKeyState(VK_SHIFT) < 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Form::SelectNext(HWND from, bool backward) {
+    HWND next = NextTabStop(Handle(), from, backward);
+    if (!next) return;
+    SetFocus(next);
+    // As in dialog boxes, an edit box reached by Tab has its whole text selected.
+    if (HasClass(next, L"Edit")) SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -190,11 +260,18 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
                 if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-            } else if (lastFocus_ && IsWindow(lastFocus_)) {
-                SetFocus(lastFocus_);
+            } else if (HWND focus = FocusOnActivation()) {
+                SetFocus(focus);
                 return 0;
             }
             break;
+        case WM_NEXTDLGCTL:
+            // Sent by multi-line edit boxes on Tab (through their page) and by dialog code.
+            if (LOWORD(lParam))
+                SetFocus(reinterpret_cast<HWND>(wParam));
+            else
+                SelectNext(GetFocus(), wParam != 0);
+            return 0;
         default:
             break;
     }

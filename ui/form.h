@@ -5,6 +5,12 @@
 // Event handlers run through Fire(): an exception that leaves a handler goes to the
 // application's error box, and a close request made while a handler runs (for example while
 // it pumps messages) is carried out only when the outermost handler has returned.
+//
+// The keyboard works the same in every form, whatever control has the focus: Esc presses the
+// cancel button, Enter the default button (a focused push button presses itself, and a
+// multi-line box the user types into takes Enter as a new line), Tab and Shift+Tab go to the
+// next and previous control in tab order (ui/tab_order.h), out of multi-line boxes too. Only
+// an open drop-down list keeps Esc and Enter for itself.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +27,7 @@
 namespace parcelo::ui {
 
 class Button;
+class Control;
 class Region;
 
 enum class BorderStyle {
@@ -50,6 +57,9 @@ class Form : public Container {
     // Enter presses `button` (unless another button has the focus); Esc presses the cancel one.
     void SetDefaultButton(Button& button);
     void SetCancelButton(Button& button);
+    // The control that has the focus when the window is first shown (default: the first one
+    // in tab order).
+    void SetActiveControl(Control& control);
     // Tool tips of the controls that have a hint.
     void SetShowHint(bool show);
     void AddHint(HWND toolParent, UINT_PTR toolId, const RECT* area, const std::string& text);
@@ -63,6 +73,12 @@ class Form : public Container {
     void Close();
     bool ClosePending() const { return closePending_; }
     bool HandlerRunning() const { return handlerDepth_ > 0; }
+
+    // Handles Esc, Enter and Tab for the control `msg.hwnd` of this form as told above; true
+    // when the key was used (the message loop then does not pass it on).
+    bool HandleKey(const MSG& msg);
+    // Moves the focus to the next (or previous) tab stop after `from`.
+    void SelectNext(HWND from, bool backward);
 
     // Runs an event handler (see above).
     void Fire(const std::function<void()>& handler);
@@ -90,6 +106,8 @@ class Form : public Container {
 
   private:
     void PressButton(Button* button);
+    // The window that takes the focus when the form is activated.
+    HWND FocusOnActivation() const;
 
     Application& app_;
     std::unique_ptr<Font> defaultFont_;
@@ -97,6 +115,7 @@ class Form : public Container {
     Button* cancelButton_ = nullptr;
     HWND tooltip_ = nullptr;
     bool showHint_ = false;
+    Control* activeControl_ = nullptr;
     HWND lastFocus_ = nullptr;  // focus kept while the window is inactive
     int handlerDepth_ = 0;
     bool closePending_ = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/builder/setup_reader.h"
 #include "ui/application.h"
 #include "ui/text.h"
+#include "ui/keys.h"
 #include "ui/scripted_dialogs.h"
 
 namespace parcelo::builder {
@@ -28,6 +30,8 @@ namespace {
 
 constexpr char kSaveWarning[] =
     "Сохранение дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
+constexpr char kSetupWarning[] =
+    "Создание дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -376,10 +380,124 @@ TEST_F(BuilderWindowTest, ExitClosesTheWindow) {
     EXPECT_EQ(form->Handle(), nullptr);
 }
 
+// ---- The keyboard ----
+
+class BuilderKeysTest : public BuilderWindowTest {
+  protected:
+    BuilderKeysTest() : form_(MakeForm()) {
+        form_->Show();
+        SetForegroundWindow(form_->Handle());
+    }
+    void Press(HWND control, WPARAM key) { test::PressKey(app_, control, key); }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(BuilderKeysTest, FocusStartsInTheProgramNameBox) {
+    EXPECT_EQ(GetFocus(), form_->Edit1.Handle());
+}
+
+TEST_F(BuilderKeysTest, EscFromAnyControlClosesTheWindowWithItsPagesWhole) {
+    struct Case {
+        const char* what;
+        ui::Control& (*control)(TForm1&);
+        bool secondPage;
+    };
+    const Case cases[] = {
+        {"description box", [](TForm1& f) -> ui::Control& { return f.Memo1; }, false},
+        {"program name", [](TForm1& f) -> ui::Control& { return f.Edit1; }, false},
+        {"uninstaller box", [](TForm1& f) -> ui::Control& { return f.CheckBox1; }, false},
+        {"installer interface", [](TForm1& f) -> ui::Control& { return f.ComboBox1; }, false},
+        {"tabs", [](TForm1& f) -> ui::Control& { return f.PageControl1; }, false},
+        {"file list", [](TForm1& f) -> ui::Control& { return f.ListView1; }, true},
+        {"add files", [](TForm1& f) -> ui::Control& { return f.Button6; }, true},
+        {"Создать Setup", [](TForm1& f) -> ui::Control& { return f.Button4; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = MakeForm();
+        form->Show();
+        if (c.secondPage) form->PageControl1.SetActivePage(form->TabSheet2);
+        // What "Выход" finds when Esc presses it: both pages and their controls.
+        bool pagesWhole = false;
+        form->Button5.onClick = [&, f = form.get()] {
+            pagesWhole = IsWindow(f->TabSheet1.Handle()) && IsWindow(f->Memo1.Handle()) &&
+                         IsWindow(f->TabSheet2.Handle()) && IsWindow(f->ListView1.Handle());
+            f->Button5Click();
+        };
+        HWND control = c.control(*form).Handle();
+        SetFocus(control);
+        Press(control, VK_ESCAPE);
+        EXPECT_TRUE(pagesWhole);
+        EXPECT_EQ(form->Handle(), nullptr);  // closed
+    }
+}
+
+TEST_F(BuilderKeysTest, EnterStartsANewLineInTheDescriptionAndCreatesTheSetupElsewhere) {
+    form_->Memo1.SetText("Первая");
+    SendMessageW(form_->Memo1.Handle(), EM_SETSEL, 6, 6);
+    SetFocus(form_->Memo1.Handle());
+    Press(form_->Memo1.Handle(), VK_RETURN);
+    Press(form_->Memo1.Handle(), 'X');
+    EXPECT_EQ(form_->Memo1.Lines().size(), 2u);
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    // In the name box Enter presses "Создать Setup": with no files it warns.
+    for (HWND control : {form_->Edit1.Handle(), form_->CheckBox1.Handle()}) {
+        dialogs_.messages.clear();
+        SetFocus(control);
+        Press(control, VK_RETURN);
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].text, kSetupWarning);
+    }
+}
+
+TEST_F(BuilderKeysTest, TabAndShiftTabVisitEveryControlOfBothPagesInOrder) {
+    TForm1& f = *form_;
+    const std::vector<std::vector<HWND>> pages = {
+        {f.Edit1.Handle(), f.Memo1.Handle(), f.CheckBox1.Handle(), f.ComboBox1.Handle()},
+        {f.ListView1.Handle(), f.Button6.Handle(), f.Button7.Handle()},
+    };
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        f.PageControl1.SetActivePage(page);
+        std::vector<HWND> order = {f.PageControl1.Handle()};
+        order.insert(order.end(), pages[page].begin(), pages[page].end());
+        for (ui::Button* b : {&f.Button1, &f.Button2, &f.Button3, &f.Button4, &f.Button5})
+            order.push_back(b->Handle());
+        // Forward from the tabs, and backward from there: once round, each control once.
+        for (bool backward : {false, true}) {
+            std::optional<test::ShiftHeld> shift;
+            if (backward) shift.emplace();
+            SetFocus(order.front());
+            std::vector<HWND> visited;
+            for (size_t i = 0; i < order.size(); ++i) {
+                Press(GetFocus(), VK_TAB);
+                visited.push_back(GetFocus());
+            }
+            std::vector<HWND> expected;
+            for (size_t i = 1; i <= order.size(); ++i)
+                expected.push_back(backward ? order[order.size() - i] : order[i % order.size()]);
+            EXPECT_EQ(visited, expected) << (backward ? "Shift+Tab" : "Tab");
+        }
+    }
+    // Out of the description box, which keeps no tab character.
+    f.PageControl1.SetActivePage(0);
+    f.Memo1.SetText("Текст");
+    SetFocus(f.Memo1.Handle());
+    Press(f.Memo1.Handle(), VK_TAB);
+    EXPECT_EQ(GetFocus(), f.CheckBox1.Handle());
+    {
+        test::ShiftHeld shift;
+        SetFocus(f.Memo1.Handle());
+        Press(f.Memo1.Handle(), VK_TAB);
+        EXPECT_EQ(GetFocus(), f.Edit1.Handle());
+    }
+    EXPECT_EQ(f.Memo1.Text(), "Текст");
+}
+
 // ---- Create Setup ----
 
-constexpr char kSetupWarning[] =
-    "Создание дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
 constexpr char kSetupDone[] = "Создание дистрибутива выполнено успешно!";
 
 // What the window looked like while the archive component reported progress.

@@ -1,19 +1,24 @@
-// The form layer under Wine: deferred close, the error box, Enter and Esc, memo lines, mouse
-// events of graphic controls, dialog results and text conversions.
+// The form layer under Wine: deferred close, the error box, the keyboard (Esc, Enter, Tab,
+// the first focus), memo lines, mouse events of graphic controls, dialog results and text
+// conversions.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ui/application.h"
 #include "ui/button.h"
+#include "ui/combo_box.h"
 #include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/label.h"
+#include "ui/panel.h"
 #include "ui/text.h"
+#include "ui/keys.h"
 #include "ui/scripted_dialogs.h"
 
 namespace parcelo::ui {
@@ -28,6 +33,12 @@ class TestForm : public Form {
         edit.Create(*this, Rect{10, 10, 200, 21});
         memo.Create(*this, Rect{10, 40, 120, 60});
         label.Create(*this, 220, 10, "Ссылка");
+        // A page of its own, as a tab sheet holds the controls of its tab.
+        page.Create(*this, Rect{140, 40, 150, 100});
+        pageMemo.Create(page, Rect{0, 0, 70, 40});
+        readOnlyMemo.Create(page, Rect{75, 0, 70, 40}, EditOptions{true, true});
+        combo.Create(page, Rect{0, 50, 100, 80});
+        combo.AddItem("один");
         SetDefaultButton(ok);
         SetCancelButton(cancel);
     }
@@ -35,6 +46,9 @@ class TestForm : public Form {
     Edit edit;
     Memo memo;
     Label label;
+    Panel page;
+    Memo pageMemo, readOnlyMemo;
+    ComboBox combo;
 };
 
 class FormTest : public ::testing::Test {
@@ -74,25 +88,136 @@ TEST_F(FormTest, ExceptionLeavingAHandlerGoesToTheErrorBox) {
     EXPECT_TRUE(IsWindow(form_.Handle()));
 }
 
-TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
-    int oks = 0, cancels = 0;
-    form_.ok.onClick = [&] { ++oks; };
-    form_.cancel.onClick = [&] { ++cancels; };
-    form_.Show();
-    SetForegroundWindow(form_.Handle());
-    form_.edit.Focus();
-    const auto press = [&](WPARAM key) {
-        PostMessageW(form_.edit.Handle(), WM_KEYDOWN, key, 0);
-        PostMessageW(form_.edit.Handle(), WM_KEYUP, key, 0);
-        app_.ProcessMessages();
+// The keyboard as a user meets it: keys go through the application's message loop to the
+// control that has the focus.
+class FormKeysTest : public FormTest {
+  protected:
+    FormKeysTest() {
+        form_.ok.onClick = [this] { ++oks_; };
+        form_.cancel.onClick = [this] { ++cancels_; };
+        form_.Show();
+        SetForegroundWindow(form_.Handle());
+    }
+
+    void Press(HWND control, WPARAM key) { test::PressKey(app_, control, key); }
+    std::vector<HWND> AllControls() {
+        return {form_.ok.Handle(),   form_.cancel.Handle(),   form_.edit.Handle(),
+                form_.memo.Handle(), form_.pageMemo.Handle(), form_.readOnlyMemo.Handle(),
+                form_.combo.Handle()};
+    }
+
+    int oks_ = 0, cancels_ = 0;
+};
+
+TEST_F(FormKeysTest, FocusStartsInTheActiveControlOrElseTheFirstTabStop) {
+    EXPECT_EQ(GetFocus(), form_.ok.Handle());  // the first control made
+    TestForm other(app_);
+    other.SetActiveControl(other.pageMemo);
+    other.Show();
+    EXPECT_EQ(GetFocus(), other.pageMemo.Handle());
+}
+
+TEST_F(FormKeysTest, EscPressesTheCancelButtonFromEveryControlAndClosesNoPage) {
+    int expected = 0;
+    for (HWND control : AllControls()) {
+        SetFocus(control);
+        Press(control, VK_ESCAPE);
+        EXPECT_EQ(cancels_, ++expected) << GetDlgCtrlID(control);
+        EXPECT_TRUE(IsWindow(form_.page.Handle()));
+        EXPECT_TRUE(IsWindow(form_.pageMemo.Handle()));
+        EXPECT_TRUE(form_.page.Visible());
+    }
+    EXPECT_EQ(oks_, 0);
+    // Without a cancel button Esc does nothing at all.
+    TestForm bare(app_);
+    bare.Show();
+    bare.pageMemo.Focus();
+    Press(bare.pageMemo.Handle(), VK_ESCAPE);
+    EXPECT_TRUE(IsWindow(bare.Handle()));
+    EXPECT_TRUE(IsWindow(bare.page.Handle()));
+}
+
+TEST_F(FormKeysTest, EnterPressesTheDefaultButtonExceptInABoxTheUserTypesLinesInto) {
+    struct Case {
+        const char* what;
+        HWND control;
+        int oks, cancels;
     };
-    press(VK_RETURN);
-    EXPECT_EQ(oks, 1);
-    press(VK_ESCAPE);
-    EXPECT_EQ(cancels, 1);
+    const Case cases[] = {
+        {"one-line edit box", form_.edit.Handle(), 1, 0},
+        {"read-only multi-line box", form_.readOnlyMemo.Handle(), 1, 0},
+        {"closed drop-down list", form_.combo.Handle(), 1, 0},
+        {"the cancel button itself", form_.cancel.Handle(), 0, 1},
+        {"multi-line box", form_.pageMemo.Handle(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        oks_ = cancels_ = 0;
+        SetFocus(c.control);
+        Press(c.control, VK_RETURN);
+        EXPECT_EQ(oks_, c.oks);
+        EXPECT_EQ(cancels_, c.cancels);
+    }
+    EXPECT_EQ(form_.pageMemo.Text(), "\r\n");  // a new line instead
+    // A disabled default button is not pressed.
     form_.ok.SetEnabled(false);
-    press(VK_RETURN);
-    EXPECT_EQ(oks, 1);
+    oks_ = 0;
+    Press(form_.edit.Handle(), VK_RETURN);
+    EXPECT_EQ(oks_, 0);
+}
+
+TEST_F(FormKeysTest, TabAndShiftTabGoRoundInTabOrderAlsoOutOfMultiLineBoxes) {
+    // The order the controls were made in; the page takes its controls in at its place.
+    const std::vector<HWND> order = AllControls();
+    const auto walk = [&](HWND from, bool backward) {
+        std::optional<test::ShiftHeld> shift;
+        if (backward) shift.emplace();
+        std::vector<HWND> visited;
+        SetFocus(from);
+        for (size_t i = 0; i < order.size(); ++i) {
+            Press(GetFocus(), VK_TAB);
+            visited.push_back(GetFocus());
+        }
+        return visited;
+    };
+    std::vector<HWND> forward(order.begin() + 1, order.end());
+    forward.push_back(order.front());
+    EXPECT_EQ(walk(order.front(), false), forward);
+    std::vector<HWND> back(order.rbegin() + 1, order.rend());
+    back.push_back(order.back());
+    EXPECT_EQ(walk(order.back(), true), back);
+    EXPECT_EQ(form_.memo.Text(), "");  // no tab character typed on the way
+
+    // Disabled and hidden controls, and everything on a disabled page, are passed over.
+    form_.cancel.SetEnabled(false);
+    form_.memo.SetVisible(false);
+    form_.page.SetEnabled(false);
+    SetFocus(form_.ok.Handle());
+    Press(form_.ok.Handle(), VK_TAB);
+    EXPECT_EQ(GetFocus(), form_.edit.Handle());
+    Press(form_.edit.Handle(), VK_TAB);
+    EXPECT_EQ(GetFocus(), form_.ok.Handle());
+}
+
+TEST_F(FormKeysTest, AMultiLineBoxInDialogModeNeitherClosesItsPageNorKeepsTab) {
+    // What a multi-line edit box does with keys that reach it in a dialog: "close" to its
+    // parent on Esc, "next control" on Tab. The page passes neither of them on wrongly.
+    HWND memo = form_.pageMemo.Handle();
+    SetFocus(memo);
+    for (WPARAM key : {VK_ESCAPE, VK_TAB}) {
+        MSG msg{memo, WM_KEYDOWN, key, 0, 0, {0, 0}};
+        SendMessageW(memo, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+        SendMessageW(memo, WM_KEYDOWN, key, 0);
+        app_.ProcessMessages();
+    }
+    EXPECT_TRUE(IsWindow(form_.page.Handle()));
+    EXPECT_TRUE(form_.page.Visible());
+    EXPECT_EQ(GetFocus(), form_.readOnlyMemo.Handle());
+    SendMessageW(form_.page.Handle(), WM_CLOSE, 0, 0);
+    app_.ProcessMessages();
+    EXPECT_TRUE(IsWindow(form_.page.Handle()));
+    EXPECT_TRUE(IsWindow(form_.Handle()));
+    EXPECT_EQ(cancels_, 0);
 }
 
 TEST_F(FormTest, MemoLinesAreTheLinesOfTheBoxWithoutAFinalEmptyOne) {
