@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "archive/engine_lock.h"
-#include "archive/file_stream.h"
-#include "archive/memory_stream.h"
-#include "archive/native_codes.h"
+#include "archive/core/engine_lock.h"
+#include "archive/core/native_codes.h"
+#include "archive/streams/file_stream.h"
+#include "archive/streams/memory_stream.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -25,12 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "archive/core/errors.h"
+#include "archive/core/host.h"
+#include "archive/core/options.h"
+#include "archive/core/run_state.h"
+#include "archive/core/types.h"
 #include "archive/dialogs.h"
-#include "archive/errors.h"
 #include "archive/events.h"
-#include "archive/options.h"
-#include "archive/stream.h"
-#include "archive/types.h"
+#include "archive/streams/stream.h"
 
 namespace parcelo {
 
@@ -47,7 +49,9 @@ inline constexpr int32_t kZAAnyFile = 10431;
 
 enum class TZAArchiverState { Closed, Open, Updating };
 
-class TZABaseArchiver {
+// The component is the host of the engine's modules (core/host.h): they reach its events and
+// settings through that interface only.
+class TZABaseArchiver : public TZAHost {
   public:
     // `name` is the component name that begins every EZAException message ("Archiver",
     // "Unpacker"); empty for messages without a name.
@@ -185,31 +189,30 @@ class TZABaseArchiver {
     // Sets the compression method for the current CompressionMode: 0xFFFF in the bare base.
     virtual void UpdateCompressionMethod();
     // Cancel := False, then the handler.
-    virtual void DoOverallProgress(double progress, TZAProcessOperation operation,
-                                   TZAProgressPhase phase, bool& cancel);
+    void DoOverallProgress(double progress, TZAProcessOperation operation, TZAProgressPhase phase,
+                           bool& cancel) override;
     // Cancel := False, then the handler with every "/" of the name turned into "\".
-    virtual void DoFileProgress(const std::string& fileName, double progress,
-                                TZAProcessOperation operation, TZAProgressPhase phase,
-                                bool& cancel);
+    void DoFileProgress(const std::string& fileName, double progress, TZAProcessOperation operation,
+                        TZAProgressPhase phase, bool& cancel) override;
     // Cancel := False, then the handler.
     virtual void DoCopyTempFileProgress(double progress, TZAProgressPhase phase, bool& cancel);
     // The handler, or the overwrite question "Overwrite file \"<dest>\" with \"<source>\"":
     // Yes / No set Confirm; Yes to All and No to All also set Options.OverwriteMode to
     // omAlways / omNever; closing the box answers No.
-    virtual void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
-                                    bool& confirm);
+    void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
+                            bool& confirm) override;
     // Confirm := True, then the handler.
-    virtual void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
-                                      bool& confirm);
+    void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
+                              bool& confirm) override;
     // The handler, or the password box captioned "Password for \"<name>\"" with the prompt
     // "Enter password: " showing NewPassword: SkipFile := True unless it is confirmed.
     virtual void DoPassword(const std::string& fileName, std::string& newPassword, bool& skipFile);
     // Action := fxaIgnore, then the handler; without one, native error 45 aborts at once and
     // anything else asks "<message>. File processing error, possibly disk is full" with
     // Abort, Retry, Ignore.
-    virtual void DoProcessFileFailure(const std::string& fileName, TZAProcessOperation operation,
-                                      int32_t nativeError, int32_t errorCode,
-                                      const std::string& errorMessage, TZAAction& action);
+    void DoProcessFileFailure(const std::string& fileName, TZAProcessOperation operation,
+                              int32_t nativeError, int32_t errorCode,
+                              const std::string& errorMessage, TZAAction& action) override;
     // Multi-volume requests: Cancel := False, then the handler. Without one there is no disk
     // prompt (multi-volume archives are not built): in smSpanning the answer is Cancel, since
     // nobody can supply the volume.
@@ -222,13 +225,15 @@ class TZABaseArchiver {
     virtual void DoDiskFull(int32_t volumeNumber, const std::string& volumeFileName, bool& cancel);
     // Only with a handler: the stored name's "/" become "\" for the handler and its "\"
     // become "/" again afterwards.
-    virtual void DoStoreFile(std::string& fileName, uint32_t& fileAttr, std::string& comment,
-                             const std::string& originalFileName);
+    void DoStoreFile(std::string& fileName, uint32_t& fileAttr, std::string& comment,
+                     const std::string& originalFileName) override;
     // Turns every "/" of the name into "\" in every case, then the handler if there is one.
-    virtual void DoExtractFile(std::string& fileName, uint32_t& fileAttr,
-                               const std::string& comment);
+    void DoExtractFile(std::string& fileName, uint32_t& fileAttr,
+                       const std::string& comment) override;
     // AfterOpen, when assigned.
     virtual void DoAfterOpen();
+    // Views of the properties the engine's modules read.
+    TZAHostSettings Settings() const override;
 
   protected:
     // An EZAException for native code `nativeError`, named for this component.
@@ -316,15 +321,10 @@ class TZABaseArchiver {
     std::string FCurrentVolumeName;
     uint16_t FOpenMode = 0;
     bool FInMemory = false;
-    // Progress bookkeeping of the running pass (update engine, extraction).
-    int32_t FEntriesFinished = 0;
-    int32_t FEntriesToWrite = 0;
-    bool FCancel = false;    // what progress events answered
-    bool FProgress = false;  // progress events are sent
+    // Progress bookkeeping of the running pass (update engine, extraction, MakeSFX).
+    TZARunState FRunState;
     TZASpanningMode FSpanningMode = smNone;
     bool FRepair = true;  // read a directory even when the end record is missing
-    long double FBytesDone = 0;
-    long double FBytesTotal = 0;
     uint16_t FCompressionMethod = 0xFFFF;
     uint8_t FCompressionMode = 1;
     TZACompressionLevel FCompressionLevel = clFastest;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
-#include "archive/native_codes.h"
-#include "archive/signed_executable.h"
+#include "archive/core/native_codes.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/directory/signed_executable.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "archive/archiver.h"
-#include "archive/native_codes.h"
+#include "archive/core/native_codes.h"
 
 namespace parcelo {
 
@@ -160,6 +160,20 @@ void TZABaseArchiver::DoExtractFile(std::string& fileName, uint32_t& fileAttr,
 
 void TZABaseArchiver::DoAfterOpen() {
     if (AfterOpen) AfterOpen(*this);
+}
+
+TZAHostSettings TZABaseArchiver::Settings() const {
+    return {Name,
+            Options,
+            BaseDir,
+            TempDir,
+            Password,
+            SFXStub,
+            NoCompressionMasks,
+            ExtractCorruptedFiles,
+            FCompressionMode,
+            FSpanningMode,
+            SpanningOptions};
 }
 
 }  // namespace parcelo

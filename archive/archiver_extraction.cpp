@@ -2,11 +2,11 @@
 // pass over the component's directory, archive stream and run state; the item search also
 // answers FindFirst and FindNext (contracts in archiver.h, extraction.h and item_search.h).
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
-#include "archive/engine_lock.h"
-#include "archive/extraction.h"
-#include "archive/item_search.h"
-#include "archive/native_codes.h"
+#include "archive/core/engine_lock.h"
+#include "archive/core/native_codes.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/extract/extraction.h"
+#include "archive/select/item_search.h"
 
 namespace parcelo {
 
@@ -31,10 +31,10 @@ bool TZABaseArchiver::FindNext(TZAArchiveItem& item) {
 
 void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation operation) {
     if (!FDirManager || !FStream) return;
-    FProgress = true;
-    TZAExtraction pass({*this, FDirManager->FDir, *FStream, FDirManager->FDirStart, FCancel,
-                        FEntriesFinished, FEntriesToWrite, FBytesDone, FBytesTotal, FUpdateCount});
-    pass.ProcessMarkedItems(operation);
+    FRunState.Progress = true;
+    TZAExtraction pass({*this, FDirManager->FDir, *FStream, FDirManager->FDirStart, FRunState});
+    // A pass that was cancelled or aborted also ends an update that a handler began meanwhile.
+    if (!pass.ProcessMarkedItems(operation)) FUpdateCount = 0;
 }
 
 }  // namespace parcelo

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
-#include "archive/file_selection.h"
-#include "archive/path_rules.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/select/file_selection.h"
+#include "archive/select/path_rules.h"
 
 namespace parcelo {
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
-#include "archive/dir_stream_io.h"
-#include "archive/file_stream.h"
-#include "archive/native_codes.h"
-#include "archive/sfx_output.h"
+#include "archive/core/native_codes.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/sfx/sfx_output.h"
+#include "archive/streams/file_stream.h"
+#include "archive/streams/stream_io.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 
@@ -58,18 +58,18 @@ void TZABaseArchiver::MakeSFX(const std::string& fileName) {
     const bool archiveEmpty = archive->Size() == 0;
 
     if (!AppendArchive(output.Stream(), stub, nullptr)) throw Error(kNativeCopyFailed);
-    FProgress = true;
-    FCancel = false;  // a Cancel left from an earlier pass stops nothing here
-    FBytesTotal = static_cast<long double>(archive->Size());
+    FRunState.Progress = true;
+    FRunState.Cancel = false;  // a Cancel left from an earlier pass stops nothing here
+    FRunState.BytesTotal = static_cast<long double>(archive->Size());
     // The file event, then the overall one; a Cancel from the file event before a block
     // spares the overall event, as in every pass.
     const TSFXProgress progress = [this](double percent, TZAProgressPhase phase) {
-        FBytesDone = FBytesTotal * percent / 100;
-        DoFileProgress(FileName, percent, poMakeSFX, phase, FCancel);
-        const bool fileCancel = FCancel;
+        FRunState.BytesDone = FRunState.BytesTotal * percent / 100;
+        DoFileProgress(FileName, percent, poMakeSFX, phase, FRunState.Cancel);
+        const bool fileCancel = FRunState.Cancel;
         if (fileCancel && phase == ppProcess) return true;
-        DoOverallProgress(percent, poMakeSFX, phase, FCancel);
-        return fileCancel || FCancel;
+        DoOverallProgress(percent, poMakeSFX, phase, FRunState.Cancel);
+        return fileCancel || FRunState.Cancel;
     };
     if (!AppendArchive(output.Stream(), *archive, progress)) throw Error(kNativeCopyFailed);
     RewriteOutputDirectory(output.Stream(), stub.Size(), source, Name, archiveEmpty);

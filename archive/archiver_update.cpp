@@ -1,9 +1,9 @@
 // Seam: the update engine. One update over the component's directory manager, archive
 // stream and run state (contracts in archiver.h and update_engine.h).
 #include "archive/archiver.h"
-#include "archive/deflate_pump.h"
-#include "archive/dir_manager.h"
-#include "archive/update_engine.h"
+#include "archive/codec/deflate_pump.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/update/update_engine.h"
 
 namespace parcelo {
 
@@ -12,8 +12,7 @@ void TZABaseArchiver::CommitUpdate() {
     FUpdateCount = 0;
     if (!FDirManager) return;
     if (!FDeflatePump) FDeflatePump = std::make_shared<TZADeflatePump>();
-    TZAUpdateEngine update({*this, *FDirManager, FStream, FZip64Mode, FCancel, FProgress,
-                            FEntriesFinished, FEntriesToWrite, *FDeflatePump,
+    TZAUpdateEngine update({*this, *FDirManager, FStream, FZip64Mode, FRunState, *FDeflatePump,
                             [this](const std::string& name) { return OpenTempStream(name); }});
     update.CommitUpdate();
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
+#include "archive/directory/dir_manager.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
-#include "archive/records.h"
-#include "archive/zip_format.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/format/records.h"
+#include "archive/format/zip_format.h"
 #include "platform/files.h"
 
 namespace {

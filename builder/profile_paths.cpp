@@ -1,6 +1,6 @@
 #include "builder/profile_paths.h"
 
-#include "archive/path_rules.h"
+#include "archive/select/path_rules.h"
 #include "platform/paths.h"
 
 namespace parcelo::builder {

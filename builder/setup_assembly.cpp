@@ -8,8 +8,8 @@
 #include <tuple>
 #include <utility>
 
-#include "archive/dos_time.h"
-#include "archive/native_codes.h"
+#include "archive/core/native_codes.h"
+#include "archive/format/dos_time.h"
 #include "builder/profile_encoding.h"
 #include "builder/replace_all.h"
 #include "builder/setup_system.h"

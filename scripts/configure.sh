@@ -4,6 +4,7 @@
 #   build/sanitize  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build/win64     mingw-w64 x86_64: every Windows program and the Windows tests (run under Wine)
 #   build/win32     mingw-w64 i686: the 32-bit release build, compiled and linked only
+# Usage: configure.sh [FOLDER...]   (FOLDER: native, sanitize, win64, win32; default all four)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -16,10 +17,19 @@ configure() {  # folder, cmake arguments...
   cmake --build "$dir" -j"$jobs" >/dev/null   # fails the script if the first pass failed
 }
 
-configure native -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure sanitize -DCMAKE_BUILD_TYPE=Debug -DPARCELO_SANITIZE=ON
-configure win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
-configure win32 -DCMAKE_BUILD_TYPE=Release -DPARCELO_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"
+folders=("$@")
+((${#folders[@]})) || folders=(native sanitize win64 win32)
+for folder in "${folders[@]}"; do
+  case $folder in
+    native) configure native -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    sanitize) configure sanitize -DCMAKE_BUILD_TYPE=Debug -DPARCELO_SANITIZE=ON ;;
+    win64)
+      configure win64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" ;;
+    win32)
+      configure win32 -DCMAKE_BUILD_TYPE=Release -DPARCELO_TESTS=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" ;;
+    *) echo "configure.sh: unknown build folder $folder" >&2; exit 2 ;;
+  esac
+done

@@ -6,7 +6,7 @@ packages=(
   cmake make g++ python3 zlib1g-dev libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   zip unzip p7zip-full osslsigncode openssl
 )
 

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test suite:
-# native, under the sanitizers, and the Windows binaries under Wine.
+# native, under the sanitizers, the Windows binaries under Wine, and tests/suites/*.sh.
+# `test.sh native` is the quick entry for everyday work: only build/native, its unit tests and
+# the format check.
 # Ends with one line "N passed, N failed" over all suites; non-zero exit on any failure
 # or when no test ran at all.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-all}
+case $mode in
+  all | native) ;;
+  *) echo "usage: test.sh [native]" >&2; exit 2 ;;
+esac
 bash "$root/scripts/deps.sh" || exit 1
-bash "$root/scripts/configure.sh" || { echo "0 passed, 1 failed"; exit 1; }
+if [ "$mode" = native ]; then
+  bash "$root/scripts/configure.sh" native || { echo "0 passed, 1 failed"; exit 1; }
+else
+  bash "$root/scripts/configure.sh" || { echo "0 passed, 1 failed"; exit 1; }
+fi
 
 logs=$root/build/test-logs
 mkdir -p "$logs"
@@ -34,6 +45,12 @@ run_suite() {
 }
 
 run_suite native   ctest --test-dir "$root/build/native" -V
+if [ "$mode" = native ]; then
+  run_suite format bash "$root/tests/suites/format.sh" "$root"
+  echo "$total_pass passed, $total_fail failed"
+  ((total_fail == 0 && total_pass > 0))
+  exit
+fi
 run_suite sanitize env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" -V
 # One X display for every Windows test, and a wineserver started under it (see with-display.sh).

@@ -1,6 +1,6 @@
 #include "tools/cli_archiver.h"
 
-#include "archive/dir_manager.h"
+#include "archive/directory/dir_manager.h"
 
 namespace parcelo::cli {
 

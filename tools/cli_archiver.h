@@ -3,7 +3,7 @@
 #pragma once
 
 #include "archive/archiver.h"
-#include "archive/dir_array.h"
+#include "archive/directory/dir_array.h"
 
 namespace parcelo::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/types.h"
+#include "archive/core/types.h"
 #include "builder/profile_encoding.h"
 
 namespace parcelo::cli {

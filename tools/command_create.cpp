@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/errors.h"
-#include "archive/native_codes.h"
+#include "archive/core/errors.h"
+#include "archive/core/native_codes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tools/cli_archiver.h"

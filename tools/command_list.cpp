@@ -1,7 +1,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "archive/records.h"
+#include "archive/format/records.h"
 #include "tools/cli_archiver.h"
 #include "tools/commands.h"
 

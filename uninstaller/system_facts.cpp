@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "archive/crc32.h"
+#include "archive/codec/crc32.h"
 #include "platform/paths.h"
 #include "platform/win32/wide.h"
 #include "uninstaller/uninstaller.h"

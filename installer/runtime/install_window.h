@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "archive/types.h"
+#include "archive/core/types.h"
 
 namespace parcelo::installer {
 

@@ -5,7 +5,7 @@
 
 #include "builder/setup_system.h"
 #include "installer/runtime/install_texts.h"
-#include "archive/item_search.h"
+#include "archive/select/item_search.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"

@@ -8,10 +8,10 @@
 #include <clocale>
 #include <string>
 
-#include "archive/crc32.h"
-#include "archive/errors.h"
-#include "archive/item_search.h"
-#include "archive/memory_stream.h"
+#include "archive/core/errors.h"
+#include "archive/codec/crc32.h"
+#include "archive/select/item_search.h"
+#include "archive/streams/memory_stream.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"

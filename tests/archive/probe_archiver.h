@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "archive/engine_lock.h"
+#include "archive/core/engine_lock.h"
 
 namespace parcelo::testing {
 

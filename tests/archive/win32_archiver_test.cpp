@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archiver.h"
-#include "archive/errors.h"
+#include "archive/core/errors.h"
 #include "platform/file_stream.h"
 #include "tests/support/temp_folder.h"
 

@@ -61,7 +61,9 @@ TEST(ProfileEncoding, PackedCopyIsInTheWindowsAnsiCodePage) {
     // '?' (the name and the description are refused before, see CheckSetupJob).
     profile.files = {"/srv/日本/a.exe"};
     const std::string bytes = PackedProfileBytes(profile);
-    EXPECT_EQ(bytes.substr(bytes.size() - 15), "/srv/?" "?/a.exe\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 15),
+              "/srv/?"
+              "?/a.exe\r\n");
 }
 
 TEST(ProfilePaths, FileLinesNameFullPathsOrPathsBesideTheProfile) {

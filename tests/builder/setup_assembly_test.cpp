@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/dos_time.h"
+#include "archive/format/dos_time.h"
 #include "builder/profile.h"
 #include "builder/profile_encoding.h"
 #include "builder/setup_system.h"

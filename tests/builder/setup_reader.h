@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "archive/dir_manager.h"
+#include "archive/directory/dir_manager.h"
 
 namespace parcelo::testing {
 

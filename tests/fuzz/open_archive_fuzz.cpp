@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "archive/records.h"
+#include "archive/format/records.h"
 #include "tools/cli_archiver.h"
 
 namespace {

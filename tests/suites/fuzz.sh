@@ -9,30 +9,24 @@ root=${1:?usage: fuzz.sh ROOT}
 build=$root/build/cli-fuzz
 seconds=${PARCELO_FUZZ_SECONDS:-60}
 
-verdict() {  # verdict STATUS: the GoogleTest-style summary of the one case here
-  if (($1 == 0)); then
-    echo "[       OK ] fuzz.open_list_test"
-    echo "[  PASSED  ] 1 tests."
-  else
-    echo "[  FAILED  ] fuzz.open_list_test"
-    echo "[  PASSED  ] 0 tests."
-    echo "[  FAILED  ] 1 tests, listed below:"
-    echo "[  FAILED  ] fuzz.open_list_test"
-  fi
-  exit "$1"
+suite=fuzz
+source "$root/tests/suites/lib/suite.bash"
+
+# Builds the target and runs it over the corpus; fails on a build failure or a finding.
+open_list_test() {
+  cmake -S "$root" -B "$build" -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DPARCELO_LIBFUZZER=ON >/dev/null &&
+    cmake --build "$build" -j2 --target open_archive_fuzzer >"$build/build.log" 2>&1 ||
+    { tail -30 "$build/build.log"; echo "build failed"; return 1; }
+  mkdir -p "$build/corpus" "$build/artifacts"
+  ASAN_OPTIONS=detect_leaks=1 "$build/tests/fuzz/open_archive_fuzzer" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
+    "$build/corpus" "$root/tests/fuzz/seeds" 2>&1 | tail -40
+  return "${PIPESTATUS[0]}"
 }
 
-echo "[ RUN      ] fuzz.open_list_test"
-cmake -S "$root" -B "$build" -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DPARCELO_LIBFUZZER=ON >/dev/null &&
-  cmake --build "$build" -j2 --target open_archive_fuzzer >"$build/build.log" 2>&1 ||
-  { tail -30 "$build/build.log"; echo "build failed"; verdict 1; }
-
-mkdir -p "$build/corpus" "$build/artifacts"
-ASAN_OPTIONS=detect_leaks=1 "$build/tests/fuzz/open_archive_fuzzer" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
-  "$build/corpus" "$root/tests/fuzz/seeds" 2>&1 | tail -40
-verdict "${PIPESTATUS[0]}"
+check open_list_test open_list_test
+finish

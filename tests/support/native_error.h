@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "archive/errors.h"
+#include "archive/core/errors.h"
 
 namespace parcelo::testing {
 

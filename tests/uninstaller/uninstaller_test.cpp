@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "archive/crc32.h"
+#include "archive/codec/crc32.h"
 #include "installer/shell/shell_services.h"
 #include "platform/paths.h"
 #include "tests/shell/scratch_folder.h"

@@ -1,29 +1,12 @@
 # Shared by the suites that drive Windows programs under Wine and Xvfb (builder_e2e.sh,
-# setup_build.sh). Source it after setting `suite` (the verdicts' prefix) and `root`.
-# Kept out of tests/suites/*.sh so that the test run does not take it for a suite.
+# setup_build.sh): the suite runner (suite.bash: check, finish, ...) and the Wine helpers.
+# Source it after setting `suite` (the verdicts' prefix) and `root`. Kept out of
+# tests/suites/*.sh so that the test run does not take it for a suite.
 
-passed=0 failed=0
+source "$root/tests/suites/lib/suite.bash"
 
 # winpath PATH: the Windows name of a Linux path on Wine's drive Z:.
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
-
-# check NAME COMMAND...: runs one check and prints its GoogleTest-style verdict.
-check() {
-  local name=$1; shift
-  if "$@"; then
-    echo "[       OK ] $suite.$name"; passed=$((passed + 1))
-  else
-    echo "[  FAILED  ] $suite.$name"; failed=$((failed + 1))
-  fi
-}
-
-# finish: prints the totals and exits, non-zero when a check failed.
-finish() {
-  echo "[==========] $((passed + failed)) tests ran."
-  echo "[  PASSED  ] $passed tests."
-  ((failed == 0)) || echo "[  FAILED  ] $failed tests, listed above."
-  exit $((failed != 0))
-}
 
 # link_wine_fonts: Wine's own fonts (Tahoma, and Marlett for the caption buttons) in the
 # shared prefix when it lacks them.

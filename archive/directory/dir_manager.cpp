@@ -1,0 +1,230 @@
+// TZADirManager: construction, the end record search and reading the central directory.
+#include "archive/directory/dir_manager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+#include "archive/core/errors.h"
+#include "archive/core/native_codes.h"
+#include "archive/format/byte_cursor.h"
+#include "archive/format/zip_format.h"
+#include "archive/streams/stream_io.h"
+#include "platform/file_stream.h"
+
+namespace parcelo {
+namespace {
+
+// Reads the Zip64 end record at `position`; false when it is not there (outside the stream,
+// cut off, or without its signature).
+bool Zip64EndRecordAt(TZAStream& stream, int64_t position, TZip64EndRecord& record) {
+    if (position < 0) return false;
+    uint8_t bytes[zip::kZip64EndRecordSize];
+    if (ReadAt(stream, position, bytes, sizeof bytes) != sizeof bytes) return false;
+    ByteReader in(bytes, sizeof bytes);
+    TZip64EndRecord found;
+    if (!DecodeZip64EndRecord(in, found) || found.Signature != zip::kZip64EndRecordSignature) {
+        return false;
+    }
+    record = found;
+    return true;
+}
+
+}  // namespace
+
+TZADirManager::TZADirManager(TZAStream* stream, const TZAHost* archiver, bool creating)
+    : FStream(stream), FCreating(creating), FArchiver(archiver) {
+    ResetDirectory();
+    // Volumes are not kept apart: every archive of this system is one file, so a new archive
+    // starts on its first (and only) volume without further bookkeeping.
+    if (creating && !StubFileName().empty()) WritePrefix();
+}
+
+TZADirManager::~TZADirManager() = default;
+
+// A manager without a component keeps names in the OEM code page, as every program of this
+// system does, names no component in its errors and has no stub.
+bool TZADirManager::OemFileNames() const {
+    return FArchiver == nullptr || FArchiver->Settings().Options.OEMFileNames;
+}
+
+std::string TZADirManager::ComponentName() const {
+    return FArchiver == nullptr ? std::string() : FArchiver->Settings().Name;
+}
+
+std::string TZADirManager::StubFileName() const {
+    return FArchiver == nullptr ? std::string() : FArchiver->Settings().SFXStub;
+}
+
+bool TZADirManager::MultiVolume() const {
+    return FArchiver != nullptr && FArchiver->Settings().SpanningMode != smNone;
+}
+
+int64_t TZADirManager::FirstVolumeSize() const {
+    return MultiVolume() ? FArchiver->Settings().SpanningOptions.FirstVolumeSize : 0;
+}
+
+void TZADirManager::ResetDirectory() {
+    FDir.ClearEntries();
+    FEndRecord = TEndRecord{};
+}
+
+void TZADirManager::LimitEndSearch(int64_t certificateStart) { endSearchLimit_ = certificateStart; }
+
+bool TZADirManager::LocateEndRecord(TEndRecordHit& hit) {
+    FComment.clear();
+    const bool signedFile = endSearchLimit_ >= 0;
+    const int64_t end = signedFile ? endSearchLimit_ : FStream->Size();
+    const bool found = FindEndRecord(*FStream, end, signedFile ? kMaxCertificatePadding : 0, hit);
+    if (found) FComment = hit.Comment;
+    return found;
+}
+
+bool TZADirManager::HasEndRecord() {
+    TEndRecordHit hit;
+    if (!LocateEndRecord(hit)) return false;
+    FEndRecord = hit.Record;
+    return true;
+}
+
+bool TZADirManager::HasPrefix() {
+    return FDir.EntryCount() > 0 && FDir.EntryRef(0).LocalHeaderOffset > 0;
+}
+
+bool TZADirManager::ReadZip64Locator(int64_t& endPosition) {
+    if (endPosition <= static_cast<int64_t>(zip::kZip64LocatorSize)) return false;
+    const int64_t at = endPosition - static_cast<int64_t>(zip::kZip64LocatorSize);
+    uint8_t bytes[zip::kZip64LocatorSize];
+    ReadExactlyAt(*FStream, at, bytes, sizeof bytes);
+    ByteReader in(bytes, sizeof bytes);
+    DecodeZip64Locator(in, FZip64Locator);
+    if (FZip64Locator.Signature != zip::kZip64LocatorSignature) return false;
+    endPosition = at;
+    return true;
+}
+
+void TZADirManager::ReadZip64EndRecord(int64_t& endPosition) {
+    // The stored offset counts from the start of the file only when the archive's offsets do;
+    // behind a stub they often count from the archive's own start. Where a single-file
+    // archive keeps the record, directly in front of the locator, is therefore tried too.
+    const int64_t inFront = endPosition - static_cast<int64_t>(zip::kZip64EndRecordSize);
+    const uint64_t stored = FZip64Locator.Zip64EndOffset;
+    const bool storedInRange = stored <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (endPosition > static_cast<int64_t>(zip::kZip64EndRecordSize) &&
+        ((storedInRange && Zip64EndRecordAt(*FStream, static_cast<int64_t>(stored), FZip64End)) ||
+         Zip64EndRecordAt(*FStream, inFront, FZip64End))) {
+        endPosition = inFront;
+        return;
+    }
+    throw EZAException::Create(kNativeNoZip64EndRecord);
+}
+
+bool TZADirManager::DirectoryExtent(int64_t endPosition, TDirExtent& extent) const {
+    uint64_t count;
+    uint64_t size;
+    if (FHasZip64) {
+        count = FZip64End.TotalEntries;
+        size = FZip64End.DirSize;
+    } else {
+        if (FEndRecord.TotalEntries == zip::kMarker16) return false;  // the count is elsewhere
+        count = FEndRecord.TotalEntries;
+        size = FEndRecord.DirSize;
+    }
+    // A directory that would start before the file, or that cannot hold its entries at 46
+    // bytes each, is damaged: its entries are rebuilt instead of being read.
+    if (endPosition < 0 || size > static_cast<uint64_t>(endPosition)) return false;
+    if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+    if (count > size / zip::kCentralHeaderSize) return false;
+    extent.Start = endPosition - static_cast<int64_t>(size);
+    extent.Count = static_cast<int32_t>(count);
+    return true;
+}
+
+uint32_t TZADirManager::LastDisk() const {
+    if (FEndRecord.DiskNumber != zip::kMarker16) return FEndRecord.DiskNumber;
+    if (!FHasZip64 || FZip64Locator.TotalDisks == 0) return 0;
+    return FZip64Locator.TotalDisks - 1;
+}
+
+void TZADirManager::ReadEntries(const TDirExtent& extent) {
+    const bool oem = OemFileNames();
+    // The reader runs on to the end of the stream, not only to the announced directory size:
+    // entries that outgrow a wrong size are still read, as long as they are there.
+    TSequentialReader reader(*FStream, extent.Start);
+    for (int32_t i = 0; i < extent.Count; ++i) {
+        if (i == 0) FDirStart = reader.Position();
+        const uint8_t* head = reader.Peek(zip::kCentralHeaderSize);
+        TDirItem item;
+        ByteReader headReader(head, head ? zip::kCentralHeaderSize : 0);
+        if (!DecodeCentralHead(headReader, item)) throw platform::EStreamError("Stream read error");
+        const size_t length =
+            zip::kCentralHeaderSize + item.NameLength + item.ExtraLength + item.CommentLength;
+        const uint8_t* record = reader.Peek(length);
+        ByteReader in(record, record ? length : 0);
+        if (!DecodeCentralHeader(in, oem, item)) throw platform::EStreamError("Stream read error");
+        // A name is cut at a zero byte. NameLength then counts the bytes kept, the bytes that
+        // are written back, so the header never announces more name than follows it.
+        const auto* name = record + zip::kCentralHeaderSize;
+        if (const void* zero = std::memchr(name, 0, item.NameLength)) {
+            item.NameLength = static_cast<uint16_t>(static_cast<const uint8_t*>(zero) - name);
+        }
+        reader.Advance(length);
+        // The array grows with the entries actually read, so a count that only claims to be
+        // large costs no memory. SetEntry names the entry as it stores it; RenameEntry would
+        // refuse a second entry without a name, and a directory would be thrown away for that.
+        FDir.Resize(i + 1);
+        FDir.SetEntry(i, item);
+    }
+}
+
+void TZADirManager::ReadDirectory() {
+    ResetDirectory();
+    FPrefixSize = 0;
+    TEndRecordHit hit;
+    if (!LocateEndRecord(hit)) {
+        RebuildDirectory();
+        return;
+    }
+    FEndRecord = hit.Record;
+    int64_t endPosition = hit.Position;
+    FHasZip64 = ReadZip64Locator(endPosition);
+    if (FHasZip64) ReadZip64EndRecord(endPosition);
+
+    TDirExtent extent;
+    if (!DirectoryExtent(endPosition, extent)) {
+        RebuildDirectory();
+        return;
+    }
+    try {
+        ReadEntries(extent);
+    } catch (const std::exception&) {
+        // Whatever stopped the entries (a short read, a name the index refuses), the local
+        // headers still describe the archive.
+        RebuildDirectory();
+        return;
+    }
+    if (LastDisk() == 0) {
+        DetectPrefix(endPosition);
+        if (!OffsetsIncludePrefix()) ShiftOffsets();
+    }
+}
+
+std::optional<int64_t> TZADirManager::ExistingDirectoryStart() {
+    // The end records read here are replaced when the new directory is written.
+    TEndRecordHit hit;
+    if (!LocateEndRecord(hit)) return std::nullopt;
+    FEndRecord = hit.Record;
+    int64_t endPosition = hit.Position;
+    try {
+        FHasZip64 = ReadZip64Locator(endPosition);
+        if (FHasZip64) ReadZip64EndRecord(endPosition);
+    } catch (const EZAException&) {
+        return std::nullopt;  // a locator without its record: no directory to overwrite
+    }
+    TDirExtent extent;
+    if (!DirectoryExtent(endPosition, extent)) return std::nullopt;
+    return extent.Start;
+}
+
+}  // namespace parcelo

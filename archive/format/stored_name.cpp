@@ -1,0 +1,18 @@
+#include "archive/format/stored_name.h"
+
+#include "platform/codepage.h"
+
+namespace parcelo {
+
+std::string EncodeStoredName(std::string_view storedName, bool oemFileNames) {
+    return oemFileNames ? platform::AnsiToOem(storedName) : std::string(storedName);
+}
+
+std::string DecodeStoredName(std::string_view nameBytes, bool oemFileNames) {
+    // Cut before converting: the conversion must never see what lies past the terminator.
+    const size_t zero = nameBytes.find('\0');
+    if (zero != std::string_view::npos) nameBytes = nameBytes.substr(0, zero);
+    return oemFileNames ? platform::OemToAnsi(nameBytes) : std::string(nameBytes);
+}
+
+}  // namespace parcelo

@@ -1,0 +1,257 @@
+// The update engine: one update from the first changed entry to the written directory, its
+// rollback, and the moved sources deleted after it. Writing and copying single entries is in
+// update_entries.cpp.
+#include "archive/update/update_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "archive/core/errors.h"
+#include "archive/core/native_codes.h"
+#include "archive/directory/dir_manager.h"
+#include "archive/format/zip_format.h"
+#include "platform/files.h"
+
+namespace parcelo {
+namespace {
+
+bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
+
+}  // namespace
+
+// Restores file and directory when the update leaves by any road but the success path:
+// Cancel and Abort call Restore, an exception unwinds through the destructor.
+class TZAUpdateEngine::TGuard {
+  public:
+    explicit TGuard(TZAUpdateEngine& engine) : engine_(engine) {}
+    ~TGuard() {
+        if (!armed_) return;
+        try {
+            engine_.RollbackUpdate();
+        } catch (...) {
+            // The exception that brought us here is the one the caller hears about; the tail
+            // file has been kept for repair.
+        }
+    }
+    TGuard(const TGuard&) = delete;
+    TGuard& operator=(const TGuard&) = delete;
+
+    // Cancel or Abort: rolls back now; a failure to restore the file is raised.
+    void Restore() {
+        armed_ = false;
+        engine_.RollbackUpdate();
+    }
+    // The directory is written: the update stands.
+    void Disarm() { armed_ = false; }
+
+  private:
+    TZAUpdateEngine& engine_;
+    bool armed_ = true;
+};
+
+TZAUpdateEngine::TZAUpdateEngine(const TZAUpdateContext& context)
+    : c_(context), tail_(context.Host.Settings().Name) {}
+
+TZAUpdateEngine::~TZAUpdateEngine() = default;
+
+TDirItem& TZAUpdateEngine::Entry(int32_t index) { return c_.Manager.FDir.EntryRef(index); }
+
+void TZAUpdateEngine::CommitUpdate() {
+    TZADirArray& dir = c_.Manager.FDir;
+    const TZADirArray& saved = c_.Manager.FSavedDir;
+    c_.Run.EntriesFinished = 0;
+    c_.Run.EntriesToWrite = 0;
+    c_.Run.Cancel = false;
+    c_.Run.Progress = true;
+    action_ = fxaIgnore;
+
+    int32_t firstMarked = -1;
+    for (int32_t i = 0; i < dir.EntryCount(); ++i) {
+        if (!dir.EntryRef(i).Marked) continue;
+        ++c_.Run.EntriesToWrite;
+        if (firstMarked < 0) firstMarked = i;
+    }
+    const int32_t common = std::min(saved.EntryCount(), dir.EntryCount());
+    int32_t firstChanged = 0;
+    while (firstChanged < common && !dir.EntryRef(firstChanged).Marked &&
+           dir.EntryRef(firstChanged).StoredName == saved.EntryRef(firstChanged).StoredName)
+        ++firstChanged;
+    const TZAProcessOperation operation =
+        firstMarked >= 0 ? dir.EntryRef(firstMarked).PendingOperation : poDelete;
+
+    TZADirManager& m = c_.Manager;
+    managerState_ = {m.FDirStart, m.FHasZip64,     m.FEndRecord,
+                     m.FZip64End, m.FZip64Locator, m.FComment};
+    TGuard guard(*this);
+    bool cancel = false;
+    c_.Host.DoOverallProgress(0, operation, ppStart, cancel);
+    if (cancel || !c_.Archive) {
+        // Nothing has been changed on disk; the directory loses the recorded changes.
+        c_.Run.Cancel = cancel;
+        if (!c_.Archive) action_ = fxaAbort;
+        guard.Restore();
+        return;
+    }
+
+    FindCut(firstChanged);
+    SaveTail();
+    cutDone_ = true;  // from here a rollback puts the tail back (also after a failed cut)
+    c_.Archive->Seek(cut_, TSeekOrigin::Begin);
+    c_.Archive->Truncate(cut_);
+
+    WriteEntries();
+    if (c_.Run.Cancel || action_ == fxaAbort) {
+        guard.Restore();
+        return;
+    }
+    m.WriteDirectory(true);
+    // The directory on disk now describes the new entries: the update stands, whatever a
+    // handler answers from here on.
+    guard.Disarm();
+    cutDone_ = false;
+    tail_.Discard();
+
+    DeleteMovedSources();
+    if (action_ != fxaAbort) {
+        bool lateCancel = false;
+        c_.Host.DoOverallProgress(100, operation, ppEnd, lateCancel);
+    }
+    if (c_.Host.Settings().Options.FlushBuffers) c_.Archive->Flush();
+}
+
+void TZAUpdateEngine::FindCut(int32_t firstChanged) {
+    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const int32_t count = saved.EntryCount();
+    // An archive of another tool may hold its entries in another order than its directory:
+    // the cut moves down until no entry in front of the first changed one lies behind it.
+    for (;;) {
+        int64_t cut;
+        if (firstChanged < count) {
+            cut = EntryLocalHeaderOffset(saved.EntryRef(firstChanged));
+            for (int32_t j = firstChanged + 1; j < count; ++j)
+                cut = std::min(cut, EntryLocalHeaderOffset(saved.EntryRef(j)));
+        } else {
+            // Appending: the old directory goes. Its position as read (not as the end record
+            // states it, which counts from the archive's own start behind a stub).
+            cut = count == 0 ? c_.Manager.FPrefixSize : c_.Manager.FDirStart;
+        }
+        int32_t behind = -1;
+        for (int32_t j = 0; j < firstChanged && behind < 0; ++j)
+            if (EntryLocalHeaderOffset(saved.EntryRef(j)) >= cut) behind = j;
+        if (behind < 0) {
+            firstChanged_ = firstChanged;
+            cut_ = std::clamp<int64_t>(cut, 0, c_.Archive->Size());
+            return;
+        }
+        firstChanged = behind;
+    }
+}
+
+void TZAUpdateEngine::SaveTail() {
+    const bool directoryOnly = firstChanged_ >= c_.Manager.FSavedDir.EntryCount();
+    tail_.Save(*c_.Archive, cut_, directoryOnly, c_.Host.Settings().TempDir, c_.OpenTempStream);
+    savedTaken_.assign(static_cast<size_t>(c_.Manager.FSavedDir.EntryCount()), false);
+    savedByName_.clear();
+}
+
+void TZAUpdateEngine::WriteEntries() {
+    TZADirArray& dir = c_.Manager.FDir;
+    for (int32_t i = firstChanged_; i < dir.EntryCount() && !c_.Run.Cancel;) {
+        bool written;
+        bool writtenAnew;
+        do {
+            action_ = fxaIgnore;
+            const TDirItem& entry = Entry(i);
+            writtenAnew = entry.Marked && entry.PendingOperation != poRename &&
+                          entry.PendingOperation != poChangeAttr &&
+                          entry.PendingOperation != poChangeComment;
+            if (writtenAnew) {
+                written = WriteNewEntry(i);
+            } else {
+                CopyEntry(i);
+                written = true;
+            }
+        } while (action_ == fxaRetry);
+        if (action_ == fxaAbort || c_.Run.Cancel) break;
+        if (written) {
+            if (writtenAnew) ++c_.Run.EntriesFinished;
+            ++i;
+        } else if (Entry(i).PendingOperation == poAdd || SavedIndexFor(i, false) < 0) {
+            // An ignored new entry leaves the directory (a moved source stays where it is).
+            dir.RemoveEntry(i);
+        } else {
+            CopyEntry(i);  // an ignored replacement keeps its previous version
+            ++i;
+        }
+    }
+}
+
+void TZAUpdateEngine::RollbackUpdate() {
+    TZADirManager& m = c_.Manager;
+    m.FDir.CopyFrom(m.FSavedDir);
+    m.FDirStart = managerState_.DirStart;
+    m.FHasZip64 = managerState_.HasZip64;
+    m.FEndRecord = managerState_.EndRecord;
+    m.FZip64End = managerState_.Zip64End;
+    m.FZip64Locator = managerState_.Zip64Locator;
+    m.FComment = managerState_.Comment;
+    if (!c_.Archive || !cutDone_) {
+        tail_.Discard();
+        return;
+    }
+    try {
+        tail_.Restore(*c_.Archive, cut_);
+    } catch (...) {
+        tail_.Keep();
+        throw;
+    }
+    cutDone_ = false;
+    tail_.Discard();
+}
+
+// Deletes the source of every moved file, then every moved folder that is empty now. Each
+// failure is put to DoProcessFileFailure: Retry tries again, Abort stops the deletions. A
+// folder is removed only when empty: files in it that were not moved into the archive are
+// never deleted.
+void TZAUpdateEngine::DeleteMovedSources() {
+    TZADirArray& dir = c_.Manager.FDir;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    for (int32_t i = 0; i < dir.EntryCount(); ++i) {
+        const TDirItem& entry = Entry(i);
+        if (!entry.Marked || entry.PendingOperation != poMove) continue;
+        (IsFolder(entry) ? folders : files).push_back(entry.SourceFileName);
+    }
+    if (files.empty() && folders.empty()) return;
+    // Deepest folders first, so that a parent is empty when its turn comes.
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+
+    const auto removeEach = [&](const std::vector<std::string>& names, int32_t nativeError,
+                                auto remove) {
+        for (const std::string& name : names) {
+            for (;;) {
+                action_ = fxaIgnore;
+                if (remove(name)) break;
+                const EZAException e =
+                    EZAException::CreateFmt(nativeError, {name}, c_.Host.Settings().Name);
+                c_.Host.DoProcessFileFailure(name, poMove, e.NativeError, e.ErrorCode, e.what(),
+                                             action_);
+                if (action_ != fxaRetry) break;
+            }
+            if (action_ == fxaAbort) return false;
+        }
+        return true;
+    };
+    const bool goOn = removeEach(files, kNativeCannotDeleteFile, [](const std::string& name) {
+        if (platform::RemoveFile(name)) return true;
+        platform::SetAttributes(name, 0);  // a read-only file: clear it and try once more
+        return platform::RemoveFile(name);
+    });
+    if (!goOn) return;
+    removeEach(folders, kNativeCannotDeleteFolder,
+               [](const std::string& name) { return platform::RemoveFolder(name); });
+}
+
+}  // namespace parcelo
