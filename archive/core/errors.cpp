@@ -1,9 +1,10 @@
 #include "archive/core/errors.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <utility>
+
+#include "platform/number_text.h"
 
 namespace parcelo {
 namespace {
@@ -105,12 +106,7 @@ std::string Format(std::string_view text, std::initializer_list<TZAFmtArg> args)
 // Builds the full message: optional "name: " prefix, the text and the five-digit code, the
 // code right-aligned in five places with the padding blanks turned into zeros.
 std::string Compose(std::string_view componentName, const std::string& text, int32_t native) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%5d", static_cast<int>(native));
-    std::string digits = code;
-    for (char& ch : digits) {
-        if (ch == ' ') ch = '0';
-    }
+    const std::string digits = platform::ZeroPadded(native, 5);
     std::string message;
     if (!componentName.empty()) {
         message.append(componentName).append(": ");

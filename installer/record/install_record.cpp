@@ -1,10 +1,11 @@
 #include "installer/record/install_record.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <set>
 
 #include "platform/codepage.h"
+#include "platform/number_text.h"
 
 namespace parcelo::record {
 namespace {
@@ -118,9 +119,8 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
 }  // namespace
 
 std::string FormatRecordLine(const TInstalledFile& file) {
-    char crc[9];
-    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(file.crc32));
-    return file.name + "|" + std::to_string(file.size) + "|" + crc;
+    return file.name + "|" + std::to_string(file.size) + "|" +
+           platform::HexZeroPadded(static_cast<uint32_t>(file.crc32), 8);
 }
 
 bool IsSafeRelativeName(std::string_view name) {

@@ -1,8 +1,7 @@
 #include "installer/runtime/uninstall_entry.h"
 
-#include <cstdio>
-
 #include "installer/shell/maker.h"
+#include "platform/number_text.h"
 
 namespace parcelo::installer {
 namespace {
@@ -22,10 +21,8 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 std::string UninstallKey(const std::string& name) { return record::kUninstallKeyPrefix + name; }
 
 std::string InstallDateText(const platform::TLocalTime& today) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", today.Year % 10000, today.Month % 100,
-                  today.Day % 100);
-    return text;
+    return platform::ZeroPadded(today.Year % 10000, 4) +
+           platform::ZeroPadded(today.Month % 100, 2) + platform::ZeroPadded(today.Day % 100, 2);
 }
 
 std::string DistrDateText(const std::string& shortDate, const std::string& longTime,
