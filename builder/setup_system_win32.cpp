@@ -3,10 +3,11 @@
 // texts converted from UTF-8 to the ANSI code page.
 #include <windows.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <random>
 
 #include "builder/setup_system.h"
+#include "platform/number_text.h"
 #include "platform/paths.h"
 
 namespace parcelo::builder {
@@ -17,9 +18,8 @@ std::string CreateUniqueTempFolder() {
     std::random_device entropy;
     std::mt19937 random(entropy() ^ GetCurrentProcessId() ^ GetTickCount());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "parcelo-%08lx", static_cast<unsigned long>(random()));
-        const std::string folder = temp + name;
+        const std::string folder =
+            temp + "parcelo-" + platform::HexZeroPadded(static_cast<uint32_t>(random()), 8);
         // The folder inherits the temporary folder's rights, which belong to the user.
         if (CreateDirectoryA(folder.c_str(), nullptr)) return folder + '\\';
         if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
