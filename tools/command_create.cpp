@@ -101,6 +101,8 @@ int RunCreate(const TRequest& request) {
     archiver.Options.Recurse = o.Recurse;
     archiver.BaseDir = o.BaseDir;
     archiver.NoCompressionMasks = o.Store;
+    archiver.SetCompressionJobs(request.Jobs > 0 ? request.Jobs
+                                                 : TZABaseArchiver::DefaultCompressionJobs());
     if (o.AddToExisting) {
         archiver.Open();
         return AddAll(archiver, o) ? kExitOk : kExitFailed;
