@@ -60,8 +60,9 @@ class TQuietWindow : public ISetupWindow {
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }
 };
 
-// The fixed inputs in `folder` (final separator), built into `setupPath`.
-void BuildReference(const std::string& folder, const std::string& setupPath) {
+// The fixed inputs in `folder` (final separator), built into `setupPath` with `jobs`
+// compression jobs.
+void BuildReference(const std::string& folder, const std::string& setupPath, int jobs) {
     struct File {
         const char* name;  // UTF-8
         std::string bytes;
@@ -95,21 +96,26 @@ void BuildReference(const std::string& folder, const std::string& setupPath) {
     TCurrentFolder current(folder);
     TZipArchiver archiver("Archiver");
     ApplySetupArchiverSettings(archiver);
+    archiver.SetCompressionJobs(jobs);
     TQuietWindow window;
     TSetupAssembly(archiver, window).Run(job);
 }
 
-TEST(SetupReferenceTest, BuildGivesTheReferenceBytes) {
+TEST(SetupReferenceTest, BuildGivesTheReferenceBytesWithAnyNumberOfJobs) {
     const std::string reference =
         ReadFileBytes(std::string(PARCELO_TEST_DATA_DIR) + "reference_setup.bin");
     ASSERT_FALSE(reference.empty()) << "reference file missing";
-    testing::TTempFolder temp;
-    BuildReference(temp.Path(), temp / "Setup.exe");
-    const std::string built = ReadFileBytes(temp / "Setup.exe");
-    size_t same = 0;
-    while (same < built.size() && same < reference.size() && built[same] == reference[same]) ++same;
-    EXPECT_EQ(built.size(), reference.size());
-    EXPECT_EQ(same, reference.size()) << "first difference at byte " << same;
+    for (int jobs : {1, 2, 8}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        testing::TTempFolder temp;
+        BuildReference(temp.Path(), temp / "Setup.exe", jobs);
+        const std::string built = ReadFileBytes(temp / "Setup.exe");
+        size_t same = 0;
+        while (same < built.size() && same < reference.size() && built[same] == reference[same])
+            ++same;
+        EXPECT_EQ(built.size(), reference.size());
+        EXPECT_EQ(same, reference.size()) << "first difference at byte " << same;
+    }
 }
 
 }  // namespace
