@@ -47,9 +47,13 @@ class TZACompressAhead {
     virtual bool WriteData(size_t job, TZAStream& archive, TDirItem& entry,
                            const TZACompressRun& run) = 0;
 
-    // Forgets everything done for jobs from `job` on and does them again, reading their
-    // sources anew: after a failure question, the files are read after the answer, as one
-    // job would read them.
+    // Forgets everything done for jobs from `job` on, closes their sources and takes no job
+    // until Restart: before a failure question, so that while it is asked no file after the
+    // failed one is open, as with one job.
+    virtual void Hold(size_t job) = 0;
+
+    // Hold, then does the jobs from `job` on again, reading their sources anew: after a
+    // failure question, the files are read after the answer, as one job would read them.
     virtual void Restart(size_t job) = 0;
 };
 

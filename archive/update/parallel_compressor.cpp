@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -126,11 +127,24 @@ class TParallelCompressor final : public TZACompressAhead {
         return true;
     }
 
-    void Restart(size_t job) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+    void Hold(size_t job) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        holding_ = true;
         while (!slots_.empty() && slots_.rbegin()->first >= job) DropSlot(slots_.rbegin()->first);
+        // The workers let go of those sources: the user may change them while asked, and a
+        // source opened without sharing (as Windows opens it) could not be opened again.
+        changed_.wait(lock, [&] { return working_.lower_bound(job) == working_.end(); });
         next_ = std::min(next_, job);
         head_ = std::min(head_, job);
+    }
+
+    void Restart(size_t job) override {
+        Hold(job);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
     }
 
   private:
@@ -202,11 +216,13 @@ class TParallelCompressor final : public TZACompressAhead {
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
                     changed_.wait(lock, [&] {
-                        return stop_ || (next_ < jobs_.size() && next_ < head_ + ahead_);
+                        return stop_ ||
+                               (!holding_ && next_ < jobs_.size() && next_ < head_ + ahead_);
                     });
                     if (stop_) break;
                     job = next_++;
                     slots_[job] = slot;
+                    working_.insert(job);
                 }
                 try {
                     Compress(job, *slot, pump);
@@ -218,6 +234,11 @@ class TParallelCompressor final : public TZACompressAhead {
                         slot->finished = true;
                     });
                 }
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);  // its source is closed now
+                    working_.erase(working_.find(job));
+                }
+                changed_.notify_all();
             }
         } catch (...) {
             // Out of memory for the bookkeeping: this thread stops; the others, or the
@@ -354,6 +375,8 @@ class TParallelCompressor final : public TZACompressAhead {
     size_t buffered_ = 0;  // bytes in the queued blocks of all slots
     int alive_ = 0;        // workers running
     bool stop_ = false;
+    bool holding_ = false;           // no job is taken from Hold to Restart
+    std::multiset<size_t> working_;  // the jobs the workers are at (their sources open)
     std::vector<std::thread> threads_;
 };
 

@@ -199,7 +199,7 @@ void TZAUpdateEngine::WriteEntries() {
             // After a question the files are read anew, after the answer, as one job reads
             // them: the retried entry on, or the one after an ignored entry.
             if (ahead_ && !written && !c_.Run.Cancel && action_ != fxaAbort)
-                ahead_->Restart(action_ == fxaRetry ? job_ : job_ + 1);
+                ahead_->Restart(action_ == fxaRetry || !readsSource ? job_ : job_ + 1);
         } while (action_ == fxaRetry);
         if (readsSource) ++job_;
         if (action_ == fxaAbort || c_.Run.Cancel) break;

@@ -73,6 +73,7 @@ bool TZAUpdateEngine::WriteNewEntry(int32_t index) {
         c_.Archive->Truncate(start);
         const TDirItem& failed = Entry(index);
         const std::string name = operation == poUpdate ? failed.StoredName : failed.SourceFileName;
+        if (ahead_) ahead_->Hold(job_);
         c_.Host.DoProcessFileFailure(name, operation, e.NativeError, e.ErrorCode, e.what(),
                                      action_);
         return false;
