@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ class TZAExtraction : private TZAChunkObserver {
     bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
     bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
     bool CreateFolders(const std::string& folder, bool& fresh);
+    bool OnRemovableDrive(const std::string& file);
 
     TZAExtractContext c_;
     TZAReadAheadStream archive_;  // the archive stream, read through a buffer
@@ -87,6 +89,7 @@ class TZAExtraction : private TZAChunkObserver {
     std::string lastFolder_;                        // the folder prepared last, known to exist
     bool lastFolderFresh_ = false;                  // ... and created by this pass
     std::unordered_set<std::string> freshFolders_;  // every folder this pass created
+    std::map<char, bool> removableDrives_;          // drive letter: removable, as asked once
 };
 
 }  // namespace parcelo
