@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tools/interruption.h"
 #include "tools/output_replacement.h"
 #include "tools/progress_display.h"
+#include "tools/stored_name_check.h"
 #include "tools/terminal.h"
 
 namespace parcelo::cli {
@@ -28,8 +30,13 @@ namespace {
 class TCreateReport {
   public:
     // Installs the handlers on `archiver`, which must outlive this object, as `output`.
-    TCreateReport(TCliArchiver& archiver, const TOutputReplacement& output)
-        : progress_(StandardErrorIsTerminal()) {
+    TCreateReport(TCliArchiver& archiver, const TOutputReplacement& output, bool oemNames)
+        : progress_(StandardErrorIsTerminal()), names_(oemNames) {
+        archiver.OnStoreFile = [this](TZABaseArchiver&, std::string& stored, uint32_t&,
+                                      std::string&, const std::string& source) {
+            if (auto problem = names_.Check(stored, source); problem && !nameProblem_)
+                nameProblem_ = std::move(problem);
+        };
         archiver.OnConfirmProcessFile = [this, &output](TZABaseArchiver&, const std::string& name,
                                                         TZAProcessOperation, bool& confirm) {
             // A device, FIFO or socket has no content to pack (and a FIFO would never end).
@@ -84,9 +91,13 @@ class TCreateReport {
     void CancelWrite() { cancelWrite_ = true; }
     // Some file failed and was left out.
     bool AnyFailed() const { return failed_; }
+    // The first stored name that cannot be written, in words.
+    const std::optional<std::string>& NameProblem() const { return nameProblem_; }
 
   private:
     TProgressDisplay progress_;
+    TStoredNameCheck names_;
+    std::optional<std::string> nameProblem_;
     int chosen_ = 0;
     int notRegular_ = 0;
     bool cancelWrite_ = false;
@@ -98,12 +109,13 @@ class TCreateReport {
 bool HasWildcard(const std::string& mask) { return mask.find_first_of("*?") != mask.npos; }
 
 // Adds every file or mask of `o` in one batch. Raises native code 11 with the first argument
-// that chose no file, a plain error for a name that is a device, FIFO or socket, and
+// that chose no file, a plain error for a name that is a device, FIFO or socket or a stored
+// name that cannot be written (TStoredNameCheck), and
 // EInterrupted on a request to stop, each after cancelling the batch's write; and what Add and
 // the commit raise. Devices, FIFOs and sockets found by a mask are left out with a warning.
 // Returns whether every file chosen was written.
 bool AddAll(TCliArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output) {
-    TCreateReport report(archiver, output);
+    TCreateReport report(archiver, output, archiver.Options.OEMFileNames);
     std::vector<std::string> unmatched;
     std::vector<std::string> notRegular;
     archiver.BeginUpdate();
@@ -116,9 +128,11 @@ bool AddAll(TCliArchiver& archiver, const TCreateOptions& o, const TOutputReplac
         (!HasWildcard(file) && report.NotRegular() > notRegularBefore ? notRegular : unmatched)
             .push_back(file);
     }
-    if (!unmatched.empty() || !notRegular.empty() || InterruptRequested()) report.CancelWrite();
+    if (!unmatched.empty() || !notRegular.empty() || report.NameProblem() || InterruptRequested())
+        report.CancelWrite();
     archiver.EndUpdate();
     StopIfInterrupted();
+    if (report.NameProblem()) throw std::runtime_error(*report.NameProblem());
     if (!notRegular.empty())
         throw std::runtime_error("Cannot add \"" + notRegular[0] + "\". " +
                                  platform::NotRegularFileText(platform::TFileKind::Special));
@@ -141,6 +155,8 @@ int RunCreate(const TRequest& request) {
     archiver.Options.Recurse = o.Recurse;
     archiver.BaseDir = o.BaseDir;
     archiver.NoCompressionMasks = o.Store;
+    archiver.SetCompressionJobs(request.Jobs > 0 ? request.Jobs
+                                                 : TZABaseArchiver::DefaultCompressionJobs());
     // The archive is made in a file beside it, which replaces it only when complete.
     TOutputReplacement output(request.Archive, o.AddToExisting);
     archiver.FileName = output.WorkFile();
