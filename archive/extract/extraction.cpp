@@ -312,7 +312,8 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     const bool ok = unpacker_.UnpackItemData(archive_, output, entry, run);
     entryName_ = nullptr;
     if (!ok && !settings.ExtractCorruptedFiles && !c_.Run.Cancel && !skipFile_)
-        throw EZAException::Create(kNativeInvalidData, settings.Name);
+        throw EZAException::CreateWithReason(kNativeInvalidData, {}, output.WriteErrorText(),
+                                             settings.Name);
 }
 
 // Per chunk: OnFileProgress with the part of the entry done, then OnOverallProgress with the

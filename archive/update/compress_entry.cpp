@@ -29,10 +29,14 @@ struct TBlockWriter {
     std::unique_ptr<uint8_t[]> output;
     size_t outputRoom = 0;
     int64_t written = 0;
+    bool shortWrite = false;
 
     // Writes `size` bytes; false on a short write.
     bool Put(const uint8_t* data, size_t size) {
-        if (archive.Write(data, size) != size) return false;
+        if (archive.Write(data, size) != size) {
+            shortWrite = true;
+            return false;
+        }
         written += static_cast<int64_t>(size);
         return true;
     }
@@ -95,8 +99,9 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
         read += static_cast<int64_t>(chunk);
     }
     if (read != size) {
-        throw EZAException::CreateFmt(kNativeShortSource, {int64_t{size}, int64_t{read}},
-                                      run.ComponentName);
+        const std::string reason = writer.shortWrite ? archive.WriteErrorText() : std::string();
+        throw EZAException::CreateWithReason(kNativeShortSource, {int64_t{size}, int64_t{read}},
+                                             reason, run.ComponentName);
     }
 
     SetEntrySizes(entry, writer.written, size, run.Zip64Mode == zmAlways);
