@@ -77,19 +77,15 @@ void TZABaseArchiver::WriteEmptyDirectory() {
 }
 
 int32_t TZABaseArchiver::DirectoryCount() {
-    return FDirManager ? FDirManager->FDir.EntryCount() : 0;
+    return FDirManager ? FDirManager->Dir().EntryCount() : 0;
 }
 
-void TZABaseArchiver::SaveDirectory() {
-    TZADirArray& dir = FDirManager->FDir;
-    for (int32_t i = 0; i < dir.EntryCount(); ++i) dir.EntryRef(i).Marked = false;
-    FDirManager->FSavedDir.CopyFrom(dir);
-}
+void TZABaseArchiver::SaveDirectory() { FDirManager->SaveDirectory(); }
 
 void TZABaseArchiver::DiscardPendingChanges() noexcept {
     if (!FDirManager) return;
     try {
-        FDirManager->FDir.CopyFrom(FDirManager->FSavedDir);
+        FDirManager->RestoreSavedDirectory();
     } catch (...) {
         // Copying needs memory; without it the recorded entries stay, which is all a function
         // that must not raise can do.

@@ -11,13 +11,13 @@ namespace parcelo {
 void TZABaseArchiver::MarkItems(const std::string& fileMask, int32_t searchAttr,
                                 const std::string& exclusionMask) {
     if (!FDirManager) return;
-    parcelo::MarkItems(FDirManager->FDir, Options, fileMask, searchAttr, exclusionMask);
+    parcelo::MarkItems(FDirManager->Dir(), Options, fileMask, searchAttr, exclusionMask);
 }
 
 void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation operation) {
     if (!FDirManager || !FStream) return;
     FRunState.Progress = true;
-    TZAExtraction pass({*this, FDirManager->FDir, *FStream, FDirManager->FDirStart, FRunState});
+    TZAExtraction pass({*this, FDirManager->Dir(), *FStream, FDirManager->DirStart(), FRunState});
     // A pass that was cancelled or aborted also ends an update that a handler began meanwhile.
     if (!pass.ProcessMarkedItems(operation)) FUpdateCount = 0;
 }

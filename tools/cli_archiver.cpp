@@ -9,7 +9,7 @@ TCliArchiver::TCliArchiver(bool oemNames) { Options.OEMFileNames = oemNames; }
 
 void TCliArchiver::OpenForReading() { Open(kZAModeReadOnly); }
 
-const TZADirArray& TCliArchiver::Entries() const { return FDirManager->FDir; }
+const TZADirArray& TCliArchiver::Entries() const { return FDirManager->Dir(); }
 
 void TCliArchiver::TestEntries() {
     MarkItems("*.*", kZAAnyFile, {});

@@ -54,11 +54,11 @@ TZAUpdateEngine::TZAUpdateEngine(const TZAUpdateContext& context)
 
 TZAUpdateEngine::~TZAUpdateEngine() = default;
 
-TDirItem& TZAUpdateEngine::Entry(int32_t index) { return c_.Manager.FDir.EntryRef(index); }
+TDirItem& TZAUpdateEngine::Entry(int32_t index) { return c_.Manager.Dir().EntryRef(index); }
 
 void TZAUpdateEngine::CommitUpdate() {
-    TZADirArray& dir = c_.Manager.FDir;
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    TZADirArray& dir = c_.Manager.Dir();
+    const TZADirArray& saved = c_.Manager.SavedDir();
     c_.Run.EntriesFinished = 0;
     c_.Run.EntriesToWrite = 0;
     c_.Run.Cancel = false;
@@ -80,8 +80,7 @@ void TZAUpdateEngine::CommitUpdate() {
         firstMarked >= 0 ? dir.EntryRef(firstMarked).PendingOperation : poDelete;
 
     TZADirManager& m = c_.Manager;
-    managerState_ = {m.FDirStart, m.FHasZip64,     m.FEndRecord,
-                     m.FZip64End, m.FZip64Locator, m.FComment};
+    managerState_ = m.Snapshot();
     TGuard guard(*this);
     bool cancel = false;
     c_.Host.DoOverallProgress(0, operation, ppStart, cancel);
@@ -120,7 +119,7 @@ void TZAUpdateEngine::CommitUpdate() {
 }
 
 void TZAUpdateEngine::FindCut(int32_t firstChanged) {
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const int32_t count = saved.EntryCount();
     // An archive of another tool may hold its entries in another order than its directory:
     // the cut moves down until no entry in front of the first changed one lies behind it.
@@ -133,7 +132,7 @@ void TZAUpdateEngine::FindCut(int32_t firstChanged) {
         } else {
             // Appending: the old directory goes. Its position as read (not as the end record
             // states it, which counts from the archive's own start behind a stub).
-            cut = count == 0 ? c_.Manager.FPrefixSize : c_.Manager.FDirStart;
+            cut = count == 0 ? c_.Manager.PrefixSize() : c_.Manager.DirStart();
         }
         int32_t behind = -1;
         for (int32_t j = 0; j < firstChanged && behind < 0; ++j)
@@ -148,14 +147,14 @@ void TZAUpdateEngine::FindCut(int32_t firstChanged) {
 }
 
 void TZAUpdateEngine::SaveTail() {
-    const bool directoryOnly = firstChanged_ >= c_.Manager.FSavedDir.EntryCount();
+    const bool directoryOnly = firstChanged_ >= c_.Manager.SavedDir().EntryCount();
     tail_.Save(*c_.Archive, cut_, directoryOnly, c_.Host.Settings().TempDir, c_.OpenTempStream);
-    savedTaken_.assign(static_cast<size_t>(c_.Manager.FSavedDir.EntryCount()), false);
+    savedTaken_.assign(static_cast<size_t>(c_.Manager.SavedDir().EntryCount()), false);
     savedByName_.clear();
 }
 
 void TZAUpdateEngine::WriteEntries() {
-    TZADirArray& dir = c_.Manager.FDir;
+    TZADirArray& dir = c_.Manager.Dir();
     for (int32_t i = firstChanged_; i < dir.EntryCount() && !c_.Run.Cancel;) {
         bool written;
         bool writtenAnew;
@@ -187,14 +186,8 @@ void TZAUpdateEngine::WriteEntries() {
 }
 
 void TZAUpdateEngine::RollbackUpdate() {
-    TZADirManager& m = c_.Manager;
-    m.FDir.CopyFrom(m.FSavedDir);
-    m.FDirStart = managerState_.DirStart;
-    m.FHasZip64 = managerState_.HasZip64;
-    m.FEndRecord = managerState_.EndRecord;
-    m.FZip64End = managerState_.Zip64End;
-    m.FZip64Locator = managerState_.Zip64Locator;
-    m.FComment = managerState_.Comment;
+    c_.Manager.RestoreSavedDirectory();
+    c_.Manager.Restore(managerState_);
     if (!c_.Archive || !cutDone_) {
         tail_.Discard();
         return;
@@ -214,7 +207,7 @@ void TZAUpdateEngine::RollbackUpdate() {
 // folder is removed only when empty: files in it that were not moved into the archive are
 // never deleted.
 void TZAUpdateEngine::DeleteMovedSources() {
-    TZADirArray& dir = c_.Manager.FDir;
+    TZADirArray& dir = c_.Manager.Dir();
     std::vector<std::string> files;
     std::vector<std::string> folders;
     for (int32_t i = 0; i < dir.EntryCount(); ++i) {

@@ -14,6 +14,7 @@
 #include "archive/codec/deflate_pump.h"
 #include "archive/core/host.h"
 #include "archive/core/run_state.h"
+#include "archive/directory/dir_manager.h"
 #include "archive/core/types.h"
 #include "archive/format/records.h"
 #include "archive/streams/stream.h"
@@ -21,7 +22,6 @@
 
 namespace parcelo {
 
-class TZADirManager;
 struct TDirItem;
 
 // Whether a new entry's local header is written with room for the 20-byte Zip64 extra field
@@ -79,15 +79,6 @@ class TZAUpdateEngine {
 
   private:
     class TGuard;
-    // What writing a directory changes in the manager besides the directory itself.
-    struct TManagerState {
-        int64_t DirStart = 0;
-        bool HasZip64 = false;
-        TEndRecord EndRecord;
-        TZip64EndRecord Zip64End;
-        TZip64Locator Zip64Locator;
-        std::string Comment;
-    };
 
     TDirItem& Entry(int32_t index);
     // The first changed index and the cut position, widened so that no entry in front of the
@@ -122,7 +113,7 @@ class TZAUpdateEngine {
     // is handed out once (CopyEntry), so entries of equal names keep their own data.
     std::unordered_map<std::string, std::vector<int32_t>> savedByName_;
     std::vector<bool> savedTaken_;
-    TManagerState managerState_;
+    TZADirManager::TSnapshot managerState_;  // the manager as the update found it
 };
 
 }  // namespace parcelo

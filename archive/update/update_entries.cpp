@@ -158,7 +158,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
 }
 
 int32_t TZAUpdateEngine::SavedIndexFor(int32_t index, bool take) {
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const std::string& name = Entry(index).StoredName;
     int32_t found = -1;
     if (index >= firstChanged_ && index < saved.EntryCount() &&
@@ -210,13 +210,13 @@ int64_t TZAUpdateEngine::SavedRecordLength(const TDirItem& saved, int64_t tailOf
 void TZAUpdateEngine::CopyEntry(int32_t index) {
     const int32_t k = SavedIndexFor(index, true);
     if (k < 0) throw EZAException::Create(kNativeNotInSavedDirectory, c_.Host.Settings().Name);
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const TDirItem& previous = saved.EntryRef(k);
     if (Entry(index).Marked &&
         (Entry(index).PendingOperation == poUpdate || Entry(index).PendingOperation == poMove ||
          Entry(index).PendingOperation == poAdd)) {
         // A replacement that was not written keeps the entry it was to replace.
-        c_.Manager.FDir.SetEntry(index, saved.GetEntry(k));
+        c_.Manager.Dir().SetEntry(index, saved.GetEntry(k));
     }
     const int64_t tailOffset = EntryLocalHeaderOffset(previous) - cut_;
     if (tailOffset < 0 || tailOffset >= tail_.Size())
