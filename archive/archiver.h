@@ -31,6 +31,7 @@
 #include "archive/core/run_state.h"
 #include "archive/core/types.h"
 #include "archive/dialogs.h"
+#include "archive/directory/dir_array.h"
 #include "archive/events.h"
 #include "archive/streams/stream.h"
 
@@ -172,6 +173,14 @@ class TZABaseArchiver : public TZAHost {
     // 26 inside a batch. Failing entries go to OnProcessFileFailure.
     void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
                  const std::string& exclusionMask = {});
+    // Unpacks the entries that `fileMask` matches and tests their sizes and CRC-32 without
+    // writing anything: a pass like Extract's, with its events and preconditions, of operation
+    // poTest.
+    void TestFiles(const std::string& fileMask = "*.*", int32_t searchAttr = kZAAnyFile,
+                   const std::string& exclusionMask = {});
+    // The open archive's directory, in directory order; empty while closed. To be read only:
+    // the operations make every change.
+    const TZADirArray& Directory() const;
     // Writes SFXStub followed by the archive to `fileName` (self-extracting output).
     void MakeSFX(const std::string& fileName);
 
@@ -228,6 +237,10 @@ class TZABaseArchiver : public TZAHost {
     TZAHostSettings Settings() const override;
 
   protected:
+    // Extract and TestFiles: `operation` over the entries the masks select.
+    void ProcessFiles(const std::string& fileMask, int32_t searchAttr,
+                      const std::string& exclusionMask, TZAProcessOperation operation);
+
     // An EZAException for native code `nativeError`, named for this component.
     EZAException Error(int32_t nativeError) const;
     EZAException Error(int32_t nativeError, std::initializer_list<TZAFmtArg> args) const;

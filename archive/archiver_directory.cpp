@@ -76,6 +76,11 @@ void TZABaseArchiver::WriteEmptyDirectory() {
     FDirManager->WriteDirectory(true);
 }
 
+const TZADirArray& TZABaseArchiver::Directory() const {
+    static const TZADirArray kNoEntries;
+    return FDirManager ? FDirManager->Dir() : kNoEntries;
+}
+
 int32_t TZABaseArchiver::DirectoryCount() {
     return FDirManager ? FDirManager->Dir().EntryCount() : 0;
 }

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archiver.h"
 #include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "tools/cli_archiver.h"
 #include "tools/commands.h"
 #include "tools/progress_display.h"
 #include "tools/terminal.h"
@@ -24,7 +24,7 @@ namespace {
 class TCreateReport {
   public:
     // Installs the handlers on `archiver`, which must outlive this object.
-    explicit TCreateReport(TCliArchiver& archiver) : progress_(StandardErrorIsTerminal()) {
+    explicit TCreateReport(TZABaseArchiver& archiver) : progress_(StandardErrorIsTerminal()) {
         archiver.OnConfirmProcessFile = [this](TZABaseArchiver&, const std::string&,
                                                TZAProcessOperation, bool&) { ++chosen_; };
         archiver.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
@@ -75,7 +75,7 @@ class TCreateReport {
 // Adds every file or mask of `o` in one batch. Raises native code 11 with the first argument
 // that chose no file (after cancelling the batch's write) and what Add and the commit raise.
 // Returns whether every file chosen was written.
-bool AddAll(TCliArchiver& archiver, const TCreateOptions& o) {
+bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o) {
     TCreateReport report(archiver);
     std::vector<std::string> unmatched;
     archiver.BeginUpdate();
@@ -94,7 +94,8 @@ bool AddAll(TCliArchiver& archiver, const TCreateOptions& o) {
 
 int RunCreate(const TRequest& request) {
     const TCreateOptions& o = request.Create;
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.SetCompressionMode(std::stoi(o.Level));  // native code 5 above 9, before any file
     archiver.Options.StorePath = o.StorePath;
