@@ -189,7 +189,8 @@ void TZABaseArchiver::Close() noexcept {
 void TZABaseArchiver::BeginUpdate() {
     if (FUpdateCount == 0) {
         if (!FActive) Open();
-        if ((FOpenMode & 3u) == 0 && !FCustomStream) throw Error(kNativeReadOnly);
+        const bool readOnly = (FOpenMode & platform::fmAccessMask) == platform::fmOpenRead;
+        if (readOnly && !FCustomStream) throw Error(kNativeReadOnly);
         SaveDirectory();
     }
     ++FUpdateCount;

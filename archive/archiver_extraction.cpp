@@ -1,6 +1,6 @@
 // Seam: extraction. Selection through the item search, processing through one extraction
 // pass over the component's directory, archive stream and run state (contracts in archiver.h,
-// extraction.h and item_search.h).
+// extract/extraction.h and select/item_search.h).
 #include "archive/archiver.h"
 #include "archive/directory/dir_manager.h"
 #include "archive/extract/extraction.h"

@@ -13,11 +13,6 @@
 #include "platform/files.h"
 
 namespace parcelo {
-namespace {
-
-bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
-
-}  // namespace
 
 // Restores file and directory when the update leaves by any road but the success path:
 // Cancel and Abort call Restore, an exception unwinds through the destructor.
@@ -213,7 +208,7 @@ void TZAUpdateEngine::DeleteMovedSources() {
     for (int32_t i = 0; i < dir.EntryCount(); ++i) {
         const TDirItem& entry = Entry(i);
         if (!entry.Marked || entry.PendingOperation != poMove) continue;
-        (IsFolder(entry) ? folders : files).push_back(entry.SourceFileName);
+        (IsFolderEntry(entry) ? folders : files).push_back(entry.SourceFileName);
     }
     if (files.empty() && folders.empty()) return;
     // Deepest folders first, so that a parent is empty when its turn comes.

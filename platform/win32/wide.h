@@ -1,5 +1,6 @@
 // Conversions between the engine's ANSI names and the wide strings of the W functions, and
-// the system's text for an error code. Used only inside the Win32 backend.
+// the system's text for an error code. For the Win32 backend and the Windows-only code that
+// calls W functions with the engine's names (the installer's shell services, the uninstaller).
 #pragma once
 
 #include <windows.h>
