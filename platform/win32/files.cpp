@@ -46,6 +46,12 @@ bool FileExists(std::string_view fileName) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool IsRegularFile(std::string_view path) {
+    const DWORD attr = RawAttributes(path);
+    return attr != INVALID_FILE_ATTRIBUTES &&
+           (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 bool FolderExists(std::string_view folder) {
     const DWORD attr = RawAttributes(folder);
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;

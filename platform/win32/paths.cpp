@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <random>
 #include <vector>
 
+#include "platform/win32/module_file.h"
 #include "platform/win32/wide.h"
 
 namespace parcelo::platform {
@@ -69,5 +72,37 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix) {
         return std::string();
     return win32::Narrow(name);
 }
+
+std::string CreateUniqueTempFolder() {
+    const std::string temp = TempFolder();
+    if (temp.empty()) return std::string();
+    std::random_device entropy;
+    std::mt19937 random(entropy() ^ GetCurrentProcessId() ^ GetTickCount());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "parcelo-%08lx", static_cast<unsigned long>(random()));
+        const std::string folder = temp + name;
+        // CreateDirectory fails on an existing name, so a folder is never shared; the new one
+        // inherits the temporary folder's rights, which belong to the user.
+        if (CreateDirectoryW(win32::Widen(folder).c_str(), nullptr)) return folder + '\\';
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+    }
+    return std::string();
+}
+
+std::wstring win32::ModuleFileName() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::wstring();
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);  // the name was cut off
+    }
+}
+
+std::string ProgramFile() { return win32::Narrow(win32::ModuleFileName()); }
+
+std::string ProgramFolder() { return std::string(ExtractFilePath(ProgramFile())); }
 
 }  // namespace parcelo::platform

@@ -152,7 +152,7 @@ class UninstallerTest : public ::testing::Test {
     // The built uninstaller copied to `relative` below the test's folder, its folder made;
     // empty when it is not built.
     std::string PlaceRealProgram(const std::string& relative) const {
-        const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
+        const std::string built = platform::ProgramFolder() + "..\\builder\\unistall.dll";
         const std::string program = root_ + relative;
         CreateDirectoryA(std::string(platform::ExtractFilePath(program)).c_str(), nullptr);
         if (!Exists(built) || !CopyFileA(built.c_str(), program.c_str(), FALSE)) return {};
