@@ -15,7 +15,7 @@ constexpr DWORD kSelectionBufferChars = 64 * 1024;
 
 // "A|*.a|B|*.b" -> "A\0*.a\0B\0*.b\0\0" as OPENFILENAMEW wants it.
 std::wstring FilterForDialog(const std::string& filter) {
-    std::wstring wide = Widen(filter);
+    std::wstring wide = Utf8ToWide(filter);
     for (wchar_t& c : wide)
         if (c == L'|') c = L'\0';
     wide.push_back(L'\0');
@@ -42,12 +42,12 @@ std::vector<std::wstring> SplitDialogSelection(const wchar_t* buffer) {
 
 bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     std::vector<wchar_t> buffer(kSelectionBufferChars, L'\0');
-    const std::wstring proposed = Widen(dialog.fileName);
+    const std::wstring proposed = Utf8ToWide(dialog.fileName);
     proposed.copy(buffer.data(), std::min<size_t>(proposed.size(), buffer.size() - 2));
-    const std::wstring title = Widen(dialog.title);
+    const std::wstring title = Utf8ToWide(dialog.title);
     const std::wstring filter = FilterForDialog(dialog.filter);
-    const std::wstring folder = Widen(dialog.initialFolder);
-    const std::wstring extension = Widen(dialog.defaultExtension);
+    const std::wstring folder = Utf8ToWide(dialog.initialFolder);
+    const std::wstring extension = Utf8ToWide(dialog.defaultExtension);
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -71,9 +71,9 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     dialog.files.clear();
     if (dialog.multiSelect) {
         for (const std::wstring& path : SplitDialogSelection(buffer.data()))
-            dialog.files.push_back(Narrow(path));
+            dialog.files.push_back(WideToUtf8(path));
     } else {
-        dialog.files.push_back(Narrow(buffer.data()));
+        dialog.files.push_back(WideToUtf8(buffer.data()));
     }
     dialog.fileName = dialog.files.empty() ? std::string() : dialog.files.front();
     return true;
@@ -81,7 +81,7 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
 
 int SystemDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                   UINT type) {
-    return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
+    return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 }  // namespace parcelo::ui

@@ -118,7 +118,7 @@ std::vector<TProtectedFolder> SystemProtectedFolders() {
 
 std::vector<std::string> LocationForms(const std::string& location) {
     std::vector<std::string> forms{location};
-    const std::wstring wide = platform::win32::Widen(location);
+    const std::wstring wide = platform::win32::AnsiToWide(location);
     const std::wstring longForm = GrowingQuery(
         [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
     if (!longForm.empty()) forms.push_back(AnsiPath(longForm.c_str()));

@@ -12,8 +12,8 @@ namespace parcelo::platform::win32 {
 
 // ANSI (the system's ANSI code page) to UTF-16 and back. Characters the ANSI page lacks become
 // the system's default character.
-std::wstring Widen(std::string_view ansi);
-std::string Narrow(std::wstring_view wide);
+std::wstring AnsiToWide(std::string_view ansi);
+std::string WideToAnsi(std::wstring_view wide);
 
 // The system's message for `error` (FormatMessage), without the trailing blanks, line breaks
 // and dots, as a reason placed after a sentence of our own.

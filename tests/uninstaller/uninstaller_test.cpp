@@ -477,9 +477,9 @@ std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> ans
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it draw
         wchar_t text[4096] = {};
         GetWindowTextW(box, text, 4096);
-        ShownBox seen{ui::Narrow(text), {}};
+        ShownBox seen{ui::WideToUtf8(text), {}};
         GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
-        seen.text = ui::Narrow(text);
+        seen.text = ui::WideToUtf8(text);
         shown.push_back(seen);
         const int answer = answers.empty() ? IDOK : answers.front();
         if (!answers.empty()) answers.pop_front();
