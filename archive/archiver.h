@@ -38,6 +38,7 @@
 namespace parcelo {
 
 class TZADirManager;
+struct TZAArchiveItem;
 class TZADeflatePump;
 
 // Open modes of the archive stream (the platform's file modes).
@@ -183,6 +184,13 @@ class TZABaseArchiver : public TZAHost {
     const TZADirArray& Directory() const;
     // Writes SFXStub followed by the archive to `fileName` (self-extracting output).
     void MakeSFX(const std::string& fileName);
+    // The entries Extract with the same masks and attributes would select, one at a time and
+    // in directory order: FindFirst describes the first in `item` (item_search.h: name, sizes,
+    // CRC-32, time, attributes), FindNext the next one after `item`; false when there is none.
+    // Native code 13 when closed.
+    bool FindFirst(const std::string& fileMask, TZAArchiveItem& item,
+                   int32_t searchAttr = kZAAnyFile, const std::string& exclusionMask = {});
+    bool FindNext(TZAArchiveItem& item);
 
     // ---- Dispatchers: each raises the event named after it ----
     // Called by the engine's parts; file names arrive with "/" separators.

@@ -1,7 +1,10 @@
 // Seam: extraction. Selection through the item search, processing through one extraction
-// pass over the component's directory, archive stream and run state (contracts in archiver.h,
-// extract/extraction.h and select/item_search.h).
+// pass over the component's directory, archive stream and run state; the item search also
+// answers FindFirst and FindNext (contracts in archiver.h, extract/extraction.h and
+// select/item_search.h).
 #include "archive/archiver.h"
+#include "archive/core/engine_lock.h"
+#include "archive/core/native_codes.h"
 #include "archive/directory/dir_manager.h"
 #include "archive/extract/extraction.h"
 #include "archive/select/item_search.h"
@@ -12,6 +15,19 @@ void TZABaseArchiver::MarkItems(const std::string& fileMask, int32_t searchAttr,
                                 const std::string& exclusionMask) {
     if (!FDirManager) return;
     parcelo::MarkItems(FDirManager->Dir(), Options, fileMask, searchAttr, exclusionMask);
+}
+
+bool TZABaseArchiver::FindFirst(const std::string& fileMask, TZAArchiveItem& item,
+                                int32_t searchAttr, const std::string& exclusionMask) {
+    if (!FActive || !FDirManager) throw Error(kNativeNotOpen);
+    TZAEngineGuard lock;
+    return FindFirstItem(FDirManager->Dir(), Options, fileMask, item, searchAttr, exclusionMask);
+}
+
+bool TZABaseArchiver::FindNext(TZAArchiveItem& item) {
+    if (!FActive || !FDirManager) throw Error(kNativeNotOpen);
+    TZAEngineGuard lock;
+    return FindNextItem(FDirManager->Dir(), Options, item);
 }
 
 void TZABaseArchiver::ProcessMarkedItems(TZAProcessOperation operation) {

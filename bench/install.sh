@@ -84,11 +84,13 @@ run() {
   rm -rf "$work/out"
   (cd "$work" && /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1) ||
     { echo "failed: $*" >&2; exit 1; }
-  awk '{printf "%s %.1f\n", $1, $2 / 1024}' "$work/time"
+  LC_ALL=C awk '{printf "%s %.1f\n", $1, $2 / 1024}' "$work/time"
 }
 # median3 COMMAND...: the run of median time of three; prints its seconds and MiB.
-median3() { { run "$@"; run "$@"; run "$@"; } | sort -g | sed -n 2p; }
+median3() { { run "$@"; run "$@"; run "$@"; } | LC_ALL=C sort -g | sed -n 2p; }
 size_mb() { echo "scale=1; $(stat -c %s "$1") / 1048576" | bc; }
+# say FORMAT ARGS...: printf with the decimal point whatever the locale Wine needs.
+say() { LC_ALL=C printf "$@"; }
 # installed WHAT COUNT: the last run left COUNT files in $work/out.
 installed() {
   local count
@@ -103,7 +105,7 @@ echo "corpus: $files files, $(du -sm "$work/corpus" | cut -f1) MB"
 read -r t_build _ < <(median3 "$cli" build "$work/bench.pcl" --stub "$win/builder/plainstub.pcls" \
   --uninstaller "$win/builder/unistall.dll" --out "$work/Setup.exe")
 read -r t_makensis _ < <(median3 makensis -V1 "$work/bench.nsi")
-printf 'build, median of 3: parcelo-cli build %.2f s (%s MB), makensis %.2f s (%s MB), ratio %.2f\n' \
+say 'build, median of 3: parcelo-cli build %.2f s (%s MB), makensis %.2f s (%s MB), ratio %.2f\n' \
   "$t_build" "$(size_mb "$work/Setup.exe")" "$t_makensis" "$(size_mb "$work/nsis-setup.exe")" \
   "$(echo "$t_build / $t_makensis" | bc -l)"
 
@@ -115,8 +117,8 @@ installed "the NSIS silent install" "$((files + 1))"  # and its uninstall.exe
 read -r t_extract m_extract < <(median3 "$wine" "$win/tools/parcelo-cli.exe" extract \
   "$(winpath "$work/Setup.exe")" "$out")
 installed "parcelo-cli.exe extract" "$((files + 2))"  # and parcelo.ini, the uninstaller
-printf 'silent install under Wine, median of 3: ours %.2f s (peak %s MiB), NSIS %.2f s (peak %s MiB), parcelo-cli.exe extract %.2f s (peak %s MiB)\n' \
+say 'silent install under Wine, median of 3: ours %.2f s (peak %s MiB), NSIS %.2f s (peak %s MiB), parcelo-cli.exe extract %.2f s (peak %s MiB)\n' \
   "$t_ours" "$m_ours" "$t_nsis" "$m_nsis" "$t_extract" "$m_extract"
-printf 'ratios: ours/NSIS %.2f, ours/extract %.2f\n' \
+say 'ratios: ours/NSIS %.2f, ours/extract %.2f\n' \
   "$(echo "$t_ours / $t_nsis" | bc -l)" "$(echo "$t_ours / $t_extract" | bc -l)"
 rm -rf "$work/out"

@@ -1,11 +1,19 @@
 #include "builder/unit1.h"
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "builder/file_row.h"
 #include "builder/profile.h"
 #include "builder/setup_assembly.h"
 #include "builder/size_text.h"
+#include "builder/windows_file_name.h"
+#include "builder/windows_program.h"
 #include "installer/shell/maker.h"
 #include "installer/shell/shell_services.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "ui/files.h"
 #include "ui/text.h"
 
@@ -30,6 +38,68 @@ constexpr char kSetupWarning[] =
 constexpr char kSetupDone[] = "Создание дистрибутива выполнено успешно!";
 // The engine's own failure question is captioned so; the builder asks it the same way.
 constexpr char kFailureCaption[] = "Confirm";
+// What the setup program is made of, checked before anything is written.
+constexpr char kNameWarning[] =
+    "Создание дистрибутива невозможно, так как наименование программы \"%s\" нельзя "
+    "использовать как имя папки и файла: оно не должно содержать символы \\ / : * ? \" < > | "
+    "и управляющие символы, оканчиваться точкой или пробелом или совпадать с именем устройства "
+    "(CON, NUL, COM1 и т. п.)!";
+constexpr char kNameLossWarning[] =
+    "Создание дистрибутива невозможно, так как наименование программы \"%s\" содержит "
+    "символы, которые нельзя сохранить в профиле дистрибутива (их нет в кодировке Windows)!";
+constexpr char kNoStubWarning[] =
+    "Создание дистрибутива невозможно, так как в папке программы нет ни одного инсталлятора "
+    "(файла \"*.pcls\")!";
+constexpr char kStubMissing[] =
+    "Создание дистрибутива невозможно, так как файл инсталлятора \"%s\" не найден!";
+constexpr char kStubNotProgram[] =
+    "Создание дистрибутива невозможно, так как файл инсталлятора \"%s\" не является программой "
+    "Windows!";
+constexpr char kUninstallerMissing[] =
+    "Создание дистрибутива невозможно, так как файл деинсталлятора \"%s\" не найден!";
+constexpr char kUninstallerNotProgram[] =
+    "Создание дистрибутива невозможно, так как файл деинсталлятора \"%s\" не является "
+    "программой Windows!";
+
+// `text` with its "%s" replaced by `value` (both UTF-8).
+std::string Fill(std::string_view text, std::string_view value) {
+    std::string filled(text);
+    const size_t at = filled.find("%s");
+    if (at != std::string::npos) filled.replace(at, 2, value);
+    return filled;
+}
+
+// The warning about the program name `name` (UTF-8), which becomes a Start-menu folder, a
+// file name ("unistall" + name + ".exe") and a registry key on every user's machine; nothing
+// when it can be all three.
+std::optional<std::string> ProgramNameProblem(const std::string& name) {
+    const std::string ansi = ui::ToAnsi(name);
+    if (ui::FromAnsi(ansi) != name) return Fill(kNameLossWarning, name);
+    if (!IsWindowsFileName(ansi)) return Fill(kNameWarning, name);
+    return std::nullopt;
+}
+
+// The warning about `path` (ANSI), a program the setup program is made of; nothing when it is
+// a Windows program.
+std::optional<std::string> ProgramFileProblem(const std::string& path, const char* missing,
+                                              const char* notProgram) {
+    if (!platform::FileExists(path)) return Fill(missing, ui::FromAnsi(path));
+    if (!IsWindowsProgram(path)) return Fill(notProgram, ui::FromAnsi(path));
+    return std::nullopt;
+}
+
+// Whether the file `path` (ANSI) can be written: an existing file opens for writing, or a new
+// one can be made there (and is removed again at once). Nothing is changed.
+bool CanWriteFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    CloseHandle(file);
+    if (made) DeleteFileA(path.c_str());
+    return true;
+}
 
 }  // namespace
 
@@ -147,6 +217,25 @@ void TForm1::FormCreate() {
     if (!stubFiles_.empty()) ComboBox1.SetItemIndex(0);
 }
 
+std::string TForm1::ChosenStubPath() const {
+    const std::string stub = SelectedStubFile();
+    return stub.empty() ? std::string() : builderFolder_ + stub;
+}
+
+std::optional<std::string> TForm1::SetupFilesProblem(const std::string& stubPath,
+                                                     bool withUninstaller) const {
+    if (stubPath.empty()) return std::string(kNoStubWarning);
+    if (auto problem = ProgramFileProblem(stubPath, kStubMissing, kStubNotProgram)) return problem;
+    if (withUninstaller)
+        return ProgramFileProblem(builderFolder_ + kUninstallerFileName, kUninstallerMissing,
+                                  kUninstallerNotProgram);
+    return std::nullopt;
+}
+
+void TForm1::ShowWarning(const std::string& text) {
+    App().Dialogs().ShowMessageBox(nullptr, text, Caption(), MB_OK | MB_ICONWARNING);
+}
+
 std::string TForm1::SelectedStubFile() const {
     const int index = ComboBox1.ItemIndex();
     return index >= 0 && index < static_cast<int>(stubFiles_.size())
@@ -156,18 +245,32 @@ std::string TForm1::SelectedStubFile() const {
 
 void TForm1::AddFileRow(const std::string& path) {
     const FileColumns columns = SplitFilePath(path);
-    int image = -1;
-    if (HICON icon = shell::AssociatedIcon(path)) {
-        image = ImageList2.AddIcon(icon);
-        DestroyIcon(icon);  // the image list holds its own copy
-    }
-    const std::string size = FormatSizeText(ui::FindFileSize(path), SystemDecimalSeparator());
+    const std::int64_t bytes = ui::FindFileSize(path);
+    const int image = icons_.ImageFor(path, bytes >= 0);
+    const std::string size = FormatSizeText(bytes, SystemDecimalSeparator());
     ListView1.AddRow({ui::FromAnsi(columns.name), ui::FromAnsi(columns.folder), size}, image);
+}
+
+void TForm1::AddFileRows(const std::vector<std::string>& paths, bool toAnsi) {
+    // A nested run (Create Setup pumps messages) must not end the busy cursor of its caller.
+    struct Busy {
+        TForm1& form;
+        const bool wasBusy;
+        Busy(TForm1& f) : form(f), wasBusy(f.App().BusyCursor()) {
+            form.App().SetBusyCursor(true);
+            form.ListView1.BeginUpdate();
+        }
+        ~Busy() {
+            form.ListView1.EndUpdate();
+            form.App().SetBusyCursor(wasBusy);
+        }
+    } busy(*this);
+    for (const std::string& path : paths) AddFileRow(toAnsi ? ui::ToAnsi(path) : path);
 }
 
 void TForm1::Button6Click() {
     if (!OpenDialog1.Execute(App(), Handle())) return;
-    for (const std::string& file : OpenDialog1.files) AddFileRow(ui::ToAnsi(file));
+    AddFileRows(OpenDialog1.files, true);
 }
 
 void TForm1::Button7Click() { ListView1.Clear(); }
@@ -190,6 +293,7 @@ void TForm1::Button2Click() {
     if (!OpenDialog2.Execute(App(), Handle())) return;
     Memo1.Clear();
     ImageList2.Clear();
+    icons_.Clear();
     ListView1.Clear();
     const Profile profile = ProfileFromLines(ReadProfileLines(ui::ToAnsi(OpenDialog2.fileName)));
     Edit1.SetText(ui::FromAnsi(profile.name));
@@ -198,12 +302,12 @@ void TForm1::Button2Click() {
     for (const std::string& line : profile.descriptionLines)
         description.push_back(ui::FromAnsi(line));
     Memo1.SetLines(description);
-    for (const std::string& file : profile.files) AddFileRow(file);
+    AddFileRows(profile.files, false);
 }
 
 bool TForm1::DataComplete(const char* warning) {
     if (!Edit1.Text().empty() && !Memo1.Lines().empty() && ListView1.RowCount() > 0) return true;
-    App().Dialogs().ShowMessageBox(nullptr, warning, Caption(), MB_OK | MB_ICONWARNING);
+    ShowWarning(warning);
     return false;
 }
 
@@ -228,16 +332,21 @@ void TForm1::SaveOut(const std::string& path) {
 
 void TForm1::Button4Click() {
     if (!DataComplete(kSetupWarning)) return;
+    // Nothing that cannot make a working setup program gets as far as the save dialog.
+    std::optional<std::string> problem = ProgramNameProblem(Edit1.Text());
+    if (!problem) problem = SetupFilesProblem(ChosenStubPath(), CheckBox1.Checked());
+    if (problem) return ShowWarning(*problem);
     SaveDialog2.fileName = ProposedSetupName(Edit1.Text());
     if (!SaveDialog2.Execute(App(), Handle())) return;
     // From here on the build reads only this snapshot: the controls stay live while messages
     // are pumped, and whatever the user does to them cannot change the running build.
     const TSetupJob job = SnapshotSetupJob(ui::ToAnsi(SaveDialog2.fileName));
-    if (const auto problem = CheckSetupJob(job)) {
-        App().Dialogs().ShowMessageBox(nullptr, ui::FromAnsi(problem->Text()), Caption(),
-                                       MB_OK | MB_ICONWARNING);
-        return;
+    // The stub or the uninstaller may have gone while the dialog was open.
+    problem = SetupFilesProblem(job.stubFile, job.profile.withUninstaller);
+    if (!problem) {
+        if (const auto listed = CheckSetupJob(job)) problem = ui::FromAnsi(listed->Text());
     }
+    if (problem) return ShowWarning(*problem);
     SetCaption(SetupCaption(SaveDialog2.fileName));
     App().SetBusyCursor(true);
     ProgressBar1.SetVisible(true);
@@ -272,9 +381,11 @@ TSetupJob TForm1::SnapshotSetupJob(const std::string& setupPath) const {
         job.profile.files.push_back(ui::ToAnsi(ListView1.Cell(row, 1) + ListView1.Cell(row, 0)));
     job.setupPath = setupPath;
     job.profilePath = SetupProfilePath(builderFolder_, setupPath);
-    // Without any stub the name is ".pcls" alone, which MakeSFX reports as missing.
-    const std::string stub = SelectedStubFile();
-    job.stubFile = builderFolder_ + (stub.empty() ? std::string(kStubExtension) : stub);
+    // A builder installed where its user may not write (Program Files): the profile goes next
+    // to the setup program instead, under the same name.
+    if (!CanWriteFile(job.profilePath))
+        job.profilePath = SetupProfilePath(platform::ExtractFilePath(setupPath), setupPath);
+    job.stubFile = ChosenStubPath();
     job.uninstallerFile = builderFolder_ + kUninstallerFileName;
     job.baseDir = builderFolder_;
     return job;

@@ -5,10 +5,12 @@
 // controls and call the plain profile, text and shell functions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archiver.h"
+#include "builder/file_icons.h"
 #include "builder/setup_assembly.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
@@ -86,10 +88,22 @@ class TForm1 : public ui::Form, private ISetupWindow {
     void ConnectHandlers();
     // Adds one row of the file list for `path` (ANSI): name, folder, size text and icon.
     void AddFileRow(const std::string& path);
+    // Adds a row for each of `paths` (ANSI or UTF-8, as `toAnsi` says) under the busy cursor,
+    // drawing the list once at the end.
+    void AddFileRows(const std::vector<std::string>& paths, bool toAnsi);
     // False (after the warning box) when the name, the description or the file list is empty.
     bool DataComplete(const char* warning);
+    // A message box with the window's caption, a warning icon and no owner.
+    void ShowWarning(const std::string& text);
+    // The chosen installer stub's full path (ANSI), "" when none is chosen.
+    std::string ChosenStubPath() const;
+    // The warning (UTF-8) when the installer stub `stubPath` (none: "") or, with the
+    // uninstaller, "unistall.dll" next to the builder is missing or no Windows program.
+    std::optional<std::string> SetupFilesProblem(const std::string& stubPath,
+                                                 bool withUninstaller) const;
     // What Create Setup builds, read once from the controls: the setup program `setupPath`
-    // (ANSI), the profile saved beside the builder, the chosen stub and the rows.
+    // (ANSI), the profile saved beside the builder (beside the setup program when the
+    // builder's folder cannot be written), the chosen stub and the rows.
     TSetupJob SnapshotSetupJob(const std::string& setupPath) const;
     // The idle look after Create Setup: caption "Parcelo", Button4 enabled, normal cursor,
     // progress bar hidden.
@@ -103,6 +117,7 @@ class TForm1 : public ui::Form, private ISetupWindow {
 
     std::string builderFolder_;
     std::vector<std::string> stubFiles_;  // real file of each ComboBox1 item, same order
+    TFileIcons icons_{ImageList2};
 };
 
 }  // namespace parcelo::builder

@@ -41,11 +41,20 @@ class DialogService {
 };
 
 // The real dialogs: GetOpenFileNameW / GetSaveFileNameW (Explorer style) and MessageBoxW.
+// Any choice the dialog allows comes back whole: a multi-selection dialog grows its result
+// buffer while it is open, and a dialog whose result did not fit is shown again with room.
 class SystemDialogs : public DialogService {
   public:
+    // `firstBufferChars`: the result buffer the dialogs start with (tests make it small).
+    explicit SystemDialogs(size_t firstBufferChars = 64 * 1024)
+        : firstBufferChars_(firstBufferChars) {}
+
     bool RunFileDialog(HWND owner, FileDialog& dialog) override;
     int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                        UINT type) override;
+
+  private:
+    size_t firstBufferChars_;
 };
 
 // Splits a multi-selection result ("folder\0name\0name\0\0", or one full path followed by

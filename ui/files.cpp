@@ -33,6 +33,16 @@ bool SetCurrentFolder(const std::string& folder) {
 }
 
 std::int64_t FindFileSize(const std::string& path) {
+    if (path.find_first_of("*?") == std::string::npos) {
+        // A search finds no entry for a bare drive or folder name ending in a separator.
+        if (path.empty() || path.find_last_of("\\/:") == path.size() - 1) return -1;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
+            return -1;
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                         data.nFileSizeLow);
+    }
     constexpr uint32_t kAnyEntry = 0x3F;  // files and folders, hidden and system ones included
     platform::TFileSearch search;
     platform::TSearchRec rec;

@@ -15,7 +15,9 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 // Makes `folder` the process's current folder; false when it cannot.
 bool SetCurrentFolder(const std::string& folder);
 
-// Size in bytes of the first file a directory search on `path` finds; -1 when none.
+// Size in bytes of the first file a directory search on `path` finds; -1 when none. A path
+// without wildcards is asked about directly (one question instead of a search: under Wine a
+// search costs ten times more); a device is no file.
 std::int64_t FindFileSize(const std::string& path);
 
 }  // namespace parcelo::ui

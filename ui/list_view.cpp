@@ -73,6 +73,14 @@ std::string ListView::Cell(int row, int column) const {
     }
 }
 
+int ListView::ImageIndex(int row) const {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    if (!SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
+    return item.iImage == I_IMAGENONE ? -1 : item.iImage;
+}
+
 void ListView::DeleteRow(int row) { ListView_DeleteItem(Handle(), row); }
 
 void ListView::Clear() { ListView_DeleteAllItems(Handle()); }
@@ -82,6 +90,16 @@ int ListView::Selected() const { return ListView_GetNextItem(Handle(), -1, LVNI_
 void ListView::Select(int row) {
     ListView_SetItemState(Handle(), row, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void ListView::BeginUpdate() {
+    if (updates_++ == 0) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void ListView::EndUpdate() {
+    if (updates_ == 0 || --updates_ > 0) return;
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 LRESULT ListView::OnNotify(const NMHDR& header, bool& handled) {

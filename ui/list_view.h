@@ -30,16 +30,25 @@ class ListView : public Control {
     int AddRow(const std::vector<std::string>& texts, int imageIndex = -1);
     int RowCount() const;
     std::string Cell(int row, int column) const;
+    // The image the row shows (-1: none).
+    int ImageIndex(int row) const;
     void DeleteRow(int row);
     void Clear();
     // Index of the (first) selected row, -1 when none is selected.
     int Selected() const;
     void Select(int row);
+    // Rows added or removed between BeginUpdate and the matching EndUpdate are drawn once, at
+    // the end, instead of one by one.
+    void BeginUpdate();
+    void EndUpdate();
 
     // A key went down while the list had the focus (virtual-key code).
     std::function<void(WORD key)> onKeyDown;
 
     LRESULT OnNotify(const NMHDR& header, bool& handled) override;
+
+  private:
+    int updates_ = 0;  // BeginUpdate calls not yet ended
 };
 
 }  // namespace parcelo::ui

@@ -5,6 +5,7 @@
 
 #include "builder/setup_system.h"
 #include "installer/runtime/install_texts.h"
+#include "archive/select/item_search.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -97,6 +98,7 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.BaseDir = folder;
     try {
         unpacker_.Extract(mask, kZAAnyFile, "");
+        RememberEntries(mask);
     } catch (...) {
         unpacker_.Close();
         throw;
@@ -105,6 +107,18 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.Close();
     if (aborted_)
         throw EInstallAborted(builder::LocalText(kInstallAborted) + "\n\n" + abortMessage_);
+}
+
+void TInstaller::RememberEntries(const std::string& mask) {
+    extractedEntries_.clear();
+    TZAArchiveItem item;
+    for (bool found = unpacker_.FindFirst(mask, item, kZAAnyFile); found;
+         found = unpacker_.FindNext(item)) {
+        std::string name = item.StoredPath + item.FileName;
+        std::replace(name.begin(), name.end(), '/', '\\');
+        extractedEntries_[platform::AnsiLower(name)] =
+            record::TInstalledFile{name, static_cast<uint64_t>(item.UncompressedSize), item.Crc32};
+    }
 }
 
 bool TInstaller::CheckInstall() {

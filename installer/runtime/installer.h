@@ -10,6 +10,7 @@
 // install log; ExitCode tells the program's exit code.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,8 @@ class TInstaller {
     // Opens the setup program and extracts `mask` into `folder`; raises EInstallAborted after
     // an Abort answer. The archive is closed again.
     void ExtractOwnArchive(const std::string& mask, const std::string& folder);
+    // Notes the size and CRC-32 of every entry `mask` selects in the open archive.
+    void RememberEntries(const std::string& mask);
     // The Start-menu group and its shortcuts (createLink).
     void createLink(const std::string& name, const TInstallResult& result);
     // The install record: size and CRC-32 of each extracted file still in the install folder.
@@ -142,6 +145,10 @@ class TInstaller {
     // Bookkeeping of the running extraction.
     std::vector<std::string> extracted_;  // names whose extraction ended, in order
     std::vector<std::string> ignored_;    // names answered Ignore
+    // Size and CRC-32 of every entry the extraction selected, by name in lower case ("\"
+    // between folders, as the events name them); a later entry of the same name wins, as it
+    // does on the disk.
+    std::map<std::string, record::TInstalledFile> extractedEntries_;
     bool aborted_ = false;
     std::string abortMessage_;
 };

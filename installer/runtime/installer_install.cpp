@@ -1,5 +1,4 @@
 // The install: extraction, the uninstaller, the Start-menu group and the uninstall entry.
-#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/uninstall_entry.h"
 #include "platform/codepage.h"
-#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -38,24 +36,6 @@ class TBusyCursor {
     IInstallWindow& window_;
     bool keep_ = false;
 };
-
-// Size and CRC-32 of the ordinary file `path`; nothing when it cannot be read.
-std::optional<record::TInstalledFile> Measure(const std::string& path, const std::string& name) {
-    try {
-        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyWrite);
-        record::TInstalledFile measured{name, 0, 0};
-        uLong crc = crc32(0L, Z_NULL, 0);
-        std::vector<unsigned char> buffer(1 << 16);
-        for (size_t got; (got = file.Read(buffer.data(), buffer.size())) > 0;) {
-            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
-            measured.size += got;
-        }
-        measured.crc32 = static_cast<uint32_t>(crc);
-        return measured;
-    } catch (const platform::EStreamError&) {
-        return std::nullopt;
-    }
-}
 
 std::string NativeSeparators(std::string name) {
     std::replace(name.begin(), name.end(), '\\', platform::PathDelimiter());
@@ -181,7 +161,11 @@ std::vector<record::TInstalledFile> TInstaller::RecordInstalledFiles(
         if (seen || attributes == platform::kInvalidAttributes ||
             (attributes & platform::faDirectory) != 0)
             continue;
-        if (auto measured = Measure(path, name)) files.push_back(*measured);
+        // The engine checked each written file's size and CRC-32 against its entry: the
+        // entry's are the file's, with no second reading of everything installed.
+        const auto entry = extractedEntries_.find(platform::AnsiLower(name));
+        if (entry != extractedEntries_.end())
+            files.push_back({name, entry->second.size, entry->second.crc32});
     }
     return files;
 }

@@ -53,12 +53,20 @@ void OpenWebAddress(HWND owner, const std::string& address) {
 }
 
 HICON AssociatedIcon(const std::string& path) {
+    // The ANSI call cannot take a longer path (under Wine it never returns for one).
+    if (path.size() >= MAX_PATH) return nullptr;
     // ExtractAssociatedIcon writes the icon's source file back into its path
     // argument, up to MAX_PATH characters: give it a private buffer that long.
-    std::vector<char> buffer(std::max<std::size_t>(MAX_PATH, path.size() + 1), '\0');
+    std::vector<char> buffer(MAX_PATH, '\0');
     std::copy(path.begin(), path.end(), buffer.begin());
     WORD index = 0;
     return ExtractAssociatedIconA(GetModuleHandleA(nullptr), buffer.data(), &index);
+}
+
+HICON GenericFileIcon(int size) {
+    // Icon 1 of shell32 is the plain document the shell shows for an unknown file.
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEW(1),
+                                         IMAGE_ICON, size, size, 0));
 }
 
 }  // namespace parcelo::shell

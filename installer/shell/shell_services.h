@@ -49,8 +49,13 @@ void OpenWebAddress(HWND owner, const std::string& address);
 
 // The shell's associated icon (index 0) of the file at `path`, or nullptr.
 // The caller owns the icon and destroys it (DestroyIcon) once its image list
-// holds a copy. `path` is never written to.
+// holds a copy. `path` is never written to. A path of MAX_PATH characters or
+// more, which the call cannot take, gives nullptr without asking the shell.
 HICON AssociatedIcon(const std::string& path);
+
+// The shell's icon of a file it knows nothing about (a plain document), `size`
+// pixels square, or nullptr. The caller owns it as above. Asks for no file.
+HICON GenericFileIcon(int size);
 
 // Restricts DLL loading to the system folder. Called first thing by every
 // program: setup programs run from download folders where a planted DLL

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "archive/core/errors.h"
+#include "archive/codec/crc32.h"
+#include "archive/select/item_search.h"
 #include "archive/streams/memory_stream.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -489,6 +491,39 @@ TEST_F(ArchiverFiles, TestFilesPreconditionsAndHandOver) {
     ExpectPassPreconditionsAndHandOver(
         a, dir / "t.zip", [&](const std::string& mask, int32_t attr) { a.TestFiles(mask, attr); },
         poTest);
+}
+
+TEST_F(ArchiverFiles, FindFirstAndNextDescribeWhatExtractWouldTake) {
+    TZipArchiver z("Archiver");
+    TZAArchiveItem item;
+    EXPECT_EQ(NativeErrorOf([&] { z.FindFirst("*.*", item); }), 13);
+    const std::string big(70000, 'b');
+    MakeFile(dir / "a.txt", "alpha");
+    MakeFile(dir / "b.dat", big);
+    z.FileName = dir / "f.zip";
+    z.BaseDir = dir.Path();
+    z.Open(kZAModeCreate);
+    z.Add(dir / "a.txt");
+    z.Add(dir / "b.dat");
+    z.Close();
+    z.Open();
+    std::vector<std::string> seen;
+    for (bool found = z.FindFirst("*.*", item); found; found = z.FindNext(item))
+        seen.push_back(item.StoredPath + item.FileName + "|" +
+                       std::to_string(item.UncompressedSize) + "|" + std::to_string(item.Crc32));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "a.txt|5|" + std::to_string(Crc32Of("alpha", 5)),
+                        "b.dat|70000|" + std::to_string(Crc32Of(big.data(), big.size())),
+                    }));
+    ASSERT_TRUE(z.FindFirst("*.dat", item));
+    EXPECT_EQ(item.FileName, "b.dat");
+    EXPECT_LT(item.CompressedSize, 1000);
+    EXPECT_FALSE(z.FindNext(item));
+    ASSERT_TRUE(z.FindFirst("*.*", item, kZAAnyFile, "*.dat"));
+    EXPECT_EQ(item.FileName, "a.txt");
+    EXPECT_FALSE(z.FindNext(item));
+    EXPECT_FALSE(z.FindFirst("*.exe", item));
+    z.Close();
 }
 
 TEST_F(ArchiverFiles, LeavingMemoryWritesTheImageToFileName) {

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/temp_folder.h"
+#include "tests/builder/fake_program.h"
 #include "tests/builder/setup_reader.h"
 #include "ui/application.h"
 #include "ui/text.h"
@@ -176,6 +177,75 @@ TEST_F(BuilderWindowTest, AddedProgramShowsItsOwnIcon) {
     auto form = MakeForm();
     AddFiles(*form, {self});
     EXPECT_EQ(form->ImageList2.Count(), 1);
+}
+
+TEST_F(BuilderWindowTest, IconsAreAskedForOncePerFileTypeWhileProgramsKeepTheirOwn) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string one = folder_ / "one.exe", two = folder_ / "two.exe";
+    ASSERT_TRUE(CopyFileA(self, one.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(self, two.c_str(), FALSE));
+    auto form = MakeForm();
+    AddFiles(*form, {MakeFile("a.txt"), one, MakeFile("b.txt"), two, MakeFile("C.TXT")});
+    const ui::ListView& list = form->ListView1;
+    EXPECT_GE(list.ImageIndex(0), 0);
+    EXPECT_EQ(list.ImageIndex(2), list.ImageIndex(0));
+    EXPECT_EQ(list.ImageIndex(4), list.ImageIndex(0));
+    EXPECT_GE(list.ImageIndex(1), 0);
+    EXPECT_GE(list.ImageIndex(3), 0);
+    EXPECT_NE(list.ImageIndex(1), list.ImageIndex(3));
+    EXPECT_EQ(form->ImageList2.Count(), 3);
+    EXPECT_FALSE(app_.BusyCursor());
+}
+
+TEST_F(BuilderWindowTest, RowsTheShellCannotTakeShowThePlainDocumentIcon) {
+    // A file at the end of a 300-character path (the shell's ANSI call never returned for
+    // one under Wine), a file that is gone, and the lines of a binary file opened by mistake.
+    std::wstring longPath = L"\\\\?\\" + ui::AnsiToWide(folder_.Path());
+    for (int i = 0; i < 3; ++i) {
+        longPath += std::wstring(90, static_cast<wchar_t>(L'a' + i)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(longPath.c_str(), nullptr));
+    }
+    longPath += L"file.txt";
+    CloseHandle(CreateFileW(longPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    const std::string longFile = ui::WideToAnsi(longPath.substr(4));
+    ASSERT_GE(longFile.size(), 300u);
+    const std::string profile = folder_ / "odd.pcl";
+    WriteBytes(profile, "Name\r\n0\r\n\r\n\r\n\r\n\r\nText\r\n" + longFile + "\r\n" +
+                            folder_ / "gone.txt" + "\r\nMZ\x90\x02\x03\x01\xFF*?\xFE<>|\r\n" +
+                            std::string(5000, '\x07') + "\r\n");
+
+    auto form = MakeForm();
+    dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(profile)}});
+    form->Button2.Click();
+    ASSERT_EQ(form->ListView1.RowCount(), 4);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    const int generic = form->ListView1.ImageIndex(0);
+    EXPECT_GE(generic, 0);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(form->ListView1.ImageIndex(row), generic) << row;
+    EXPECT_EQ(form->ImageList2.Count(), 1);
+}
+
+TEST_F(BuilderWindowTest, ThreeThousandLongNamesFromTheDialogMakeThreeThousandRows) {
+    // In thirty folders: Wine makes a file slower the more its folder holds.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "many" + std::to_string(i / 100);
+        if (i % 100 == 0) platform::CreateFolders(folder_ / folder);
+        std::string name = "Файл " + std::to_string(100000 + i) + " ";
+        while (name.size() < 150) name += "длинное имя ";
+        paths.push_back(MakeFile(folder + "\\" + name + ".txt", 10));
+    }
+    auto form = MakeForm();
+    AddFiles(*form, paths);
+    ASSERT_EQ(form->ListView1.RowCount(), 3000);
+    for (int row : {0, 1234, 2999}) {
+        EXPECT_EQ(form->ListView1.Cell(row, 1) + form->ListView1.Cell(row, 0),
+                  ui::FromAnsi(paths[static_cast<size_t>(row)]));
+        EXPECT_EQ(form->ListView1.Cell(row, 2), SizeText("0.01 Кб"));
+    }
+    EXPECT_EQ(form->ImageList2.Count(), 1);  // one file type, one icon
+    EXPECT_FALSE(app_.BusyCursor());
 }
 
 TEST_F(BuilderWindowTest, OnlyTheDeleteKeyRemovesTheSelectedRow) {
@@ -507,12 +577,20 @@ struct RunningLook {
     int position, maximum;
 };
 
+// A (very small) Windows program as the installer stub.
+const std::string kStub = testing::FakeProgram("installer stub bytes");
+
 class CreateSetupTest : public BuilderWindowTest {
   protected:
     CreateSetupTest() {
-        WriteBytes(folder_ / "plainstub.pcls", "installer stub bytes");
-        WriteBytes(folder_ / "unistall.dll", "uninstaller");
+        PutBackProgramFiles();
         platform::CreateFolders(folder_ / "out");
+    }
+
+    // The installer stub and the uninstaller next to the builder, as they were at the start.
+    void PutBackProgramFiles() {
+        WriteBytes(folder_ / "plainstub.pcls", kStub);
+        WriteBytes(folder_ / "unistall.dll", testing::FakeProgram("uninstaller"));
     }
 
     // A window with a complete distribution named "Моя программа": the uninstaller ticked and
@@ -609,12 +687,12 @@ TEST_F(CreateSetupTest, MakesTheSetupProgramAndReturnsToTheIdleLook) {
     const Profile profile{ui::ToAnsi("Моя программа"), true, {ui::ToAnsi("ПерваяВторая")}, files_};
     EXPECT_EQ(ReadBytes(folder_ / ui::ToAnsi("SetupМояпрограмма.pcl")), ProfileBytes(profile));
     const std::string bytes = ReadBytes(ui::ToAnsi(setup));
-    EXPECT_EQ(bytes.substr(0, 20), "installer stub bytes");
+    EXPECT_EQ(bytes.substr(0, kStub.size()), kStub);
     testing::TSetupReader reader(ui::ToAnsi(setup));
     EXPECT_EQ(reader.Names(),
               (std::vector<std::string>{"parcelo.ini", ui::ToAnsi("unistallМоя программа.exe"),
                                         ui::ToAnsi("Программа.exe"), "readme.txt", "data.bin"}));
-    EXPECT_EQ(reader.Entries()[0].localHeaderOffset, 20u);
+    EXPECT_EQ(reader.Entries()[0].localHeaderOffset, kStub.size());
     testing::TTempFolder extracted;
     reader.ExtractAll(extracted.Path());
     EXPECT_EQ(ReadBytes(extracted / "parcelo.ini"), ProfileBytes(profile));
@@ -657,8 +735,19 @@ TEST_F(CreateSetupTest, WarningsWriteNothing) {
         std::function<void(TForm1&)> spoil;
         std::string warning;  // UTF-8
         bool dialogShown;
+        std::function<void()> whileDialog = {};
     };
     const std::string gone = folder_ / "gone.txt";
+    const std::string stub = ui::FromAnsi(folder_ / "plainstub.pcls");
+    const std::string uninstaller = ui::FromAnsi(folder_ / "unistall.dll");
+    const std::string stubMissing =
+        "Создание дистрибутива невозможно, так как файл инсталлятора \"" + stub + "\" не найден!";
+    const std::string stubNoProgram =
+        "Создание дистрибутива невозможно, так как файл инсталлятора \"" + stub +
+        "\" не является программой Windows!";
+    const std::string uninstallerNoProgram =
+        "Создание дистрибутива невозможно, так как файл деинсталлятора \"" + uninstaller +
+        "\" не является программой Windows!";
     const Case cases[] = {
         {"no name", [](TForm1& f) { f.Edit1.SetText(""); }, kSetupWarning, false},
         {"no file", [](TForm1& f) { f.Button7Click(); }, kSetupWarning, false},
@@ -677,15 +766,37 @@ TEST_F(CreateSetupTest, WarningsWriteNothing) {
              ui::FromAnsi(folder_ / "Parcelo.ini") +
              "\" совпадает с именем служебного файла дистрибутива!",
          true},
+        {"no installer stub next to the builder", [](TForm1& f) { f.ComboBox1.Clear(); },
+         "Создание дистрибутива невозможно, так как в папке программы нет ни одного "
+         "инсталлятора (файла \"*.pcls\")!",
+         false},
+        {"the chosen stub deleted since the start",
+         [&](TForm1&) { platform::RemoveFile(folder_ / "plainstub.pcls"); }, stubMissing, false},
+        {"a stub of one byte", [&](TForm1&) { WriteBytes(folder_ / "plainstub.pcls", "M"); },
+         stubNoProgram, false},
+        {"a stub that is no program",
+         [&](TForm1&) { WriteBytes(folder_ / "plainstub.pcls", "installer stub bytes"); },
+         stubNoProgram, false},
+        {"the stub deleted while the save dialog is open", [](TForm1&) {}, stubMissing, true,
+         [&] { platform::RemoveFile(folder_ / "plainstub.pcls"); }},
+        {"no uninstaller next to the builder",
+         [&](TForm1&) { platform::RemoveFile(folder_ / "unistall.dll"); },
+         "Создание дистрибутива невозможно, так как файл деинсталлятора \"" + uninstaller +
+             "\" не найден!",
+         false},
+        {"an uninstaller of one byte", [&](TForm1&) { WriteBytes(folder_ / "unistall.dll", "M"); },
+         uninstallerNoProgram, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        PutBackProgramFiles();
         auto form = MakeDistribution();
         c.spoil(*form);
         dialogs_.messages.clear();
         dialogs_.shownFileDialogs.clear();
         const std::string setup = folder_ / "out\\Setup.exe";
-        if (c.dialogShown) dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(setup)}});
+        if (c.dialogShown)
+            dialogs_.fileAnswers.push_back({true, {ui::FromAnsi(setup)}, c.whileDialog});
         form->Button4.Click();
         EXPECT_EQ(dialogs_.shownFileDialogs.size(), c.dialogShown ? 1u : 0u);
         ASSERT_EQ(dialogs_.messages.size(), 1u);
@@ -699,6 +810,81 @@ TEST_F(CreateSetupTest, WarningsWriteNothing) {
     }
 }
 
+TEST_F(CreateSetupTest, ProgramNamesTheInstallerCannotUseAreRefusedBeforeTheSaveDialog) {
+    // The name becomes a Start-menu folder, a file name and a registry key on every machine.
+    const char* const refused[] = {
+        "My\\Prog", "My/Prog",  "C:Prog", "Prog*", "Prog?", "\"Prog\"", "<Prog>",  "Pro|g",
+        "Pro\tg",   "Prog\x01", "Prog.",  "Prog ", "   ",   "CON",      "nul.txt", "Com1",
+    };
+    const std::string rule =
+        "\" нельзя использовать как имя папки и файла: оно не должно содержать символы "
+        "\\ / : * ? \" < > | и управляющие символы, оканчиваться точкой или пробелом или "
+        "совпадать с именем устройства (CON, NUL, COM1 и т. п.)!";
+    struct Case {
+        std::string name;
+        std::string warning;
+    };
+    std::vector<Case> cases;
+    for (const char* name : refused)
+        cases.push_back(
+            {name, "Создание дистрибутива невозможно, так как наименование программы \"" +
+                       std::string(name) + rule});
+    // Characters the Windows code page lacks would reach the profile as "?".
+    cases.push_back({"Prog 日本",
+                     "Создание дистрибутива невозможно, так как наименование "
+                     "программы \"Prog 日本\" содержит символы, которые нельзя "
+                     "сохранить в профиле дистрибутива (их нет в кодировке Windows)!"});
+    for (bool withUninstaller : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (withUninstaller ? " with the uninstaller" : ""));
+            auto form = MakeDistribution();
+            form->CheckBox1.SetChecked(withUninstaller);
+            form->Edit1.SetText(c.name);
+            dialogs_.messages.clear();
+            dialogs_.shownFileDialogs.clear();
+            form->Button4.Click();
+            EXPECT_TRUE(dialogs_.shownFileDialogs.empty());
+            ASSERT_EQ(dialogs_.messages.size(), 1u);
+            EXPECT_EQ(dialogs_.messages[0].text, c.warning);
+            EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONWARNING));
+            EXPECT_EQ(dialogs_.messages[0].caption, "Parcelo");
+        }
+    }
+    // Blanks and dots inside the name are fine.
+    auto form = MakeDistribution();
+    form->Edit1.SetText("  Моя программа 2.0");
+    dialogs_.messages.clear();
+    CreateSetup(*form, ui::ToAnsi(folder_ / "out\\Setup.exe"));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+}
+
+TEST_F(CreateSetupTest, TheUninstallerIsNeededOnlyWhenItGoesIn) {
+    platform::RemoveFile(folder_ / "unistall.dll");
+    auto form = MakeDistribution();
+    form->CheckBox1.SetChecked(false);
+    CreateSetup(*form, folder_ / "out\\Setup.exe");
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+}
+
+TEST_F(CreateSetupTest, AProfileThatCannotBeWrittenBesideTheBuilderGoesBesideTheSetupProgram) {
+    // A folder of the profile's name stands in the way. (A read-only builder folder, as under
+    // Program Files, cannot be had here: Wine lets its root user write everywhere. The
+    // end-to-end suite makes one where the system allows.)
+    const std::string besideBuilder = folder_ / "Setup.pcl";
+    platform::CreateFolders(besideBuilder);
+    auto form = MakeDistribution();
+    const std::string setup = folder_ / "out\\Setup.exe";
+    CreateSetup(*form, setup);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, kSetupDone);
+    const Profile profile{ui::ToAnsi("Моя программа"), true, {ui::ToAnsi("ПерваяВторая")}, files_};
+    EXPECT_EQ(ReadBytes(folder_ / "out\\Setup.pcl"), ProfileBytes(profile));
+    EXPECT_EQ(testing::TSetupReader(setup).Names().size(), 5u);
+    EXPECT_TRUE(platform::FolderExists(besideBuilder));
+}
+
 TEST_F(CreateSetupTest, ErrorsRestoreTheIdleLookBeforeTheErrorBox) {
     struct Case {
         const char* what;
@@ -706,11 +892,12 @@ TEST_F(CreateSetupTest, ErrorsRestoreTheIdleLookBeforeTheErrorBox) {
         std::string named;  // what the error box must name (UTF-8)
     };
     const Case cases[] = {
-        {"no uninstaller next to the builder",
-         [&](TForm1&) { platform::RemoveFile(folder_ / "unistall.dll"); },
-         ui::FromAnsi(folder_ / "unistall.dll")},
-        {"no installer stub", [&](TForm1& f) { f.ComboBox1.Clear(); }, ".pcls"},
         {"the setup folder is missing", [&](TForm1&) { platform::RemoveFolder(folder_ / "out"); },
+         "SetupМояпрограмма.exe"},
+        {"a folder where the setup program should go",
+         [&](TForm1&) {
+             platform::CreateFolders(folder_ / ui::ToAnsi("out\\SetupМояпрограмма.exe"));
+         },
          "SetupМояпрограмма.exe"},
     };
     for (const Case& c : cases) {
@@ -727,7 +914,7 @@ TEST_F(CreateSetupTest, ErrorsRestoreTheIdleLookBeforeTheErrorBox) {
             << dialogs_.messages[0].text;
         ExpectIdleLook(*form);
         // Put back what was spoiled.
-        WriteBytes(folder_ / "unistall.dll", "uninstaller");
+        platform::RemoveFolder(folder_ / ui::ToAnsi("out\\SetupМояпрограмма.exe"));
         platform::CreateFolders(folder_ / "out");
     }
 }

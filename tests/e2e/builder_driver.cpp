@@ -13,6 +13,18 @@
 //
 // Create Setup instead: opens WORK_FOLDER\demo.pcl, makes out\Setup1.exe (screenshots "running"
 // while it works and "done" of the success message) and out\Setup2.exe, then exits.
+//
+//   builder_driver PARCELO_EXE WORK_FOLDER setup-once
+//
+// The same with out\Setup1.exe alone and no screenshots.
+//
+//   builder_driver PARCELO_EXE WORK_FOLDER keys
+//
+// The keyboard alone, with real key events: for each group of keys the driver writes
+// keys-NAME.request (one xdotool command a line), the test script presses them on the Wine
+// desktop and answers with keys-NAME.done. Logs where the focus goes and what the keys did
+// (screenshots "keys-description" and "keys-warning"), and ends the builder with Esc in the
+// description box.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -138,6 +150,21 @@ void Screenshot(const std::wstring& name) {
     Log(L"screenshot " + name);
 }
 
+// Has the test script press `keys` (xdotool commands, one a line) and waits until it has.
+void PressKeys(const std::wstring& name, const std::string& keys) {
+    const std::wstring request = work + L"keys-" + name + L".request";
+    const std::wstring done = work + L"keys-" + name + L".done";
+    const std::wstring draft = request + L".part";  // renamed whole: never read half written
+    FILE* file = _wfopen(draft.c_str(), L"wb");
+    if (!file) Fail(L"cannot write " + draft);
+    std::fputs(keys.c_str(), file);
+    std::fclose(file);
+    MoveFileW(draft.c_str(), request.c_str());
+    WaitFor(
+        L"keys " + name,
+        [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60);
+}
+
 // The file-name box of a common file dialog: the edit box inside control cmb13 (a plain or
 // extended combo box), or edt1.
 HWND FileNameBox(HWND dialog) {
@@ -219,6 +246,7 @@ void Run(const std::wstring& builder) {
     const std::wstring addTitle = L"Выбор файлов для добавления в дистрибутив";
     HWND add = WaitTopWindow(L"#32770", addTitle);
     TypeAndConfirm(add, work + L"files\\");  // a folder: the dialog goes into it
+    Screenshot(L"add-dialog");
     TypeAndConfirm(add, L"\"one.txt\" \"two.bin\"");
     WaitGone(add, addTitle);
     WaitFor(L"two rows", [&] { return Rows(list) == 2; });
@@ -287,7 +315,7 @@ void CreateSetup(HWND form, const std::wstring& setup, bool screenshots) {
         (IsWindowVisible(bar) ? L"visible" : L"hidden"));
 }
 
-void RunCreateSetup(const std::wstring& builder) {
+void RunCreateSetup(const std::wstring& builder, bool twice) {
     PROCESS_INFORMATION pi{};
     HWND form = StartBuilder(builder, pi);
     HWND list = FindChild(form, WC_LISTVIEWW, [](HWND) { return true; });
@@ -299,22 +327,109 @@ void RunCreateSetup(const std::wstring& builder) {
     WaitFor(L"the opened rows", [&] { return Rows(list) > 0; });
     Log(L"opened: rows " + std::to_wstring(Rows(list)));
 
-    CreateSetup(form, L"Setup1", true);
-    CreateSetup(form, L"Setup2", false);  // a second run in the same builder
+    CreateSetup(form, L"Setup1", twice);
+    if (twice) CreateSetup(form, L"Setup2", false);  // a second run in the same builder
     ExitBuilder(form, pi);
+}
+
+// The control of the builder that has the keyboard focus, in words.
+std::wstring FocusName(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return L"nothing";
+    HWND focus = info.hwndFocus;
+    const std::wstring kind = ClassOf(focus);
+    if (_wcsicmp(kind.c_str(), L"Edit") == 0)
+        return GetWindowLongW(focus, GWL_STYLE) & ES_MULTILINE ? L"description box" : L"name box";
+    if (kind == WC_TABCONTROLW) return L"tabs";
+    if (kind == WC_LISTVIEWW) return L"file list";
+    if (_wcsicmp(kind.c_str(), L"ComboBox") == 0) return L"interface list";
+    return TextOf(focus);
+}
+
+// The builder under the keyboard alone.
+void RunKeys(const std::wstring& builder) {
+    PROCESS_INFORMATION pi{};
+    HWND form = StartBuilder(builder, pi);
+    HWND description = FindChild(
+        form, L"Edit", [](HWND h) { return (GetWindowLongW(h, GWL_STYLE) & ES_MULTILINE) != 0; });
+    HWND name = FindChild(form, L"Edit", [&](HWND h) { return h != description; });
+    const auto focus = [&] { return FocusName(pi.dwThreadId); };
+    // Key events reach the builder through the X server a little later: wait for what they
+    // must change, and log what there is after at most five seconds.
+    const auto settle = [](auto done) {
+        for (int i = 0; i < 50 && !done(); ++i) Sleep(100);
+    };
+    const auto move = [&](const std::wstring& group, const char* key) {
+        const std::wstring before = focus();
+        PressKeys(group, std::string("key ") + key + "\n");
+        settle([&] { return focus() != before; });
+        return focus();
+    };
+    settle([&] { return focus() != L"nothing"; });
+    Log(L"focus at start: " + focus());
+
+    PressKeys(L"name", "type Demo\n");
+    settle([&] { return TextOf(name) == L"Demo"; });
+    Log(L"name typed: " + TextOf(name));
+    move(L"to-description", "Tab");
+    PressKeys(L"description", "type Line one\nkey Return\ntype Line two\n");
+    settle([&] { return TextOf(description) == L"Line one\r\nLine two"; });
+    std::wstring text = TextOf(description);
+    for (size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;) text.replace(at, 2, L"|");
+    Log(L"description typed: " + text + L", focus " + focus());
+    Screenshot(L"keys-description");
+    Log(L"Tab out of the description box: " + move(L"out", "Tab"));
+    move(L"back1", "shift+Tab");
+    Log(L"Shift+Tab twice: " + move(L"back2", "shift+Tab"));
+
+    // Once round the first tab's controls and the buttons with Tab, and back with Shift+Tab.
+    for (const char* key : {"Tab", "shift+Tab"}) {
+        std::wstring order;
+        for (int i = 0; i < 12; ++i) {
+            const std::wstring now = move(L"round" + std::to_wstring(i), key);
+            order += (order.empty() ? L"" : L", ") + now;
+            if (now == L"name box") break;
+        }
+        Log(std::wstring(key[0] == 'T' ? L"Tab" : L"Shift+Tab") + L" round: " + order);
+    }
+
+    // Enter in the name box presses "Создать Setup": without files it warns.
+    PressKeys(L"enter", "key Return\n");
+    HWND box = nullptr;
+    WaitFor(L"the warning", [&] { return (box = FindTopWindow(L"#32770", L"Parcelo")); });
+    HWND warning = FindChild(box, L"Static", [](HWND h) { return !TextOf(h).empty(); });
+    Log(L"Enter in the name box: " + TextOf(warning));
+    Screenshot(L"keys-warning");
+    PressKeys(L"ok", "key Return\n");
+    WaitGone(box, L"the warning");
+    settle([&] { return focus() == L"name box"; });
+    Log(L"warning answered, focus " + focus());
+
+    // Esc in the description box closes the builder (and no longer only its first tab).
+    Log(L"before Esc: " + move(L"to-description-again", "Tab"));
+    PressKeys(L"escape", "key Escape\n");
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0)
+        Fail(L"Esc did not close the builder; the focus is on " + focus());
+    Log(L"Esc in the description box: exited");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool setup = argc == 4 && std::wstring(argv[3]) == L"setup";
-    if (argc != 3 && !setup) return 2;
+    const std::wstring mode = argc == 4 ? argv[3] : L"";
+    const bool setup = mode == L"setup" || mode == L"setup-once";
+    if (argc != 3 && !setup && mode != L"keys") return 2;
     work = argv[2];
     logFile = _wfopen((work + L"driver.log").c_str(), L"wb");  // plain LF line ends
     if (!logFile) return 2;
     try {
         if (setup) {
-            RunCreateSetup(argv[1]);
+            RunCreateSetup(argv[1], mode == L"setup");
+        } else if (mode == L"keys") {
+            RunKeys(argv[1]);
         } else {
             Run(argv[1]);
         }

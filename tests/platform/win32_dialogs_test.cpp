@@ -10,36 +10,12 @@
 #include <thread>
 
 #include "platform/dialogs.h"
+#include "support/dialog_driver.h"
 
 namespace parcelo::platform {
 namespace {
 
-// Waits for a shown top-level dialog with `caption` and hands it to `answer`.
-class DialogDriver {
-  public:
-    DialogDriver(std::string caption, std::function<void(HWND)> answer)
-        : thread_([this, caption, answer] {
-              for (int i = 0; i < 1000 && !done_; ++i) {
-                  // Visible means WM_INITDIALOG is done and every control exists.
-                  HWND box = FindWindowA("#32770", caption.c_str());
-                  if (box != nullptr && IsWindowVisible(box)) {
-                      found_ = true;
-                      answer(box);
-                      return;
-                  }
-                  Sleep(10);
-              }
-          }) {}
-    ~DialogDriver() {
-        done_ = true;
-        thread_.join();
-    }
-    bool Found() const { return found_; }
-
-  private:
-    std::atomic<bool> done_{false}, found_{false};
-    std::thread thread_;
-};
+using testing::DialogDriver;
 
 // Wine shows windows only with an X display; without one the dialog tests are skipped.
 class Win32Dialogs : public ::testing::Test {
@@ -69,7 +45,7 @@ TEST_F(Win32Dialogs, OverwriteQuestionHasFourAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         std::string text;
-        DialogDriver driver("Confirm", [&](HWND box) {
+        DialogDriver driver(L"Confirm", [&](HWND box) {
             char buffer[512] = {};
             for (HWND child = GetWindow(box, GW_CHILD); child;
                  child = GetWindow(child, GW_HWNDNEXT)) {
@@ -87,7 +63,7 @@ TEST_F(Win32Dialogs, OverwriteQuestionHasFourAnswers) {
 TEST_F(Win32Dialogs, PasswordBoxMasksWhatIsTyped) {
     LONG style = 0;
     LRESULT passwordChar = 0;
-    DialogDriver driver("Password for \"x.txt\"", [&](HWND box) {
+    DialogDriver driver(L"Password for \"x.txt\"", [&](HWND box) {
         const HWND edit = GetDlgItem(box, 300);
         style = GetWindowLongA(edit, GWL_STYLE);
         passwordChar = SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
@@ -101,7 +77,7 @@ TEST_F(Win32Dialogs, PasswordBoxMasksWhatIsTyped) {
     EXPECT_NE(passwordChar, 0);
     EXPECT_EQ(password, "s3cret");
 
-    DialogDriver cancel("Password for \"y\"", [](HWND box) { Click(box, IDCANCEL); });
+    DialogDriver cancel(L"Password for \"y\"", [](HWND box) { Click(box, IDCANCEL); });
     std::string kept = "keep";
     EXPECT_FALSE(AskPassword("Password for \"y\"", "Enter password: ", kept));
     EXPECT_EQ(kept, "keep");
@@ -116,7 +92,7 @@ TEST_F(Win32Dialogs, FailureBoxOffersAbortRetryIgnore) {
                  {IDIGNORE, TFailureAnswer::Ignore}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        DialogDriver driver("Confirm", [&](HWND box) { Click(box, c.button); });
+        DialogDriver driver(L"Confirm", [&](HWND box) { Click(box, c.button); });
         EXPECT_EQ(AskFailureAction("Disk full. File processing error, possibly disk is full"),
                   c.answer);
         EXPECT_TRUE(driver.Found());

@@ -167,5 +167,21 @@ TEST_F(ShellServicesTest, AssociatedIconLeavesTheCallersPathAlone) {
     }
 }
 
+TEST_F(ShellServicesTest, NoShellCallForAPathTooLongForItAndAPlainDocumentIcon) {
+    // Under Wine the call crashed inside and never returned for a path of 270 characters.
+    const std::string tooLong = folder_.Ansi() + "\\" + std::string(300, 'x') + ".txt";
+    EXPECT_EQ(AssociatedIcon(tooLong), nullptr);
+    HICON plain = GenericFileIcon(16);
+    ASSERT_NE(plain, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(plain, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 16);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(plain);
+}
+
 }  // namespace
 }  // namespace parcelo::shell

@@ -77,7 +77,7 @@ make_distribution
 printf 'in the way' >"$work/a-file"
 
 for stub in plainstub wizardstub skinstub; do
-  [ -f "$build/builder/$stub.pcls" ] || { echo "[ SKIPPED  ] $suite.$stub: not built"; continue; }
+  [ -f "$build/builder/$stub.pcls" ] || { skip_case "$stub" "not built"; continue; }
   setup=$work/Setup-$stub.exe
   build_setup "$build/builder/$stub.pcls" "$setup"
   check "${stub}SetupProgramBuilt" test -s "$setup"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ class ScriptedDialogs : public ui::DialogService {
   public:
     struct FileAnswer {
         bool confirm = true;
-        std::vector<std::string> files;  // UTF-8 paths the user "chose"
+        std::vector<std::string> files;         // UTF-8 paths the user "chose"
+        std::function<void()> whileShown = {};  // what else happens while the dialog is open
     };
     struct Message {
         HWND owner;
@@ -40,6 +42,7 @@ class ScriptedDialogs : public ui::DialogService {
         }
         FileAnswer answer = fileAnswers.front();
         fileAnswers.pop_front();
+        if (answer.whileShown) answer.whileShown();
         if (!answer.confirm) return false;
         dialog.files = answer.files;
         dialog.fileName = answer.files.empty() ? std::string() : answer.files.front();
