@@ -10,7 +10,8 @@ TFileStream::~TFileStream() { Close(); }
 TFileStream::TFileStream(TFileStream&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       fileName_(std::move(other.fileName_)),
-      mode_(other.mode_) {}
+      mode_(other.mode_),
+      writeError_(other.writeError_) {}
 
 TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
     if (this != &other) {
@@ -18,6 +19,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNoHandle);
         fileName_ = std::move(other.fileName_);
         mode_ = other.mode_;
+        writeError_ = other.writeError_;
     }
     return *this;
 }

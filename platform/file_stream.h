@@ -6,8 +6,13 @@
 // (fmOpenReadWrite | fmShareDenyWrite, an archive it may update) and 0x0040
 // (fmOpenRead | fmShareDenyNone, an archive it may only read).
 //
-// On Windows the share mode is passed to the system and enforced. POSIX has no share modes:
-// they are accepted and not enforced, so there a second writer is never refused.
+// A file stream stands for a regular file only: a folder, a device, a FIFO or a socket is
+// refused when opened (so a FIFO never holds a program up).
+//
+// The share mode is kept for as long as the file is open: on Windows by the system, on POSIX
+// by advisory locks that this system's programs honour (posix/share_lock.h). An open that
+// needs what another open denies, or denies what another uses, is refused with the reason
+// "The process cannot access the file because it is being used by another process".
 #pragma once
 
 #include <cstddef>
@@ -84,8 +89,12 @@ class TFileStream {
     // Raises EStreamError("Stream read error") when the system fails.
     size_t Read(void* buffer, size_t count);
     // Writes up to `count` bytes; returns how many were written. Fewer means the medium is
-    // full or failed; the reason is not raised, the caller checks the count.
+    // full or failed; the reason is not raised, the caller checks the count (and may ask
+    // WriteErrorText).
     size_t Write(const void* buffer, size_t count);
+    // The system's reason for the last write that came short ("No space left on device",
+    // "There is not enough space on the disk"); empty when none did.
+    std::string WriteErrorText() const;
     // Moves the position; returns it. Raises EStreamError("Stream seek error") for a negative
     // result. A position past the end is allowed; a write there extends the file.
     int64_t Seek(int64_t offset, TFileOrigin origin);
@@ -111,6 +120,7 @@ class TFileStream {
     intptr_t handle_;  // a file descriptor (POSIX) or a HANDLE (Windows); kNoHandle when moved
     std::string fileName_;
     uint16_t mode_;
+    uint32_t writeError_ = 0;  // errno (POSIX) or GetLastError (Windows) of the last short write
 };
 
 }  // namespace parcelo::platform

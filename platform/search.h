@@ -23,6 +23,9 @@ struct TSearchRec {
     uint32_t Attr = 0;  // attribute bits as GetAttributes reports them
     int64_t Size = 0;   // bytes; 0 for a folder
     TLocalTime Time;    // last-write time, local
+    // Neither a regular file nor a folder: a device, FIFO or socket (POSIX only; what Windows
+    // lists in a folder is always one or the other). Reported with the archive attribute.
+    bool Special = false;
 };
 
 // One running search. Move-only; the destructor ends the search.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job of scripts/build.sh: makes the demo setup program from demo/ with parcelo-cli
-# build and the real installer stub plainstub, natively (POSIX paths) and under Wine (Windows
-# paths), lists what went in, and tells how to run it.
+# The main job of scripts/build.sh: makes one demo setup program from demo/ per installer stub
+# (plainstub, wizardstub, skinstub) with parcelo-cli build under Wine (Windows paths), and the
+# plainstub one natively too (POSIX paths), lists what went in, and tells which is which and
+# how to run them.
 #
 #   bash scripts/demo.sh
 #     PARCELO_BUILD overrides build/win64, PARCELO_NATIVE overrides build/native,
@@ -28,10 +29,10 @@ write_profile() {  # write_profile TARGET FOLDER
   done <"$root/demo/demo.pcl" >"$1"
 }
 
-stub=$win/builder/plainstub.pcls
+stubs="plain wizard skin"
 uninstaller=$win/builder/unistall.dll
 program=$win/demo/program/hello.exe
-for built in "$stub" "$uninstaller" "$program"; do
+for built in "$uninstaller" "$program" $(for s in $stubs; do echo "$win/builder/${s}stub.pcls"; done); do
   [ -f "$built" ] || { echo "missing $built: run scripts/configure.sh first" >&2; exit 1; }
 done
 
@@ -41,22 +42,26 @@ mkdir -p "$out/files"
 cp -p "$root"/demo/files/* "$program" "$out/files/"
 write_profile "$out/demo-linux.pcl" "$out/files/"
 write_profile "$out/demo-windows.pcl" "$(winpath "$out/files")\\"
-echo "installer stub: ${stub#$root/}"
 
-"$native/tools/parcelo-cli" build "$out/demo-linux.pcl" --stub "$stub" \
+"$native/tools/parcelo-cli" build "$out/demo-linux.pcl" --stub "$win/builder/plainstub.pcls" \
   --uninstaller "$uninstaller" --out "$out/Setupdemo-linux.exe"
-"$wine_run" "$win/tools/parcelo-cli.exe" build "$(winpath "$out/demo-windows.pcl")" \
-  --stub "$(winpath "$stub")" --uninstaller "$(winpath "$uninstaller")" \
-  --out "$(winpath "$out/Setupdemo.exe")"
+for s in $stubs; do
+  "$wine_run" "$win/tools/parcelo-cli.exe" build "$(winpath "$out/demo-windows.pcl")" \
+    --stub "$(winpath "$win/builder/${s}stub.pcls")" --uninstaller "$(winpath "$uninstaller")" \
+    --out "$(winpath "$out/Setupdemo-$s.exe")"
+done
 
-echo "-- parcelo-cli list $(winpath "$out/Setupdemo.exe") (under Wine)"
-"$wine_run" "$win/tools/parcelo-cli.exe" list "$(winpath "$out/Setupdemo.exe")"
+echo "-- parcelo-cli list $(winpath "$out/Setupdemo-plain.exe") (under Wine)"
+"$wine_run" "$win/tools/parcelo-cli.exe" list "$(winpath "$out/Setupdemo-plain.exe")"
 echo "-- parcelo-cli list ${out#$root/}/Setupdemo-linux.exe"
 "$native/tools/parcelo-cli" list "$out/Setupdemo-linux.exe"
 
-echo "Demo setup program: $out/Setupdemo.exe (made under Wine from Windows paths)"
-echo "                    $out/Setupdemo-linux.exe (made natively from POSIX paths)"
+echo "Demo setup programs, one per installer stub (made under Wine from Windows paths):"
+echo "    $out/Setupdemo-plain.exe   plainstub: one dialog, \"Установить\""
+echo "    $out/Setupdemo-wizard.exe  wizardstub: a four-page wizard, \"Далее >>\" ... \"Завершить\""
+echo "    $out/Setupdemo-skin.exe    skinstub: a borderless skinned window, link \"Установить\""
+echo "and $out/Setupdemo-linux.exe (plainstub, made natively from POSIX paths)."
 echo "To install the demo under Wine (a window; needs an X display, e.g. xvfb-run -a):"
-echo "    scripts/wine-run.sh $out/Setupdemo.exe"
-echo "It installs into C:\\Program Files\\demo of the prefix $win/wineprefix, adds the"
+echo "    scripts/wine-run.sh $out/Setupdemo-wizard.exe"
+echo "Each installs into C:\\Program Files\\demo of the prefix $win/wineprefix, adds the"
 echo "Start-menu group \"demo\" (hello.exe and the uninstaller) and registers the uninstaller."

@@ -13,8 +13,17 @@ void Edit::CreateEdit(Container& parent, const Rect& bounds, DWORD style,
     style |= WS_VISIBLE | WS_TABSTOP | ES_LEFT;
     if (options.readOnly) style |= ES_READONLY;
     if (options.keepSelection) style |= ES_NOHIDESEL;
+    selectOnEntry_ = options.selectOnEntry;
     CreateHandle(parent, bounds,
                  {L"EDIT", style, options.border ? static_cast<DWORD>(WS_EX_CLIENTEDGE) : 0u});
+}
+
+LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefaultProc(message, wParam, lParam);
+    // The dialog keyboard interface selects the whole text of a box that asks for it.
+    if (message == WM_GETDLGCODE && !selectOnEntry_)
+        result &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
+    return result;
 }
 
 Edit::~Edit() {

@@ -12,6 +12,7 @@ struct EditOptions {
     bool border = true;  // sunken frame
     bool readOnly = false;
     bool keepSelection = false;  // the selection stays visible without the focus
+    bool selectOnEntry = true;   // the whole text is selected when Tab brings the focus
 };
 
 class Edit : public Control {
@@ -27,8 +28,10 @@ class Edit : public Control {
 
   protected:
     void CreateEdit(Container& parent, const Rect& bounds, DWORD style, const EditOptions& options);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    bool selectOnEntry_ = true;
     COLORREF textColor_ = CLR_INVALID;
     COLORREF backColor_ = CLR_INVALID;
     HBRUSH backBrush_ = nullptr;

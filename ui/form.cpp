@@ -132,6 +132,15 @@ void Form::AddHint(HWND toolParent, UINT_PTR toolId, const RECT* area, const std
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+void Form::RemoveHint(HWND toolParent, UINT_PTR toolId) {
+    if (!tooltip_) return;
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = toolParent;
+    info.uId = toolId;
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 void Form::SetAlphaBlend(BYTE opacity) {
     SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(Handle(), 0, opacity, LWA_ALPHA);

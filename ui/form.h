@@ -63,6 +63,7 @@ class Form : public Container {
     // Tool tips of the controls that have a hint.
     void SetShowHint(bool show);
     void AddHint(HWND toolParent, UINT_PTR toolId, const RECT* area, const std::string& text);
+    void RemoveHint(HWND toolParent, UINT_PTR toolId);
     // Draws the whole window at `opacity` of 255 (a layered window).
     void SetAlphaBlend(BYTE opacity);
     // Clips the window to `region`; the window owns it from then on.

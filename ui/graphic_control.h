@@ -35,7 +35,8 @@ class GraphicControl {
     void SetVisible(bool visible);
     CursorShape Cursor() const { return cursor_; }
     void SetCursor(CursorShape cursor) { cursor_ = cursor; }
-    // A tool tip over the control's area, shown while the form's hints are on.
+    // A tool tip over the control's area, shown while the form's hints are on and the control
+    // is visible.
     void SetHint(const std::string& hint);
 
     // Events, run as handlers of the form. Mouse positions are relative to the control.
@@ -56,8 +57,12 @@ class GraphicControl {
     void Invalidate();
 
   private:
+    // Registers the hint over the control's area, or takes it away while the control is hidden.
+    void UpdateHint();
+
     Container* parent_ = nullptr;
     Rect bounds_;
+    std::string hint_;
     bool visible_ = true;
     CursorShape cursor_ = CursorShape::kDefault;
 };

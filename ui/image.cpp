@@ -17,8 +17,12 @@ void Image::LoadBitmapResource(HINSTANCE instance, const wchar_t* name) {
     auto* loaded =
         static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!loaded) throw std::runtime_error("Bitmap resource not found");
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = loaded;
+    SetBitmap(loaded);
+}
+
+void Image::SetBitmap(HBITMAP bitmap) {
+    if (bitmap_ && bitmap_ != bitmap) DeleteObject(bitmap_);
+    bitmap_ = bitmap;
     Invalidate();
 }
 

@@ -12,6 +12,8 @@ class Image : public GraphicControl {
     void Create(Container& parent, const Rect& bounds);
     // Loads the bitmap resource `name` of the program; throws when it is missing.
     void LoadBitmapResource(HINSTANCE instance, const wchar_t* name);
+    // Shows `bitmap`; the image owns it from then on.
+    void SetBitmap(HBITMAP bitmap);
     HBITMAP Bitmap() const { return bitmap_; }
     // Scales the bitmap to the control's size instead of drawing it at its own size.
     void SetStretch(bool stretch);

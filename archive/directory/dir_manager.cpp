@@ -114,7 +114,8 @@ bool TZADirManager::HasEndRecord() {
 }
 
 bool TZADirManager::HasPrefix() {
-    return FDir.EntryCount() > 0 && FDir.EntryRef(0).LocalHeaderOffset > 0;
+    // The real offset: an entry written with Zip64 fields keeps the marker in the 32-bit one.
+    return FDir.EntryCount() > 0 && EntryLocalHeaderOffset(FDir.EntryRef(0)) > 0;
 }
 
 bool TZADirManager::ReadZip64Locator(int64_t& endPosition) {

@@ -58,7 +58,8 @@ class TZADirManager {
     // bytes than given or a record cannot be encoded, and the stream's errors.
     void WriteDirectory(bool atEnd, TZAStream* stream = nullptr);
 
-    // FDir has an entry and the first one's 32-bit local header offset is above 0.
+    // FDir has an entry and the first one's local header offset (from its Zip64 block when the
+    // 32-bit field holds the marker) is above 0.
     bool HasPrefix();
 
     // A signed executable: the end record search looks only at the bytes in front of the

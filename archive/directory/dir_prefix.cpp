@@ -84,15 +84,16 @@ bool TZADirManager::OffsetsIncludePrefix() {
 
 // Adds FPrefixSize to the local header offset of every entry but folders, whose offsets
 // MakeSFX leaves as they were too. In 64 bits: an offset pushed past 4 GiB moves into the
-// Zip64 field; one that would leave the signed 64-bit range stays as it was (it names no
-// position of this file either way).
+// Zip64 field, one kept there stays there; one that would leave the signed 64-bit range stays
+// as it was (it names no position of this file either way).
 void TZADirManager::ShiftOffsets() {
     for (int32_t i = 0; i < FDir.EntryCount(); ++i) {
         TDirItem& item = FDir.EntryRef(i);
         if (IsFolderEntry(item)) continue;
         const int64_t offset = EntryLocalHeaderOffset(item);
         if (offset > std::numeric_limits<int64_t>::max() - FPrefixSize) continue;
-        SetEntryLocalHeaderOffset(item, offset + FPrefixSize, false);
+        SetEntryLocalHeaderOffset(item, offset + FPrefixSize,
+                                  item.LocalHeaderOffset == zip::kMarker32);
     }
 }
 

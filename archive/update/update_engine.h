@@ -94,8 +94,9 @@ class TZAUpdateEngine {
     // raises EZAException for a failure of the entry itself.
     bool WriteNewEntryOnce(int32_t index, const std::string& eventName);
     // The saved version of entry `index`: the saved entry at the same position when it has
-    // the same name, else the first saved entry of that name not yet handed out; -1 for none.
-    // `take` hands it out.
+    // the same name or the entry replaces an archived one (in place, under whatever name),
+    // else the first saved entry of that name not yet handed out; -1 for none. `take` hands
+    // it out.
     int32_t SavedIndexFor(int32_t index, bool take);
     // Bytes of the saved entry `saved` whose local header is at `tailOffset` in the tail:
     // header, name, extra field, data and a data descriptor when its flags announce one.

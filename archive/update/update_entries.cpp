@@ -157,10 +157,15 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
 
 int32_t TZAUpdateEngine::SavedIndexFor(int32_t index, bool take) {
     const TZADirArray& saved = c_.Manager.SavedDir();
-    const std::string& name = Entry(index).StoredName;
+    const TDirItem& entry = Entry(index);
+    const std::string& name = entry.StoredName;
+    // An archived entry is replaced in place: the saved entry at its position is its previous
+    // version whatever name the replacement got (another letter case, a handler's new name).
+    const bool replaced = entry.Marked && entry.PendingOperation != poAdd;
     int32_t found = -1;
     if (index >= firstChanged_ && index < saved.EntryCount() &&
-        !savedTaken_[static_cast<size_t>(index)] && saved.EntryRef(index).StoredName == name) {
+        !savedTaken_[static_cast<size_t>(index)] &&
+        (replaced || saved.EntryRef(index).StoredName == name)) {
         found = index;
     } else {
         if (savedByName_.empty()) {

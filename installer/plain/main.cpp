@@ -1,6 +1,4 @@
 // plainstub: the plain installer window in front of a setup program's archive.
-#include <windows.h>
-
 #include "installer/plain/unit1.h"
 #include "installer/runtime/setup_program.h"
 

@@ -1,9 +1,7 @@
 #include "installer/plain/unit1.h"
 
 #include "installer/runtime/install_texts.h"
-#include "installer/runtime/unpacker.h"
 #include "installer/shell/maker.h"
-#include "installer/shell/shell_services.h"
 #include "ui/text.h"
 
 namespace parcelo::plain {
@@ -13,14 +11,10 @@ constexpr int kClientWidth = 438;
 constexpr int kClientHeight = 362;
 constexpr int kBandHeight = 75;
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
-// The engine's own failure question is captioned so; the stub asks it the same way.
-constexpr char kFailureCaption[] = "Confirm";
 
 }  // namespace
 
-TForm1::TForm1(ui::Application& app, installer::IInstallSystem& system)
-    : Form(app), installer_(Unpacker, *this, system) {
-    installer::ApplyUnpackerSettings(Unpacker);
+TForm1::TForm1(ui::Application& app, installer::IInstallSystem& system) : TStubForm(app, system) {
     CreateForm(installer::kApplicationTitle, ui::BorderStyle::kDialog, kClientWidth, kClientHeight);
     SetIcon(L"MAINICON");
     CreateControls();
@@ -68,6 +62,7 @@ void TForm1::CreateControls() {
     SetDefaultButton(Button2);
     SetCancelButton(Button1);
     SetShowHint(true);
+    SetRoles(Label1, Edit1, ProgressBar1);
 }
 
 void TForm1::ConnectHandlers() {
@@ -81,85 +76,42 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FormCreate() {
-    try {
-        installer_.StartUp();
-        Notebook1.SetPageIndex(0);
-    } catch (const std::exception& error) {
-        // The window opens all the same, but nothing can be installed from it: the design-time
-        // texts would put files into "C:\Program Files\" under the name "Установка".
-        Button2.SetEnabled(false);
-        App().ShowException(error);
-    }
+    // The window opens all the same after a failed start-up, but nothing can be installed from
+    // it: the design-time texts would put files into "C:\Program Files\" under "Установка".
+    Button2.SetEnabled(false);
+    if (!RunStartUp()) return;
+    Notebook1.SetPageIndex(0);
+    Button2.SetEnabled(true);
 }
 
 void TForm1::Button2Click() {
-    if (!installer_.CheckInstall()) return;
+    if (!Installer().CheckInstall()) return;
     Button2.SetEnabled(false);
     Notebook1.SetPageIndex(1);
-    const installer::TInstallResult result = installer_.Install();
+    const installer::TInstallResult result = Installer().Install();
     GroupBox2.SetCaption(installer::kInstallDone);
     App().SetBusyCursor(false);
     installer::TMessageKind kind = installer::TMessageKind::kInformation;
-    const std::string text = installer_.EndingMessage(result, kind);
+    const std::string text = Installer().EndingMessage(result, kind);
     ShowMessage(text, kind);
     Close();
 }
 
 void TForm1::Button1Click() { Close(); }
 
-void TForm1::Button3Click() {
-    std::string folder = FolderText();
-    if (shell::BrowseForFolder(Handle(), folder)) SetFolderText(folder);
-}
+void TForm1::Button3Click() { BrowseForFolder(); }
 
-void TForm1::Label3Click() { shell::OpenWebAddress(Handle(), kMakerUrl); }
+void TForm1::Label3Click() { OpenMakerSite(); }
 
 void TForm1::Label3MouseMove() { Label3.SetFontStyle(ui::kFontRegular); }
 
 void TForm1::Label3MouseLeave() { Label3.SetFontStyle(ui::kFontUnderline); }
-
-std::string TForm1::ProgramName() const { return ui::ToAnsi(Label1.Caption()); }
-
-void TForm1::SetProgramName(const std::string& name) { Label1.SetCaption(ui::FromAnsi(name)); }
-
-void TForm1::SetWindowCaption(const std::string& caption) { SetCaption(ui::FromAnsi(caption)); }
 
 void TForm1::SetDescription(const std::string& description) {
     Memo1.Clear();
     Memo1.SetLines({ui::FromAnsi(description)});
 }
 
-std::string TForm1::FolderText() const { return ui::ToAnsi(Edit1.Text()); }
-
-void TForm1::SetFolderText(const std::string& folder) { Edit1.SetText(ui::FromAnsi(folder)); }
-
-void TForm1::SetFolderEnabled(bool enabled) { Edit1.SetEnabled(enabled); }
-
 void TForm1::SetStatus(const std::string& status) { GroupBox2.SetCaption(ui::FromAnsi(status)); }
-
-void TForm1::SetProgress(int position) { ProgressBar1.SetPosition(position); }
-
-void TForm1::ProcessMessages() { App().ProcessMessages(); }
-
-void TForm1::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
-
-TZAAction TForm1::AskFailure(const std::string& text) {
-    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
-                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY:
-            return fxaRetry;
-        case IDIGNORE:
-            return fxaIgnore;
-        default:
-            return fxaAbort;
-    }
-}
-
-void TForm1::ShowMessage(const std::string& text, installer::TMessageKind kind) {
-    UINT icon = MB_ICONINFORMATION;
-    if (kind == installer::TMessageKind::kWarning) icon = MB_ICONWARNING;
-    if (kind == installer::TMessageKind::kError) icon = MB_ICONERROR;
-    App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(), MB_OK | icon);
-}
 
 }  // namespace parcelo::plain

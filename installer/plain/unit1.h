@@ -5,14 +5,10 @@
 
 #include <string>
 
-#include "archive/archiver.h"
-#include "installer/runtime/install_system.h"
-#include "installer/runtime/install_window.h"
-#include "installer/runtime/installer.h"
+#include "installer/stub/stub_form.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
 #include "ui/edit.h"
-#include "ui/form.h"
 #include "ui/group_box.h"
 #include "ui/image.h"
 #include "ui/label.h"
@@ -22,7 +18,7 @@
 
 namespace parcelo::plain {
 
-class TForm1 : public ui::Form, private installer::IInstallWindow {
+class TForm1 : public installer::TStubForm {
   public:
     // Builds the window (hidden) and runs FormCreate, the runtime's start-up on the setup
     // program that `system` names as the running one. A failed start-up is shown in the
@@ -41,8 +37,6 @@ class TForm1 : public ui::Form, private installer::IInstallWindow {
     ui::Button Button3;
     ui::ProgressBar ProgressBar1;
     ui::Button Button2, Button1;
-    // The archive component, with the stubs' design-time settings.
-    TZipArchiver Unpacker{"Unpacker"};
 
     void FormCreate();
     void Button1Click();
@@ -52,28 +46,14 @@ class TForm1 : public ui::Form, private installer::IInstallWindow {
     void Label3MouseMove();
     void Label3MouseLeave();
 
-    installer::TInstaller& Installer() { return installer_; }
-
   private:
     void CreateControls();
     void ConnectHandlers();
 
-    // IInstallWindow: how the runtime reaches this window.
-    std::string ProgramName() const override;
-    void SetProgramName(const std::string& name) override;
-    void SetWindowCaption(const std::string& caption) override;
+    // The runtime's roles this window keeps apart: the description box and the status text
+    // (the progress group's caption).
     void SetDescription(const std::string& description) override;
-    std::string FolderText() const override;
-    void SetFolderText(const std::string& folder) override;
-    void SetFolderEnabled(bool enabled) override;
     void SetStatus(const std::string& status) override;
-    void SetProgress(int position) override;
-    void ProcessMessages() override;
-    void SetBusyCursor(bool busy) override;
-    TZAAction AskFailure(const std::string& text) override;
-    void ShowMessage(const std::string& text, installer::TMessageKind kind) override;
-
-    installer::TInstaller installer_;
 };
 
 }  // namespace parcelo::plain

@@ -64,6 +64,10 @@ class IInstallSystem {
     virtual bool MoveFileTo(const std::string& source, const std::string& target) = 0;
     // Makes `folder` the process's current folder (programs started later inherit it).
     virtual void SetCurrentFolder(const std::string& folder) = 0;
+    // Starts the program `path` (a full path) shown normally, with the quoted path as its
+    // command line and `workingFolder` as its current folder; does not wait for it. Raises
+    // std::runtime_error naming the program when it cannot be started.
+    virtual void StartProgram(const std::string& path, const std::string& workingFolder) = 0;
 
     // The local time now.
     virtual platform::TLocalTime Now() = 0;

@@ -169,6 +169,16 @@ std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind
     return text;
 }
 
+void TInstaller::StartProgram(const TInstallResult& result) {
+    const std::string program = ProgramToStart(result);
+    if (!program.empty())
+        system_.StartProgram(result.installFolder + program, result.installFolder);
+}
+
+std::string ProgramToStart(const TInstallResult& result) {
+    return result.programFiles.size() == 1 ? result.programFiles.front() : std::string();
+}
+
 std::vector<std::string> ListProgramFiles(const std::string& folder) {
     std::vector<std::string> names;
     platform::TFileSearch search;

@@ -94,6 +94,10 @@ class TInstaller {
     // installed, otherwise the files left out (warning).
     std::string EndingMessage(const TInstallResult& result, TMessageKind& kind) const;
 
+    // Starts the installed program the finish page offers (ProgramToStart), from the install
+    // folder. Raises what IInstallSystem::StartProgram raises; does nothing without one.
+    void StartProgram(const TInstallResult& result);
+
     // The unpacker's events: pump messages, then the status "Распаковка: " + the file name, or
     // the progress bar's position. Neither cancels.
     void UnpackerFileProgress(TZABaseArchiver& sender, const std::string& fileName, double progress,
@@ -152,6 +156,10 @@ class TInstaller {
     bool aborted_ = false;
     std::string abortMessage_;
 };
+
+// The program a finish page may offer to start: the install's only program file (the
+// uninstaller never counts); empty when it left none or several.
+std::string ProgramToStart(const TInstallResult& result);
 
 // The program files of `folder` (final separator): names ending in ".exe" (ignoring case),
 // leaving out folders and hidden or system files, in name order ignoring case.

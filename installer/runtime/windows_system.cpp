@@ -131,6 +131,27 @@ void TWindowsSystem::SetCurrentFolder(const std::string& folder) {
     SetCurrentDirectoryA(folder.c_str());
 }
 
+void TWindowsSystem::StartProgram(const std::string& path, const std::string& workingFolder) {
+    // The application name is the full path, so the command line's own parsing never decides
+    // which file runs: an unquoted "C:\Program Files\..." could start "C:\Program.exe".
+    const std::wstring application = platform::win32::AnsiToWide(path);
+    std::wstring commandLine = L"\"" + application + L"\"";
+    const std::wstring folder = platform::win32::AnsiToWide(workingFolder);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.c_str(), &startup, &process)) {
+        const DWORD error = GetLastError();
+        throw std::runtime_error(builder::LocalText("Не удалось запустить программу «") + path +
+                                 builder::LocalText("»: ") + platform::win32::ErrorText(error));
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 platform::TLocalTime TWindowsSystem::Now() {
     SYSTEMTIME st;
     GetLocalTime(&st);

@@ -19,6 +19,7 @@ class TWindowsSystem : public IInstallSystem {
     bool RemoveFile(const std::string& path) override;
     bool MoveFileTo(const std::string& source, const std::string& target) override;
     void SetCurrentFolder(const std::string& folder) override;
+    void StartProgram(const std::string& path, const std::string& workingFolder) override;
     platform::TLocalTime Now() override;
     std::string ShortDate(const platform::TLocalTime& time) override;
     std::string LongTime(const platform::TLocalTime& time) override;

@@ -1,7 +1,9 @@
-// POSIX file streams: open(2) with 64-bit offsets. Share modes have no POSIX counterpart and
-// are accepted without effect.
+// POSIX file streams: open(2) with 64-bit offsets, regular files only, the share modes kept
+// by advisory locks (share_lock.h).
 #include "platform/file_stream.h"
 
+#include "platform/file_kind.h"
+#include "platform/posix/share_lock.h"
 #include "platform/posix/time_convert.h"
 
 #include <fcntl.h>
@@ -19,13 +21,30 @@ namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// open(2) flags for a valid mode.
+// The reason given when another open keeps this one out: Windows' own words for it.
+constexpr char kFileInUse[] =
+    "The process cannot access the file because it is being used by another process";
+
+// open(2) flags for a valid mode. Never O_TRUNC: a file is emptied only once the share locks
+// say it may be written. O_NONBLOCK keeps a FIFO from holding up the open; it means nothing
+// for the regular files that are kept.
 int OpenFlags(uint16_t mode) {
-    if (mode == fmCreate) return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (mode == fmCreate) return O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC;
     const int access = (mode & 3u) == fmOpenRead    ? O_RDONLY
                        : (mode & 3u) == fmOpenWrite ? O_WRONLY
                                                     : O_RDWR;
-    return access | O_CLOEXEC;
+    return access | O_NONBLOCK | O_CLOEXEC;
+}
+
+// Why an open file may not serve as a file stream: empty when it may.
+std::string Refusal(int fd, uint16_t mode) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return ErrorText(errno);
+    if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
+    if (!S_ISREG(st.st_mode)) return NotRegularFileText(TFileKind::Special);
+    if (!posix::TakeShareLocks(fd, mode)) return kFileInUse;
+    if (mode == fmCreate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return ErrorText(errno);
+    return {};
 }
 
 }  // namespace
@@ -38,17 +57,17 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
     do {
         fd = ::open(fileName_.c_str(), OpenFlags(mode), 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw EFileStreamError(kind, fileName_, ErrorText(errno));
-    // open(2) gives a folder for reading; a file stream never stands for a folder. (Opening one
-    // for writing already fails with EISDIR, so files being written cost no extra call.)
-    struct stat st;
-    const int error = (OpenFlags(mode) & O_ACCMODE) != O_RDONLY ? 0
-                      : ::fstat(fd, &st) != 0                   ? errno
-                      : S_ISDIR(st.st_mode)                     ? EISDIR
-                                                                : 0;
-    if (error != 0) {
+    if (fd < 0) {
+        // A socket cannot be opened at all: say what it is rather than "No such device".
+        const int error = errno;
+        const bool special = FileKindOf(fileName_) == TFileKind::Special;
+        throw EFileStreamError(kind, fileName_,
+                               special ? NotRegularFileText(TFileKind::Special) : ErrorText(error));
+    }
+    const std::string refusal = Refusal(fd, mode);
+    if (!refusal.empty()) {
         ::close(fd);
-        throw EFileStreamError(kind, fileName_, ErrorText(error));
+        throw EFileStreamError(kind, fileName_, refusal);
     }
     handle_ = fd;
 }
@@ -77,7 +96,11 @@ size_t TFileStream::Write(const void* buffer, size_t count) {
     while (done < count) {
         const ssize_t n = ::write(static_cast<int>(handle_), in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            writeError_ =
+                static_cast<uint32_t>(n < 0 ? errno : ENOSPC);  // nothing taken: the medium is full
+            break;
+        }
         done += static_cast<size_t>(n);
     }
     return done;
@@ -109,6 +132,10 @@ void TFileStream::Truncate(int64_t size) {
 void TFileStream::Flush() {
     if (::fsync(static_cast<int>(handle_)) != 0 && (mode_ & 3u) != fmOpenRead)
         throw EStreamError("Stream write error");
+}
+
+std::string TFileStream::WriteErrorText() const {
+    return writeError_ != 0 ? ErrorText(static_cast<int>(writeError_)) : std::string();
 }
 
 bool TFileStream::SetLastWriteTime(const TLocalTime& time) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "platform/posix/attributes.h"
@@ -135,8 +136,8 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
 
 bool SameFile(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return false;
-    struct stat sa, sb;
-    if (StatOf(a, sa) && StatOf(b, sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto ia = FileIdentityOf(a), ib = FileIdentityOf(b);
+    if (ia && ib) return ia == ib;
     return ExpandFullPath(a) == ExpandFullPath(b);
 }
 

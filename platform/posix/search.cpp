@@ -73,6 +73,7 @@ bool TFileSearch::Next(TSearchRec& rec) {
         rec.Attr = attr;
         rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
         rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
+        rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/file_kind.h"
 #include "platform/win32/time_convert.h"
 #include "platform/win32/wide.h"
 
@@ -45,6 +46,11 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw EFileStreamError(kind, fileName_, win32::ErrorText(GetLastError()));
+    // A device or pipe name ("NUL", "COM1", "\\.\pipe\x") is no file to keep data in.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        throw EFileStreamError(kind, fileName_, NotRegularFileText(TFileKind::Special));
+    }
     handle_ = reinterpret_cast<intptr_t>(h);
 }
 
@@ -73,7 +79,14 @@ size_t TFileStream::Write(const void* buffer, size_t count) {
     while (done < count) {
         const DWORD piece = static_cast<DWORD>(std::min(count - done, kMaxPiece));
         DWORD n = 0;
-        if (!WriteFile(H(handle_), in + done, piece, &n, nullptr) || n == 0) break;
+        if (!WriteFile(H(handle_), in + done, piece, &n, nullptr)) {
+            writeError_ = GetLastError();
+            break;
+        }
+        if (n == 0) {
+            writeError_ = ERROR_DISK_FULL;  // nothing taken: the medium is full
+            break;
+        }
         done += n;
     }
     return done;
@@ -110,6 +123,10 @@ void TFileStream::Truncate(int64_t size) {
 void TFileStream::Flush() {
     if (!FlushFileBuffers(H(handle_)) && (mode_ & 3u) != fmOpenRead)
         throw EStreamError("Stream write error");
+}
+
+std::string TFileStream::WriteErrorText() const {
+    return writeError_ != 0 ? win32::ErrorText(writeError_) : std::string();
 }
 
 bool TFileStream::SetLastWriteTime(const TLocalTime& time) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/win32/time_convert.h"
 #include "platform/win32/wide.h"
@@ -25,18 +26,6 @@ std::string WithoutTrailingSeparator(std::string_view path) {
     std::string s(path);
     while (s.size() > 1 && IsSeparator(s.back()) && !(s.size() == 3 && s[1] == ':')) s.pop_back();
     return s;
-}
-
-// The identity of an existing file or folder (volume serial number and file index), opened
-// without any access so that another program's share mode does not stand in the way.
-bool FileIdentity(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE h = CreateFileW(win32::AnsiToWide(name).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
-    return ok;
 }
 
 }  // namespace
@@ -123,10 +112,8 @@ bool SameFile(std::string_view a, std::string_view b) {
     if (!fullA.empty() &&
         CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) == CSTR_EQUAL)
         return true;
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return FileIdentity(a, ia) && FileIdentity(b, ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    const auto ia = FileIdentityOf(a);
+    return ia && ia == FileIdentityOf(b);
 }
 
 bool MoveFileTo(std::string_view source, std::string_view target) {

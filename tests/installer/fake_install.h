@@ -85,6 +85,10 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     };
     std::vector<Value> registry;
     std::vector<std::string> currentFolders;
+    struct Started {
+        std::string path, workingFolder;
+    };
+    std::vector<Started> started;
     int slept = 0;
 
     std::string OwnExecutable() override { return executable; }
@@ -116,6 +120,9 @@ class TFakeInstallSystem : public installer::IInstallSystem {
         return !failMove && platform::MoveFileTo(source, target);
     }
     void SetCurrentFolder(const std::string& folder) override { currentFolders.push_back(folder); }
+    void StartProgram(const std::string& path, const std::string& workingFolder) override {
+        started.push_back({path, workingFolder});
+    }
     platform::TLocalTime Now() override { return now; }
     std::string ShortDate(const platform::TLocalTime& t) override {
         char text[16];

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,39 @@ TEST_F(InstallerTest, UninstallerNameIsMatchedIgnoringCase) {
     EXPECT_TRUE(result.uninstallerMoved);
     EXPECT_TRUE(platform::FileExists(windows_ + kSep + "unistall" + L("Программа") + ".exe"));
     EXPECT_TRUE(platform::FileExists(Group(L("Программа")) + kSep + L("Удаление Программа.lnk")));
+}
+
+TEST_F(InstallerTest, FinishStartsTheOnlyProgramFileFromTheInstallFolder) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        bool uninstallerStays;  // its move into the Windows folder fails
+        const char* started;    // nullptr: nothing is started
+    };
+    const Case cases[] = {
+        {"one program", {{"prog.exe", "p"}, {"readme.txt", "r"}}, false, "prog.exe"},
+        {"the uninstaller left beside it", {{"prog.exe", "p"}}, true, "prog.exe"},
+        {"two programs", {{"prog.exe", "p"}, {"tool.exe", "t"}}, false, nullptr},
+        {"no program", {{"readme.txt", "r"}}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSetupSpec spec;
+        spec.files = c.files;
+        system_.failMove = c.uninstallerStays;
+        system_.started.clear();
+        const TInstallResult result = Install(spec, InstallFolder());
+        EXPECT_EQ(ProgramToStart(result), c.started ? c.started : "");
+        installer_.StartProgram(result);
+        if (c.started) {
+            ASSERT_EQ(system_.started.size(), 1u);
+            EXPECT_EQ(system_.started[0].path, InstallFolder() + c.started);
+            EXPECT_EQ(system_.started[0].workingFolder, InstallFolder());
+        } else {
+            EXPECT_TRUE(system_.started.empty());
+        }
+        std::filesystem::remove_all(InstallFolder());
+    }
 }
 
 // A folder in the way of "tool.exe" makes its extraction fail.

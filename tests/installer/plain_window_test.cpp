@@ -10,67 +10,18 @@
 #include <string>
 
 #include "installer/plain/unit1.h"
-#include "installer/runtime/windows_system.h"
 #include "installer/shell/shell_services.h"
 #include "platform/files.h"
-#include "tests/installer/setup_maker.h"
+#include "tests/installer/stub_window_fixture.h"
 #include "tests/shell/browser_answer.h"
-#include "ui/application.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/text.h"
 
 namespace parcelo::plain {
 namespace {
 
 using testing::ReadFileBytes;
-using testing::TSetupSpec;
 
-// The real system with the running setup program and the user's shell folders redirected.
-class TRedirectedSystem : public installer::TWindowsSystem {
-  public:
-    std::string executable, programs, fonts;
-    std::string OwnExecutable() override { return executable; }
-    std::optional<std::string> ShellFolder(const std::string& name) override {
-        return name == "Programs" ? programs : fonts;
-    }
-};
-
-// A program name of this test run's own, so that its registry key is its own too.
-std::string UniqueName() { return "PlainTest" + std::to_string(GetCurrentProcessId()); }
-
-class PlainWindowTest : public ::testing::Test {
-  protected:
-    PlainWindowTest() : app_(GetModuleHandleW(nullptr)) {
-        app_.SetTitle("Setup Parcelo");
-        app_.SetDialogs(&dialogs_);
-        GetCurrentDirectoryW(MAX_PATH, savedFolder_);
-        system_.programs = folder_ / "programs";
-        system_.fonts = folder_ / "windows\\Fonts";
-        platform::CreateFolders(system_.programs);
-        platform::CreateFolders(system_.fonts);
-        spec_.name = UniqueName();
-        spec_.description = ui::ToAnsi("Описание программы");
-        spec_.files = {{"prog.exe", "program"}, {"readme.txt", "read me"}};
-    }
-    ~PlainWindowTest() override {
-        SetCurrentDirectoryW(savedFolder_);
-        RegDeleteTreeA(
-            HKEY_CURRENT_USER,
-            ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + spec_.name).c_str());
-    }
-
-    std::unique_ptr<TForm1> MakeForm() {
-        if (system_.executable.empty()) system_.executable = testing::MakeSetup(folder_, spec_);
-        return std::make_unique<TForm1>(app_, system_);
-    }
-
-    testing::TTempFolder folder_;
-    test::ScriptedDialogs dialogs_;
-    ui::Application app_;
-    TRedirectedSystem system_;
-    TSetupSpec spec_;
-    wchar_t savedFolder_[MAX_PATH]{};
-};
+using PlainWindowTest = testing::TStubWindowTest<TForm1>;
 
 TEST_F(PlainWindowTest, ControlsFollowTheLayoutTable) {
     auto form = MakeForm();
@@ -83,10 +34,7 @@ TEST_F(PlainWindowTest, ControlsFollowTheLayoutTable) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_EQ(form->Caption(), "Setup: " + spec_.name);
 
-    auto bounds = [](const ui::Rect& r) {
-        return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-               std::to_string(r.width) + "x" + std::to_string(r.height);
-    };
+    auto bounds = [](const ui::Rect& r) { return testing::BoundsText(r); };
     EXPECT_EQ(bounds(form->Shape1.Bounds()), "0,0 438x75");
     EXPECT_EQ(bounds(form->Image1.Bounds()), "9,10 90x57");
     EXPECT_NE(form->Image1.Bitmap(), nullptr);
@@ -156,8 +104,7 @@ TEST_F(PlainWindowTest, FolderBrowserPutsTheChosenFolderIntoTheBox) {
 }
 
 TEST_F(PlainWindowTest, FailedStartUpShowsTheErrorAndDisablesTheInstall) {
-    system_.executable = folder_ / "broken.exe";
-    testing::WriteFileBytes(system_.executable, "MZ without an archive");
+    BreakSetup();
     auto form = MakeForm();
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(dialogs_.messages[0].caption, "Setup Parcelo");
@@ -178,20 +125,17 @@ TEST_F(PlainWindowTest, InstallButtonInstallsAndEndsWithTheSuccessBox) {
     EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
     EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), "read me");
     EXPECT_FALSE(platform::FileExists(target + "\\parcelo.ini"));
-    const std::string uninstaller = folder_ / "windows\\unistall" + spec_.name + ".exe";
+    const std::string uninstaller = MovedUninstaller();
     EXPECT_EQ(ReadFileBytes(uninstaller), "uninstaller bytes");
-    const std::string group = system_.programs + "\\" + spec_.name + "\\";
+    const std::string group = Group();
     EXPECT_TRUE(platform::FileExists(group + "prog.exe.lnk"));
     EXPECT_TRUE(platform::FileExists(group + ui::ToAnsi("Удаление ") + spec_.name + ".lnk"));
 
     char value[MAX_PATH] = {};
     DWORD size = sizeof value;
-    ASSERT_EQ(
-        RegGetValueA(
-            HKEY_CURRENT_USER,
-            ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + spec_.name).c_str(),
-            "UninstallString", RRF_RT_REG_SZ, nullptr, value, &size),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, testing::UninstallKeyOf(spec_.name).c_str(),
+                           "UninstallString", RRF_RT_REG_SZ, nullptr, value, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::string(value), "\"" + uninstaller + "\"");
 
     ASSERT_EQ(dialogs_.messages.size(), 1u);

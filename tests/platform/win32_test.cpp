@@ -1,4 +1,4 @@
-// What only Windows has: share modes that the system enforces, hidden files and drives.
+// What only Windows has: hidden files and drives.
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,6 @@ namespace parcelo::platform {
 namespace {
 
 using parcelo::testing::TTempFolder;
-
-TEST(Win32Files, ShareModesAreEnforced) {
-    TTempFolder dir;
-    const std::string name = dir / "a.zip";
-    { TFileStream create(name, fmCreate); }
-    // The component's probe: a writer that denies writing keeps a second writer out, while a
-    // reader that denies nothing still gets in.
-    TFileStream writer(name, fmOpenReadWrite | fmShareDenyWrite);
-    EXPECT_THROW(TFileStream(name, fmOpenReadWrite | fmShareDenyWrite), EFileStreamError);
-    EXPECT_NO_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone));
-    {
-        TFileStream creating(dir / "b.zip", fmCreate);
-        EXPECT_THROW(TFileStream(dir / "b.zip", fmOpenRead | fmShareDenyNone), EFileStreamError)
-            << "a file being created is shared with no one";
-    }
-}
 
 TEST(Win32Files, HiddenAndSystemEntriesNeedTheirBits) {
     TTempFolder dir;

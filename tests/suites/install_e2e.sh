@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# End-to-end test of a setup program made with plainstub, under Wine and Xvfb, as a user runs
-# it: parcelo-cli.exe build makes the setup program (plainstub, the uninstaller, a program, a
-# text and a larger data file); the setup program is started on a Wine desktop, "Установить"
-# is pressed with the keyboard (xdotool) and the success box answered. Then the installed files
-# must equal their sources byte for byte, the Start-menu group must hold the program's and the
-# uninstaller's shortcuts with the right targets, and the uninstall key every value. Then
-# unistall<name>.exe is started from the Windows folder and confirmed: the files, shortcuts and
-# key are gone, a file the user added stays. Last, the same setup program signed with
-# osslsigncode installs the same files. Screenshots: build/win64/install-e2e/shot-*.png.
+# End-to-end test of setup programs made with each installer stub, under Wine and Xvfb, as a
+# user runs them: parcelo-cli.exe build makes one setup program per stub (the uninstaller, a
+# program, a text and a larger data file); each is started on a Wine desktop and driven by real
+# input (xdotool): plainstub's "Установить" and its success box with the keyboard, the wizard's
+# "Далее >>", "Установить" and "Завершить" with the keyboard (the finish starts the installed
+# program, whose box is answered too), the skin's link label "Установить" with a mouse click.
+# After each install the installed files must equal their sources byte for byte, the Start-menu
+# group must hold the program's and the uninstaller's shortcuts with the right targets, and the
+# uninstall key every value; then unistall<name>.exe is started from the Windows folder and
+# confirmed: the files, shortcuts and key are gone, a file the user added stays. Last, the
+# plainstub setup program signed with osslsigncode installs the same files. Screenshots:
+# build/win64/install-e2e/shot-*.png (every wizard page, the skinned window on the desktop).
 #
 #   bash tests/suites/install_e2e.sh ROOT      (PARCELO_BUILD overrides ROOT/build/win64)
 set -uo pipefail
@@ -23,59 +26,119 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 install_target Проверка
 source "$root/tests/suites/lib/install_checks.bash"
 
-session() {
-  : >"$work/session.log"
-  install "$work/Setup.exe" install
-  echo installed >>"$work/session.log"
+# click X Y: a left click at the screen position, as a user would.
+click() {
+  local desktop
+  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1)
+  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
+  xdotool mousemove "$1" "$2" click 1
+  echo "clicked $1,$2" >>"$work/session.log"
 }
-session_uninstall() {
+# installed TAG: after the install has written the uninstaller, the pause and the ending.
+installed() {
+  wait_for "$uninstaller" 60 && sleep 3
+  shot "$1-after"
+}
+# install_plain SETUP TAG: "Установить" by the keyboard, then the success box (the shared
+# install).
+install_plain() { install "$@"; }
+# install_wizard SETUP TAG: "Далее >>", "Установить", then "Завершить" with the run box ticked,
+# which starts the one program file (hello.exe): its box is answered too.
+install_wizard() {
+  local pid
+  pid=$(on_desktop "$(winpath "$1")")
+  sleep 6
+  shot "$2-page0"
+  log_caption "$2"
+  press Return                               # "Далее >>": the folder page
+  sleep 1
+  shot "$2-page1"
+  press Return                               # "Установить": the install page
+  sleep 0.4
+  shot "$2-page2"
+  installed "$2-page3"
+  press Return                               # "Завершить": hello.exe starts, the wizard closes
+  sleep 4
+  shot "$2-program"
+  press Return                               # hello.exe's box
+  wait_gone "$pid" 30
+}
+# install_skin SETUP TAG: a click on the link label "Установить", then the success box. The
+# window (648 x 525) is centred on the 1024 x 768 desktop.
+install_skin() {
+  local pid left=$(((1024 - 648) / 2)) top=$(((768 - 525) / 2))
+  pid=$(on_desktop "$(winpath "$1")")
+  sleep 6
+  shot "$2-before"
+  log_caption "$2"
+  click $((left + 322 + 20)) $((top + 454 + 6))
+  sleep 0.4
+  shot "$2-during"
+  installed "$2"
+  press Return                               # the success box's OK; the window closes
+  wait_gone "$pid" 30
+}
+
+session_install() {  # session_install STUB
+  install_"$1" "$work/Setup-$1.exe" "$1"
+  echo "$1 installed" >>"$work/session.log"
+}
+session_uninstall() {  # session_uninstall TAG
   local pid
   pid=$(on_desktop 'C:\windows\unistall'"$name"'.exe')
   sleep 5
-  shot uninstall-confirm
+  shot "$1-uninstall-confirm"
   press Return                               # "Yes": remove the program
   sleep 4
-  shot uninstall-done
+  shot "$1-uninstall-done"
   press Return                               # the final message's OK
   wait_gone "$pid" 30
-  echo uninstalled >>"$work/session.log"
+  echo "$1 uninstalled" >>"$work/session.log"
 }
 session_signed() {
-  install "$work/Setup-signed.exe" signed
+  install_plain "$work/Setup-signed.exe" signed
   echo signed installed >>"$work/session.log"
 }
-if [ "$mode" = session ]; then "$2"; exit 0; fi
+if [ "$mode" = session ]; then shift; "$@"; exit 0; fi
 
-for needed in "$build/builder/plainstub.pcls" "$build/builder/unistall.dll" \
-  "$build/tools/parcelo-cli.exe" "$build/demo/program/hello.exe"; do
+stubs="plain wizard skin"
+for needed in "$build/builder/unistall.dll" "$build/tools/parcelo-cli.exe" \
+  "$build/demo/program/hello.exe"; do
   [ -f "$needed" ] || { echo "missing $needed"; failed=1; finish; }
+done
+for stub in $stubs; do
+  [ -f "$build/builder/$stub"stub.pcls ] || { echo "missing $stub"stub.pcls; failed=1; finish; }
 done
 
 rm -rf "$work"
 mkdir -p "$work"
+: >"$work/session.log"
 link_wine_fonts
 make_distribution
-build_setup "$build/builder/plainstub.pcls" "$work/Setup.exe"
-check SetupProgramBuilt test -s "$work/Setup.exe"
+for stub in $stubs; do
+  build_setup "$build/builder/$stub"stub.pcls "$work/Setup-$stub.exe"
+  check "$stub.SetupProgramBuilt" test -s "$work/Setup-$stub.exe"
+done
 
-clean_install
-gui session
-check SetupCaption grep -qx "install caption: Setup: $name" "$work/session.log"
-check_installed "" "$install_dir" "C:\\Program Files\\$name"
+for stub in $stubs; do
+  clean_install
+  gui session_install "$stub"
+  check "$stub.SetupCaption" grep -qx "$stub caption: Setup: $name" "$work/session.log"
+  check_installed "$stub." "$install_dir" "C:\\Program Files\\$name"
+  # The uninstaller, started from the Windows folder; the user's own file must stay.
+  printf 'мои заметки' >"$install_dir/notes.txt"
+  gui session_uninstall "$stub"
+  check "$stub.UninstallRemovesTheFiles" files_gone "$install_dir"
+  check "$stub.UninstallKeepsTheUsersFile" test -f "$install_dir/notes.txt"
+  check "$stub.UninstallRemovesTheGroup" test -z "$(start_group)"
+  check "$stub.UninstallRemovesTheKey" key_gone
+done
 
-# The uninstaller, started from the Windows folder; the user's own file must stay.
-printf 'мои заметки' >"$install_dir/notes.txt"
-gui session_uninstall
-check UninstallRemovesTheFiles files_gone "$install_dir"
-check UninstallKeepsTheUsersFile test -f "$install_dir/notes.txt"
-check UninstallRemovesTheGroup test -z "$(start_group)"
-check UninstallRemovesTheKey key_gone
-
-# The same setup program signed: Authenticode data after the archive changes nothing.
+# The plainstub setup program signed: Authenticode data after the archive changes nothing.
 clean_install
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" \
   -days 2 -subj "/CN=Parcelo test" >/dev/null 2>&1
-osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup.exe" \
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup-plain.exe" \
   -out "$work/Setup-signed.exe" >/dev/null 2>&1
 check SignedSetupMade test -s "$work/Setup-signed.exe"
 gui session_signed

@@ -260,6 +260,33 @@ TEST_F(SfxTest, ArchiveWithStubRefused) {
     a.Close();
 }
 
+// An archive the engine wrote with every offset in the Zip64 block (zmAlways) has nothing in
+// front of it: its first entry's real offset is 0, whatever the marker in the 32-bit field.
+TEST_F(SfxTest, AnArchiveWithZip64OffsetsIsNoArchiveWithAStub) {
+    WriteFileBytes(folder / "parcelo.ini", TBytes(kIni.begin(), kIni.end()));
+    TZipArchiver maker;
+    maker.SetZip64Mode(zmAlways);
+    maker.FileName = archive;
+    maker.BaseDir = folder.Path();
+    maker.Open(kZAModeCreate);
+    maker.Add("parcelo.ini");
+    maker.Close();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        if (open) a.Open();
+        a.MakeSFX(output);
+        a.Close();
+        TZipArchiver check;
+        check.FileName = output;
+        check.Open(kZAModeReadOnly);
+        check.BaseDir = folder / "x";
+        check.Extract("*.*");
+        check.Close();
+        EXPECT_EQ(ReadFileBytes(folder / "x/parcelo.ini"), TBytes(kIni.begin(), kIni.end()));
+        platform::RemoveFile(folder / "x/parcelo.ini");
+    }
+}
+
 // The preconditions raise before any file is touched; the output (here an existing file)
 // stays as it was.
 TEST_F(SfxTest, PreconditionsRaiseBeforeAnythingIsTouched) {

@@ -161,17 +161,12 @@ TEST_F(UpdateAddTest, AnOemNameIsWrittenWithTheLengthOfItsBytes) {
 }
 
 // A source another program holds open exclusively cannot be read (native code 33); Retry
-// after it is released writes it. Only where the system enforces share modes.
+// after it is released writes it.
 TEST_F(UpdateAddTest, ASourceHeldExclusivelyFailsUntilItIsReleased) {
     const Bytes data = MakeData(3000, 9);
     const std::string path = File("locked.txt", data);
     auto holder = std::make_unique<platform::TFileStream>(
         path, platform::fmOpenReadWrite | platform::fmShareExclusive);
-    try {
-        platform::TFileStream probe(path, platform::fmOpenRead | platform::fmShareDenyNone);
-        GTEST_SKIP() << "this system does not enforce share modes";
-    } catch (const platform::EFileStreamError&) {
-    }
     int asked = 0;
     a_.OnProcessFileFailure = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation,
                                   int32_t native, int32_t, const std::string&, TZAAction& action) {
@@ -188,6 +183,66 @@ TEST_F(UpdateAddTest, ASourceHeldExclusivelyFailsUntilItIsReleased) {
     const auto contents = Contents();
     ASSERT_EQ(contents.size(), 1u);
     EXPECT_EQ(contents[0].second, data);
+}
+
+// A replacement under another name than the archived entry's, whose source cannot be read
+// and whose failure is answered Ignore, keeps the archived entry as it was: found by its
+// place, not its name. The source is held by another open that shares nothing.
+TEST_F(UpdateAddTest, AnIgnoredReplacementUnderAnotherNameKeepsTheArchivedEntry) {
+    const struct Case {
+        const char* what;
+        TZAOverwriteMode mode;
+        const char* archivedName;  // what the first Add stores "readme.txt" as
+        const char* newName;       // what the replacement's handler makes of it; null: nothing
+    } cases[] = {
+        {"the letter case differs", omAlways, "README.TXT", nullptr},
+        {"the overwrite handler renames it", omPrompt, "readme.txt", "renamed.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes old = MakeData(3000, 10), other = MakeData(2000, 11);
+        const std::string readme = File("readme.txt", old);
+        File("other.txt", other);
+        a_.Options.OverwriteMode = omAlways;
+        a_.OnStoreFile = [&](TZABaseArchiver&, std::string& name, uint32_t&, std::string&,
+                             const std::string&) {
+            if (name == "readme.txt") name = c.archivedName;
+        };
+        a_.Open(kZAModeCreate);
+        a_.Add("readme.txt");
+        a_.Add("other.txt");
+        a_.Close();
+        a_.OnStoreFile = nullptr;
+
+        WriteFileBytes(readme, MakeData(5000, 12));
+        platform::TFileStream holder(readme,
+                                     platform::fmOpenReadWrite | platform::fmShareExclusive);
+        a_.Options.OverwriteMode = c.mode;
+        a_.OnConfirmOverwrite = [&](TZABaseArchiver&, const std::string&, std::string& dest,
+                                    bool& confirm) {
+            confirm = true;
+            if (c.newName) dest = c.newName;
+        };
+        int asked = 0;
+        a_.OnProcessFileFailure = [&](TZABaseArchiver&, const std::string&, TZAProcessOperation op,
+                                      int32_t native, int32_t, const std::string&,
+                                      TZAAction& action) {
+            ++asked;
+            EXPECT_EQ(op, poUpdate);
+            EXPECT_EQ(native, 33);
+            action = fxaIgnore;
+        };
+        a_.Open();
+        a_.Add("readme.txt");
+        a_.Close();
+        EXPECT_EQ(asked, 1);
+        const auto contents = Contents();
+        ASSERT_EQ(contents.size(), 2u);
+        EXPECT_EQ(contents[0], std::make_pair(std::string(c.archivedName), old));
+        EXPECT_EQ(contents[1], std::make_pair(std::string("other.txt"), other));
+        a_.OnConfirmOverwrite = nullptr;
+        a_.OnProcessFileFailure = nullptr;
+    }
 }
 
 }  // namespace

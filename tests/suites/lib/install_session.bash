@@ -1,8 +1,9 @@
 # Shared by the suites that install a setup program under Wine and Xvfb as a user runs it
 # (install_e2e.sh, linux_build.sh). Source it after wine_e2e.bash, with `root` and `work` set,
 # then name the program with install_target once WINEPREFIX is set. The calling suite runs its GUI
-# steps through `gui STEP`, which starts the suite again as `SUITE --session ROOT STEP` inside a
-# virtual X server; the suite then runs the function STEP and exits.
+# steps through `gui STEP [ARGS...]`, which starts the suite again as
+# `SUITE --session ROOT STEP [ARGS...]` inside a virtual X server; the suite then runs the
+# function STEP (with ARGS) and exits.
 
 wine_run=$root/scripts/wine-run.sh
 
@@ -41,16 +42,20 @@ on_desktop() {
   "$wine_run" explorer /desktop=install,1024x768 "$1" >>"$work/wine.log" 2>&1 &
   echo $!
 }
+# log_caption TAG: the setup window's caption to the session log as "TAG caption: ...".
+log_caption() {
+  local window
+  window=$(xdotool search --name '^Setup' 2>/dev/null | head -1)
+  echo "$1 caption: $([ -n "$window" ] && xdotool getwindowname "$window")" >>"$work/session.log"
+}
 # install SETUP TAG: runs the setup program and answers it; screenshots TAG-before/-during/-after.
-# The setup window's caption goes to the session log as "TAG caption: ...".
+# The setup window's caption goes to the session log (log_caption).
 install() {
   local pid
   pid=$(on_desktop "$(winpath "$1")")
   sleep 6
   shot "$2-before"
-  local window
-  window=$(xdotool search --name '^Setup' 2>/dev/null | head -1)
-  echo "$2 caption: $([ -n "$window" ] && xdotool getwindowname "$window")" >>"$work/session.log"
+  log_caption "$2"
   press Return                               # "Установить" is the window's default button
   sleep 0.4
   shot "$2-during"
@@ -67,10 +72,11 @@ clean_install() {
   "$wine_run" reg delete "$key" /f >/dev/null 2>&1
   return 0
 }
-# gui STEP: a GUI step in a virtual X server of its own, with a fresh wineserver bound to it.
+# gui STEP [ARGS...]: a GUI step in a virtual X server of its own, with a fresh wineserver bound
+# to it.
 gui() {
   /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
-  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$1"
+  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --session "$root" "$@"
   /usr/lib/wine/wineserver -k 2>/dev/null; sleep 1
 }
 # start_group: the Start-menu group of the installed program (empty when there is none).

@@ -1,0 +1,95 @@
+#include "installer/stub/stub_form.h"
+
+#include "installer/runtime/unpacker.h"
+#include "installer/shell/maker.h"
+#include "installer/shell/shell_services.h"
+#include "ui/text.h"
+
+namespace parcelo::installer {
+namespace {
+
+// The engine's own failure question is captioned so; the stubs ask it the same way.
+constexpr char kFailureCaption[] = "Confirm";
+
+}  // namespace
+
+TStubForm::TStubForm(ui::Application& app, IInstallSystem& system)
+    : Form(app), system_(system), installer_(Unpacker, *this, system) {
+    ApplyUnpackerSettings(Unpacker);
+}
+
+void TStubForm::SetRoles(ui::Label& nameLabel, ui::Edit& folderBox, ui::ProgressBar& progressBar) {
+    nameLabel_ = &nameLabel;
+    folderBox_ = &folderBox;
+    progressBar_ = &progressBar;
+}
+
+bool TStubForm::RunStartUp() {
+    try {
+        installer_.StartUp();
+        return true;
+    } catch (const std::exception& error) {
+        App().ShowException(error);
+        return false;
+    }
+}
+
+bool TStubForm::WarnAboutFilesLeftOut(const TInstallResult& result) {
+    TMessageKind kind = TMessageKind::kInformation;
+    const std::string text = installer_.EndingMessage(result, kind);
+    if (kind == TMessageKind::kInformation) return false;
+    ShowMessage(text, kind);
+    return true;
+}
+
+void TStubForm::BrowseForFolder() {
+    std::string folder = FolderText();
+    if (shell::BrowseForFolder(Handle(), folder)) SetFolderText(folder);
+}
+
+void TStubForm::OpenMakerSite() { shell::OpenWebAddress(Handle(), kMakerUrl); }
+
+std::string TStubForm::ProgramName() const { return ui::ToAnsi(nameLabel_->Caption()); }
+
+void TStubForm::SetProgramName(const std::string& name) {
+    nameLabel_->SetCaption(ui::FromAnsi(name));
+}
+
+void TStubForm::SetWindowCaption(const std::string& caption) { SetCaption(ui::FromAnsi(caption)); }
+
+void TStubForm::SetDescription(const std::string&) {}
+
+std::string TStubForm::FolderText() const { return ui::ToAnsi(folderBox_->Text()); }
+
+void TStubForm::SetFolderText(const std::string& folder) {
+    folderBox_->SetText(ui::FromAnsi(folder));
+}
+
+void TStubForm::SetFolderEnabled(bool enabled) { folderBox_->SetEnabled(enabled); }
+
+void TStubForm::SetProgress(int position) { progressBar_->SetPosition(position); }
+
+void TStubForm::ProcessMessages() { App().ProcessMessages(); }
+
+void TStubForm::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
+
+TZAAction TStubForm::AskFailure(const std::string& text) {
+    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
+                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+        case IDRETRY:
+            return fxaRetry;
+        case IDIGNORE:
+            return fxaIgnore;
+        default:
+            return fxaAbort;
+    }
+}
+
+void TStubForm::ShowMessage(const std::string& text, TMessageKind kind) {
+    UINT icon = MB_ICONINFORMATION;
+    if (kind == TMessageKind::kWarning) icon = MB_ICONWARNING;
+    if (kind == TMessageKind::kError) icon = MB_ICONERROR;
+    App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(), MB_OK | icon);
+}
+
+}  // namespace parcelo::installer

@@ -1,0 +1,70 @@
+// What every stub window shares: the archive component `Unpacker`, the runtime (TInstaller)
+// and the runtime's window roles (name label, folder box, progress bar, message pump, cursor,
+// questions and messages) on a form. A stub's TForm1 derives from it, makes its controls,
+// names its role controls with SetRoles and adds only its own status text, description,
+// lead-in and ending.
+#pragma once
+
+#include <string>
+
+#include "archive/archiver.h"
+#include "installer/runtime/install_system.h"
+#include "installer/runtime/install_window.h"
+#include "installer/runtime/installer.h"
+#include "ui/edit.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/progress_bar.h"
+
+namespace parcelo::installer {
+
+class TStubForm : public ui::Form, protected IInstallWindow {
+  public:
+    // `system` must outlive the form; it names the running setup program.
+    TStubForm(ui::Application& app, IInstallSystem& system);
+
+    // The archive component, with the stubs' design-time settings.
+    TZipArchiver Unpacker{"Unpacker"};
+
+    TInstaller& Installer() { return installer_; }
+
+  protected:
+    // The role controls, made by the stub: every role call before this is an error.
+    void SetRoles(ui::Label& nameLabel, ui::Edit& folderBox, ui::ProgressBar& progressBar);
+    // Runs the runtime's start-up; a failure goes to the application's error box and leaves
+    // the window as far as start-up got. True when it succeeded.
+    bool RunStartUp();
+    // Shows the ending's message when the install left files out; true when it did. A stub
+    // without a message box of its own on success uses it.
+    bool WarnAboutFilesLeftOut(const TInstallResult& result);
+    IInstallSystem& System() { return system_; }
+    // The folder browser ("Обзор..."): the chosen folder replaces the folder box's text.
+    void BrowseForFolder();
+    // Opens the maker's web address (the logo, the link labels, the skin's site areas).
+    void OpenMakerSite();
+
+    // IInstallWindow: the name label, the caption, the folder box, the progress bar, the pump,
+    // the cursor and the window's message boxes. A window without a description display
+    // ignores it; the status text is each stub's own.
+    std::string ProgramName() const override;
+    void SetProgramName(const std::string& name) override;
+    void SetWindowCaption(const std::string& caption) override;
+    void SetDescription(const std::string& description) override;
+    std::string FolderText() const override;
+    void SetFolderText(const std::string& folder) override;
+    void SetFolderEnabled(bool enabled) override;
+    void SetProgress(int position) override;
+    void ProcessMessages() override;
+    void SetBusyCursor(bool busy) override;
+    TZAAction AskFailure(const std::string& text) override;
+    void ShowMessage(const std::string& text, TMessageKind kind) override;
+
+  private:
+    IInstallSystem& system_;
+    TInstaller installer_;
+    ui::Label* nameLabel_ = nullptr;
+    ui::Edit* folderBox_ = nullptr;
+    ui::ProgressBar* progressBar_ = nullptr;
+};
+
+}  // namespace parcelo::installer

@@ -1,0 +1,26 @@
+// Win32: the volume serial number and file index of an open handle.
+#include "platform/file_identity.h"
+
+#include <windows.h>
+
+#include "platform/win32/wide.h"
+
+namespace parcelo::platform {
+
+std::optional<TFileIdentity> FileIdentityOf(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    // No access asked for: another program's share mode does not stand in the way. The
+    // backup flag lets a folder be opened too.
+    const HANDLE h = CreateFileW(win32::AnsiToWide(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return TFileIdentity{info.dwVolumeSerialNumber,
+                         (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace parcelo::platform

@@ -1,0 +1,85 @@
+// Win32: the temporary file beside the target (GetTempFileName), MoveFileEx over it. Windows
+// replaces no file that is open, so the original is let go just before the move.
+#include "platform/replacement_file.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/file_kind.h"
+#include "platform/paths.h"
+#include "platform/win32/wide.h"
+
+namespace parcelo::platform {
+namespace {
+
+// The file a symbolic link or junction names (the system's final path, without its "\\?\"
+// form), or the path itself when it is no link; raises when the link leads nowhere.
+std::string FollowLink(std::string_view path) {
+    const std::string name(path);
+    if (!IsLink(name)) return name;
+    const HANDLE h = CreateFileW(win32::AnsiToWide(name).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::wstring final;
+    if (h != INVALID_HANDLE_VALUE) {
+        std::vector<wchar_t> buffer(32768);
+        const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), 32768, FILE_NAME_NORMALIZED);
+        if (n > 0 && n < 32768) final.assign(buffer.data(), n);
+        CloseHandle(h);
+    }
+    if (final.empty())
+        throw EFileStreamError(EFileStreamError::fkCreate, name,
+                               "It is a symbolic link to nothing that can be written");
+    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.compare(0, 4, L"\\\\?\\") == 0)
+        final = final.substr(4);
+    return win32::WideToAnsi(final);
+}
+
+}  // namespace
+
+TFileReplacement::TFileReplacement(std::string_view target) : target_(FollowLink(target)) {
+    switch (const TFileKind kind = FileKindOf(target_)) {
+        case TFileKind::Folder:
+        case TFileKind::Special:
+            throw EFileStreamError(EFileStreamError::fkCreate, target_, NotRegularFileText(kind));
+        case TFileKind::Regular:
+            original_ = std::make_unique<TFileStream>(target_, fmOpenReadWrite | fmShareDenyWrite);
+            break;
+        case TFileKind::None:
+            break;
+    }
+    const std::string folder(ExtractFilePath(target_));
+    temp_ = CreateTempFile(folder.empty() ? ".\\" : folder, "pcl");
+    if (temp_.empty())
+        throw EFileStreamError(EFileStreamError::fkCreate, target_,
+                               win32::ErrorText(GetLastError()));
+}
+
+TFileReplacement::~TFileReplacement() {
+    if (!committed_) DeleteFileW(win32::AnsiToWide(temp_).c_str());
+}
+
+void TFileReplacement::Commit() {
+    const std::wstring temp = win32::AnsiToWide(temp_), target = win32::AnsiToWide(target_);
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    if (original_) {
+        original_.reset();
+        attributes = GetFileAttributesW(target.c_str());
+    }
+    if (!MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(temp.c_str());
+        committed_ = true;  // nothing left to remove
+        throw EFileStreamError(EFileStreamError::fkCreate, target_, win32::ErrorText(error));
+    }
+    committed_ = true;
+    // The new file keeps the old one's hidden, system and other marks.
+    if (attributes != INVALID_FILE_ATTRIBUTES && attributes != FILE_ATTRIBUTE_NORMAL)
+        SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace parcelo::platform

@@ -1,0 +1,112 @@
+// What the stub window tests share: the real system with the running setup program and the
+// user's shell folders redirected into a temporary folder, scripted message boxes, and a
+// setup program of this test run's own (its registry key removed afterwards).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/runtime/windows_system.h"
+#include "installer/shell/shell_services.h"
+#include "platform/files.h"
+#include "tests/installer/setup_maker.h"
+#include "ui/application.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/text.h"
+
+namespace parcelo::testing {
+
+// The real system, with the running setup program and the shell folders redirected. Programs
+// it starts are recorded (and started for real); `onPause` runs at the install's last pause,
+// when the window shows the install's own state.
+class TRedirectedSystem : public installer::TWindowsSystem {
+  public:
+    std::string executable, programs, fonts;
+    std::function<void()> onPause;
+    struct Started {
+        std::string path, workingFolder;
+    };
+    std::vector<Started> started;
+
+    std::string OwnExecutable() override { return executable; }
+    // The setup program started without arguments, whatever the test runner was given.
+    std::string CommandLine() override { return "\"" + executable + "\""; }
+    std::optional<std::string> ShellFolder(const std::string& name) override {
+        return name == "Programs" ? programs : fonts;
+    }
+    void Sleep(int) override {
+        if (onPause) onPause();
+    }
+    void StartProgram(const std::string& path, const std::string& workingFolder) override {
+        started.push_back({path, workingFolder});
+        TWindowsSystem::StartProgram(path, workingFolder);
+    }
+};
+
+// The uninstall key of the program `name`.
+inline std::string UninstallKeyOf(const std::string& name) {
+    return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+}
+
+// A fixture for the window TForm: TStubWindowTest<TForm>::MakeForm() builds it on the setup
+// program of `spec_` (made on first use unless `system_.executable` was set).
+template <class TForm>
+class TStubWindowTest : public ::testing::Test {
+  protected:
+    TStubWindowTest() : app_(GetModuleHandleW(nullptr)) {
+        app_.SetTitle("Setup Parcelo");
+        app_.SetDialogs(&dialogs_);
+        GetCurrentDirectoryW(MAX_PATH, savedFolder_);
+        system_.programs = folder_ / "programs";
+        system_.fonts = folder_ / "windows\\Fonts";
+        platform::CreateFolders(system_.programs);
+        platform::CreateFolders(system_.fonts);
+        // A name of this test run's own, so that its registry key is its own too.
+        spec_.name = "StubTest" + std::to_string(GetCurrentProcessId());
+        spec_.description = ui::ToAnsi("Описание программы");
+        spec_.files = {{"prog.exe", "program"}, {"readme.txt", "read me"}};
+    }
+    ~TStubWindowTest() override {
+        SetCurrentDirectoryW(savedFolder_);
+        RegDeleteTreeA(HKEY_CURRENT_USER, UninstallKeyOf(spec_.name).c_str());
+    }
+
+    std::unique_ptr<TForm> MakeForm() {
+        if (system_.executable.empty()) system_.executable = MakeSetup(folder_, spec_);
+        return std::make_unique<TForm>(app_, system_);
+    }
+    // Makes the running setup program one without an archive, so start-up fails.
+    void BreakSetup() {
+        system_.executable = folder_ / "broken.exe";
+        WriteFileBytes(system_.executable, "MZ without an archive");
+    }
+    // The uninstaller's path after an install.
+    std::string MovedUninstaller() const {
+        return folder_ / "windows\\unistall" + spec_.name + ".exe";
+    }
+    std::string Group() const { return system_.programs + "\\" + spec_.name + "\\"; }
+
+    shell::ComApartment com_;  // as every program has: the shortcuts need it
+    TTempFolder folder_;
+    test::ScriptedDialogs dialogs_;
+    ui::Application app_;
+    TRedirectedSystem system_;
+    TSetupSpec spec_;
+    wchar_t savedFolder_[MAX_PATH]{};
+};
+
+// "left,top widthxheight" of a control's bounds, for layout checks.
+template <class Rect>
+std::string BoundsText(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
+           "x" + std::to_string(r.height);
+}
+
+}  // namespace parcelo::testing
