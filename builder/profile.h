@@ -72,9 +72,13 @@ void WriteProfileBytes(const std::string& path, std::string_view bytes);
 // kMaxProfileLineLength characters. Nothing is trimmed.
 ProfileLines SplitProfileLines(std::string_view text);
 
+// The largest profile read: far beyond any list of files a setup program holds.
+inline constexpr size_t kMaxProfileBytes = size_t{64} << 20;
+
 // Reads the whole file at `path`. Raises platform::EFileStreamError ("Cannot
-// open file ...") when the file cannot be opened and platform::EStreamError when
-// it cannot be read.
+// open file ...") when the file cannot be opened (a folder, device, FIFO or
+// socket included) and platform::EStreamError when it cannot be read or is
+// larger than kMaxProfileBytes.
 std::string ReadProfileBytes(const std::string& path);
 
 // Reads the whole file at `path` and splits it as SplitProfileLines does.

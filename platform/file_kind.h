@@ -22,6 +22,11 @@ TFileKind FileKindOf(std::string_view path);
 // reparse point that names another place, Windows). False for nothing of that name.
 bool IsLink(std::string_view path);
 
+// The full path of what `path` names with every link on the way resolved (POSIX: realpath;
+// Windows: the system's final path, without its "\\?\" form); empty when nothing of that
+// name exists or the system cannot tell.
+std::string ResolvedPath(std::string_view path);
+
 // The kind in words for messages: "a folder", "a device, FIFO or socket", ...
 std::string FileKindText(TFileKind kind);
 // The reason a file of kind `kind` is refused where a regular file is needed: "It is a

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/utf8.h"
 #include "tools/commands.h"
+#include "tools/interruption.h"
 #include "tools/progress_display.h"
 #include "tools/terminal.h"
 
@@ -91,6 +92,20 @@ std::optional<builder::Profile> ReadProfile(const std::string& path,
     return profile;
 }
 
+// Raises a plain error when the output is one of the build's own inputs under any name
+// (hard or symbolic links included): writing it would destroy what it is made from. The stub
+// is MakeSFX's own concern.
+void CheckOutputIsNoInput(const TSetupJob& job, const std::string& profilePath) {
+    const auto refuse = [&](const char* what, const std::string& input) {
+        if (platform::SameFile(job.setupPath, input))
+            throw std::runtime_error("Output \"" + job.setupPath + "\" is the " + what + " \"" +
+                                     input + "\" itself; choose another output file");
+    };
+    refuse("profile", profilePath);
+    if (job.profile.withUninstaller) refuse("uninstaller", job.uninstallerFile);
+    for (const std::string& file : job.profile.files) refuse("listed file", file);
+}
+
 }  // namespace
 
 int RunBuild(const TRequest& request) {
@@ -106,6 +121,7 @@ int RunBuild(const TRequest& request) {
     job.baseDir = CurrentFolderWithSeparator();
 
     CheckStubReadable(job.stubFile);
+    CheckOutputIsNoInput(job, request.Profile);
     if (const auto problem = builder::CheckSetupJob(job)) {
         std::fprintf(stderr, "%s\n", problem->Text().c_str());
         return kExitFailed;
@@ -118,12 +134,16 @@ int RunBuild(const TRequest& request) {
     // The event names files with "\" for every "/", on POSIX too.
     std::string current;
     archiver.OnFileProgress = [&](TZABaseArchiver&, const std::string& fileName, double,
-                                  TZAProcessOperation operation, TZAProgressPhase, bool&) {
+                                  TZAProcessOperation operation, TZAProgressPhase, bool& cancel) {
+        if (InterruptRequested()) cancel = true;
         current = operation == poMakeSFX ? job.setupPath
                                          : fileName.substr(fileName.find_last_of("\\/") + 1);
     };
     archiver.OnOverallProgress = [&](TZABaseArchiver&, double percent, TZAProcessOperation,
-                                     TZAProgressPhase, bool&) { progress.Show(percent, current); };
+                                     TZAProgressPhase, bool& cancel) {
+        if (InterruptRequested()) cancel = true;
+        progress.Show(percent, current);
+    };
     THeadlessWindow window;
     builder::TSetupAssembly(archiver, window).Run(job);
     progress.Clear();

@@ -1,15 +1,20 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "archive/archiver.h"
 #include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
-#include "platform/files.h"
+#include "platform/file_kind.h"
 #include "platform/paths.h"
 #include "tools/commands.h"
+#include "tools/interruption.h"
+#include "tools/output_replacement.h"
 #include "tools/progress_display.h"
+#include "tools/stored_name_check.h"
 #include "tools/terminal.h"
 
 namespace parcelo::cli {
@@ -20,15 +25,36 @@ namespace {
 
 // Follows one batch of Adds through the component's events: how many files each Add chose,
 // the progress line while the batch is written, a report line for every file that failed
-// (which is then left out), and a Cancel of the whole write when it is not wanted.
+// (which is then left out), and a Cancel of the whole write when it is not wanted or a
+// request to stop has come. The archive being replaced is never chosen, whatever its name.
 class TCreateReport {
   public:
-    // Installs the handlers on `archiver`, which must outlive this object.
-    explicit TCreateReport(TZABaseArchiver& archiver) : progress_(StandardErrorIsTerminal()) {
-        archiver.OnConfirmProcessFile = [this](TZABaseArchiver&, const std::string&,
-                                               TZAProcessOperation, bool&) { ++chosen_; };
+    // Installs the handlers on `archiver`, which must outlive this object, as `output`.
+    TCreateReport(TZABaseArchiver& archiver, const TOutputReplacement& output, bool oemNames)
+        : progress_(StandardErrorIsTerminal()), names_(oemNames) {
+        archiver.OnStoreFile = [this](TZABaseArchiver&, std::string& stored, uint32_t&,
+                                      std::string&, const std::string& source) {
+            if (auto problem = names_.Check(stored, source); problem && !nameProblem_)
+                nameProblem_ = std::move(problem);
+        };
+        archiver.OnConfirmProcessFile = [this, &output](TZABaseArchiver&, const std::string& name,
+                                                        TZAProcessOperation, bool& confirm) {
+            // A device, FIFO or socket has no content to pack (and a FIFO would never end).
+            if (platform::FileKindOf(name) == platform::TFileKind::Special) {
+                confirm = false;
+                ++notRegular_;
+                return;
+            }
+            if (output.IsTarget(name)) {
+                confirm = false;
+                return;
+            }
+            ++chosen_;
+        };
         archiver.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
-                                         TZAProcessOperation, TZAProgressPhase phase, bool&) {
+                                         TZAProcessOperation, TZAProgressPhase phase,
+                                         bool& cancel) {
+            if (InterruptRequested()) cancel = true;
             if (phase == ppStart) {
                 // The event gives "\" for every separator; shown with the system's own.
                 name_ = name;
@@ -40,6 +66,7 @@ class TCreateReport {
                                             TZAProgressPhase phase, bool& cancel) {
             percent_ = percent;
             if (phase == ppStart) cancel = cancelWrite_;
+            if (InterruptRequested()) cancel = true;
             if (phase == ppEnd) {
                 progress_.Clear();
             } else if (phase == ppProcess) {
@@ -58,35 +85,63 @@ class TCreateReport {
 
     // Files chosen so far (every file that Add puts into the directory is confirmed first).
     int Chosen() const { return chosen_; }
+    // Devices, FIFOs and sockets found and left out so far.
+    int NotRegular() const { return notRegular_; }
     // The batch is not to be written: its write is cancelled before anything changes.
     void CancelWrite() { cancelWrite_ = true; }
     // Some file failed and was left out.
     bool AnyFailed() const { return failed_; }
+    // The first stored name that cannot be written, in words.
+    const std::optional<std::string>& NameProblem() const { return nameProblem_; }
 
   private:
     TProgressDisplay progress_;
+    TStoredNameCheck names_;
+    std::optional<std::string> nameProblem_;
     int chosen_ = 0;
+    int notRegular_ = 0;
     bool cancelWrite_ = false;
     bool failed_ = false;
     std::string name_;
     double percent_ = 0;
 };
 
+bool HasWildcard(const std::string& mask) { return mask.find_first_of("*?") != mask.npos; }
+
 // Adds every file or mask of `o` in one batch. Raises native code 11 with the first argument
-// that chose no file (after cancelling the batch's write) and what Add and the commit raise.
+// that chose no file, a plain error for a name that is a device, FIFO or socket or a stored
+// name that cannot be written (TStoredNameCheck), and
+// EInterrupted on a request to stop, each after cancelling the batch's write; and what Add and
+// the commit raise. Devices, FIFOs and sockets found by a mask are left out with a warning.
 // Returns whether every file chosen was written.
-bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o) {
-    TCreateReport report(archiver);
+bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output) {
+    TCreateReport report(archiver, output, archiver.Options.OEMFileNames);
     std::vector<std::string> unmatched;
+    std::vector<std::string> notRegular;
     archiver.BeginUpdate();
     for (const std::string& file : o.Files) {
+        if (InterruptRequested()) break;
         const int before = report.Chosen();
+        const int notRegularBefore = report.NotRegular();
         archiver.Add(file, kZAAnyFile, o.Exclude);
-        if (report.Chosen() == before) unmatched.push_back(file);
+        if (report.Chosen() != before) continue;
+        (!HasWildcard(file) && report.NotRegular() > notRegularBefore ? notRegular : unmatched)
+            .push_back(file);
     }
-    if (!unmatched.empty()) report.CancelWrite();
+    if (!unmatched.empty() || !notRegular.empty() || report.NameProblem() || InterruptRequested())
+        report.CancelWrite();
     archiver.EndUpdate();
+    StopIfInterrupted();
+    if (report.NameProblem()) throw std::runtime_error(*report.NameProblem());
+    if (!notRegular.empty())
+        throw std::runtime_error("Cannot add \"" + notRegular[0] + "\". " +
+                                 platform::NotRegularFileText(platform::TFileKind::Special));
     if (!unmatched.empty()) throw EZAException::CreateFmt(kNativeNothingChosen, {unmatched[0]});
+    if (report.NotRegular() > 0)
+        std::fprintf(stderr,
+                     "Warning: %d found files left out: devices, FIFOs or sockets, not regular "
+                     "files\n",
+                     report.NotRegular());
     return !report.AnyFailed();
 }
 
@@ -96,25 +151,30 @@ int RunCreate(const TRequest& request) {
     const TCreateOptions& o = request.Create;
     TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
     archiver.Options.OEMFileNames = request.OemNames;
-    archiver.FileName = request.Archive;
     archiver.SetCompressionMode(std::stoi(o.Level));  // native code 5 above 9, before any file
     archiver.Options.StorePath = o.StorePath;
     archiver.Options.Recurse = o.Recurse;
     archiver.BaseDir = o.BaseDir;
     archiver.NoCompressionMasks = o.Store;
-    if (o.AddToExisting) {
-        archiver.Open();
-        return AddAll(archiver, o) ? kExitOk : kExitFailed;
-    }
-    archiver.Open(kZAModeCreate);
+    // The archive is made in a file beside it, which replaces it only when complete.
+    TOutputReplacement output(request.Archive, o.AddToExisting);
+    archiver.FileName = output.WorkFile();
+    bool allWritten;
     try {
-        return AddAll(archiver, o) ? kExitOk : kExitFailed;
+        if (o.AddToExisting && output.TargetExisted()) {
+            archiver.Open();
+        } else {
+            archiver.Open(kZAModeCreate);
+        }
+        allWritten = AddAll(archiver, o, output);
     } catch (...) {
-        // The archive was made by this command: a failed command leaves none behind.
-        archiver.Close();
-        platform::RemoveFile(request.Archive);
+        archiver.Close();  // before the work file is removed (Windows removes no open file)
         throw;
     }
+    archiver.Close();
+    StopIfInterrupted();
+    output.Commit();
+    return allWritten ? kExitOk : kExitFailed;
 }
 
 }  // namespace parcelo::cli

@@ -1,5 +1,6 @@
 #include "archive/archiver.h"
 #include "tools/commands.h"
+#include "tools/interruption.h"
 #include "tools/progress_display.h"
 #include "tools/terminal.h"
 
@@ -12,7 +13,8 @@ int RunSfx(const TRequest& request) {
     archiver.SFXStub = request.Stub;
     TProgressDisplay progress(StandardErrorIsTerminal());
     archiver.OnOverallProgress = [&](TZABaseArchiver&, double percent, TZAProcessOperation,
-                                     TZAProgressPhase phase, bool&) {
+                                     TZAProgressPhase phase, bool& cancel) {
+        if (InterruptRequested()) cancel = true;
         if (phase == ppEnd) {
             progress.Clear();
         } else {

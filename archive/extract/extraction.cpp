@@ -11,6 +11,7 @@
 #include "archive/format/records.h"
 #include "archive/format/zip_format.h"
 #include "archive/streams/file_stream.h"
+#include "platform/file_kind.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -148,6 +149,9 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
         relative.assign(platform::ExtractFileName(path));
     } else {
         const std::string target = d + std::string(platform::ExtractFilePath(path));
+        // A link planted in the destination must not carry the entry out of it.
+        if (!d.empty() && target != lastFolder_ && !StaysInside(d, target))
+            throw EZAException::CreateFmt(kNativeCannotCreateFile, {d + path}, settings.Name);
         if (!target.empty() && !CreateFolders(target, inFreshFolder))
             throw EZAException::CreateFmt(kNativeCannotCreateFolder, {target}, settings.Name);
     }
@@ -203,12 +207,16 @@ bool TZAExtraction::OpenDestination(std::string& file, const std::string& name,
     const bool replaceAll =
         settings.Options.OverwriteMode == omAlways && settings.Options.ReplaceReadOnly;
     if (!(replaceAll && inFreshFolder && TryCreate(file, out))) {
-        if (platform::FileExists(file) && !MayReplace(file, name, entry)) return false;
-        if (platform::FileExists(file)) {
-            platform::SetAttributes(file, 0);
+        // A link in the file's place is replaced by the file, never written through (it may
+        // name a file anywhere, or nothing yet).
+        const bool link = platform::IsLink(file);
+        const bool exists = link || platform::FileExists(file);
+        if (exists && !MayReplace(file, name, entry)) return false;
+        if (exists) {
+            if (!link) platform::SetAttributes(file, 0);
             platform::RemoveFile(file);
         }
-        if (!TryCreate(file, out))
+        if (platform::IsLink(file) || !TryCreate(file, out))
             throw EZAException::CreateFmt(kNativeCannotCreateFile, {file}, settings.Name);
     }
     return true;
@@ -265,6 +273,28 @@ bool TZAExtraction::CreateFolders(const std::string& folder, bool& fresh) {
         lastFolderFresh_ = created;
     }
     fresh = lastFolderFresh_;
+    return true;
+}
+
+bool TZAExtraction::StaysInside(const std::string& destination, const std::string& folder) const {
+    const std::string root = platform::ResolvedPath(destination);
+    if (root.empty()) return true;  // no destination yet: nothing planted in it
+    const auto inside = [&root](const std::string& path) {
+        return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
+               (path.size() == root.size() || path[root.size()] == platform::PathDelimiter() ||
+                root.back() == platform::PathDelimiter());
+    };
+    // Each folder on the way down, as far as they exist.
+    for (size_t end = folder.find(platform::PathDelimiter(), destination.size());
+         end != std::string::npos; end = folder.find(platform::PathDelimiter(), end + 1)) {
+        const std::string step = folder.substr(0, end);
+        if (platform::IsLink(step)) {
+            const std::string target = platform::ResolvedPath(step);
+            if (target.empty() || !inside(target)) return false;
+        } else if (!platform::FolderExists(step)) {
+            return true;  // made by this pass from here on
+        }
+    }
     return true;
 }
 

@@ -60,7 +60,8 @@ class TZAExtraction : private TZAChunkObserver {
 
     // Extracts entry `index` under `name` ("\" separators) into folder `folder` (with its
     // trailing separator, or empty when the name is absolute). Raises native code 19 for an
-    // unsafe stored name or a file that cannot be created, 20 for a folder that cannot be
+    // unsafe stored name, a path through a link that leaves the folder or a file that
+    // cannot be created, 20 for a folder that cannot be
     // created, and what ExtractItemToStream raises (after deleting the new file).
     void ExtractItem(int32_t index, const std::string& name, const std::string& folder);
 
@@ -77,6 +78,9 @@ class TZAExtraction : private TZAChunkObserver {
     bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
     bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
     bool CreateFolders(const std::string& folder, bool& fresh);
+    // Whether `folder` (below `destination`, both with trailing separators) can be reached
+    // without passing through a link to a place outside `destination`.
+    bool StaysInside(const std::string& destination, const std::string& folder) const;
 
     TZAExtractContext c_;
     TZAReadAheadStream archive_;  // the archive stream, read through a buffer

@@ -61,6 +61,11 @@ TZAMaskBase TZAFileSelection::MaskBase() const {
     return {ctx_.WorkingBaseDir, ctx_.Host.Settings().BaseDir};
 }
 
+bool TZAFileSelection::FirstEntry(const std::string& path) {
+    const auto identity = platform::FileIdentityOf(path);
+    return !identity || entered_.insert(*identity).second;
+}
+
 bool TZAFileSelection::Excluded(const std::string& fileName, bool isFolder) const {
     const TZAMaskBase base = MaskBase();
     return std::any_of(ctx_.Exclusions.begin(), ctx_.Exclusions.end(), [&](const std::string& m) {
@@ -105,12 +110,13 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
         d = WithTrailingSeparator(folder);
     const bool maskHasFolder = HasPathSeparator(mask);
     const std::string maskName(platform::ExtractFileName(t));
+    FirstEntry(d);  // the folder searched now is never entered again from below
     platform::TFileSearch folders;
     for (bool more = folders.First(d + "*", kFolderSearchAttr, rec); more;
          more = folders.Next(rec)) {
         if ((rec.Attr & kAttrFolder) == 0 || rec.Name == "." || rec.Name == "..") continue;
         const std::string path = d + rec.Name;
-        if (Excluded(path, true)) continue;
+        if (Excluded(path, true) || !FirstEntry(path)) continue;
         if ((attr & kAttrFolder) != 0 &&
             (MatchWildcardMask(path, t) || MatchWildcardMask(path + ".", t))) {
             if (AddFound(rec.Name, {rec.Attr, &rec.Time}, d, baseFolder))

@@ -16,6 +16,7 @@
 #include "archive/core/types.h"
 #include "archive/directory/dir_array.h"
 #include "archive/select/path_mask.h"
+#include "platform/file_identity.h"
 #include "platform/local_time.h"
 
 namespace parcelo {
@@ -94,6 +95,10 @@ class TZAFileSelection {
     };
 
     TZAMaskBase MaskBase() const;
+    // Whether the folder `path` is entered for the first time in this selection. A folder
+    // reached again through a link (one back to a parent leads round without end) is not
+    // entered twice; a folder whose identity cannot be told always counts as new.
+    bool FirstEntry(const std::string& path);
     bool Excluded(const std::string& fileName, bool isFolder) const;
     // AddFoundFile, AddFileEntry and InitNewEntry with what the search found (null `found` or
     // `time`: the system is asked) and, for InitEntry, the attributes the system reports.
@@ -109,7 +114,8 @@ class TZAFileSelection {
                        bool isFolder, const platform::TLocalTime* found) const;
 
     TZASelectionContext ctx_;
-    std::set<std::string> listed_;  // search paths listed so far
+    std::set<std::string> listed_;               // search paths listed so far
+    std::set<platform::TFileIdentity> entered_;  // folders searched so far
 };
 
 }  // namespace parcelo

@@ -10,7 +10,6 @@
 #include "archive/format/zip_format.h"
 #include "archive/streams/file_stream.h"
 #include "platform/file_stream.h"
-#include "platform/files.h"
 
 namespace parcelo {
 
@@ -93,11 +92,16 @@ void RewriteOutputDirectory(TZAStream& output, int64_t stubSize, const TSFXSourc
 }
 
 TSFXOutputFile::TSFXOutputFile(const std::string& fileName)
-    : fileName_(fileName), stream_(std::make_unique<TZAFileStream>(fileName, platform::fmCreate)) {}
+    : replacement_(fileName),
+      stream_(std::make_unique<TZAFileStream>(replacement_.TempName(), platform::fmCreate)) {}
 
-TSFXOutputFile::~TSFXOutputFile() {
-    stream_.reset();  // closed before it can be removed (Windows refuses an open file)
-    if (!keep_) platform::RemoveFile(fileName_);
+// Closed before the temporary file is removed (Windows refuses to remove an open file).
+TSFXOutputFile::~TSFXOutputFile() { stream_.reset(); }
+
+void TSFXOutputFile::Keep() {
+    stream_->Flush();  // on the disk before it replaces anything
+    stream_.reset();
+    replacement_.Commit();
 }
 
 TZAStream& TSFXOutputFile::Stream() { return *stream_; }

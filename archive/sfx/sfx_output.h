@@ -14,6 +14,7 @@
 #include "archive/core/host.h"
 #include "archive/core/types.h"
 #include "archive/streams/stream.h"
+#include "platform/replacement_file.h"
 
 namespace parcelo {
 
@@ -69,25 +70,26 @@ TSFXSource DescribeArchiveFile(TZAStream& archive, const TZAHost& archiver);
 void RewriteOutputDirectory(TZAStream& output, int64_t stubSize, const TSFXSource& source,
                             const std::string& componentName, bool copiedEmpty);
 
-// MakeSFX's output file while it is written: created (emptied when it exists) by the
-// constructor, and removed again by the destructor unless Keep was called, so that a failed
-// or cancelled MakeSFX leaves no partial program behind.
+// MakeSFX's output file while it is written: a temporary file beside it, which takes the
+// output's place only when Keep is called. A failed, cancelled or interrupted MakeSFX leaves
+// no partial program behind and an existing output as it was.
 class TSFXOutputFile {
   public:
-    // Raises the platform's EFileStreamError when the file cannot be created.
+    // Raises the platform's EFileStreamError when the output is not a regular file (nor
+    // absent), cannot be written, or no temporary file can be made beside it.
     explicit TSFXOutputFile(const std::string& fileName);
     ~TSFXOutputFile();
     TSFXOutputFile(const TSFXOutputFile&) = delete;
     TSFXOutputFile& operator=(const TSFXOutputFile&) = delete;
 
     TZAStream& Stream();
-    // The output is complete: the destructor only closes it.
-    void Keep() { keep_ = true; }
+    // The output is complete: it takes the output's place. Raises the platform's
+    // EFileStreamError when the system refuses; the output is as it was then.
+    void Keep();
 
   private:
-    std::string fileName_;
+    platform::TFileReplacement replacement_;
     std::unique_ptr<TZAFileStream> stream_;
-    bool keep_ = false;
 };
 
 }  // namespace parcelo

@@ -1,6 +1,7 @@
 // POSIX: stat(2) and lstat(2).
 #include "platform/file_kind.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -17,6 +18,15 @@ TFileKind FileKindOf(std::string_view path) {
 bool IsLink(std::string_view path) {
     struct stat st;
     return !path.empty() && ::lstat(std::string(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string ResolvedPath(std::string_view path) {
+    if (path.empty()) return {};
+    char* real = ::realpath(std::string(path).c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string resolved(real);
+    ::free(real);
+    return resolved;
 }
 
 }  // namespace parcelo::platform

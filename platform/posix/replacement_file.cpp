@@ -2,7 +2,6 @@
 // locked) until the rename is done, so no other writer of this system slips in between.
 #include "platform/replacement_file.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +19,10 @@ namespace {
 std::string FollowLink(std::string_view path) {
     const std::string name(path);
     if (!IsLink(name)) return name;
-    char* real = ::realpath(name.c_str(), nullptr);
-    if (real == nullptr)
+    std::string resolved = ResolvedPath(name);
+    if (resolved.empty())
         throw EFileStreamError(EFileStreamError::fkCreate, name,
                                "It is a symbolic link to nothing that can be written");
-    std::string resolved(real);
-    ::free(real);
     return resolved;
 }
 

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "platform/file_kind.h"
 #include "platform/paths.h"
 #include "platform/win32/wide.h"
@@ -18,24 +16,11 @@ namespace {
 std::string FollowLink(std::string_view path) {
     const std::string name(path);
     if (!IsLink(name)) return name;
-    const HANDLE h = CreateFileW(win32::AnsiToWide(name).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    std::wstring final;
-    if (h != INVALID_HANDLE_VALUE) {
-        std::vector<wchar_t> buffer(32768);
-        const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), 32768, FILE_NAME_NORMALIZED);
-        if (n > 0 && n < 32768) final.assign(buffer.data(), n);
-        CloseHandle(h);
-    }
-    if (final.empty())
+    std::string resolved = ResolvedPath(name);
+    if (resolved.empty())
         throw EFileStreamError(EFileStreamError::fkCreate, name,
                                "It is a symbolic link to nothing that can be written");
-    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0)
-        final = L"\\\\" + final.substr(8);
-    else if (final.compare(0, 4, L"\\\\?\\") == 0)
-        final = final.substr(4);
-    return win32::WideToAnsi(final);
+    return resolved;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/archiver.h"
@@ -227,6 +228,53 @@ TEST_F(ExtractTest, StoredNamesNeverWriteOutsideTheDestination) {
         const std::string path = item.path().string();
         EXPECT_TRUE(path == temp_ / "test.zip" || path.rfind(dest_, 0) == 0) << path;
     }
+}
+
+// Links planted in the destination: a file link (to a file outside, or to nothing yet) is
+// replaced by the extracted file, never written through; an entry whose path passes through a
+// folder link that leaves the destination fails with native code 19 through the failure
+// question and writes nothing; a folder link that stays inside is followed.
+TEST_F(ExtractTest, LinksPlantedInTheDestinationAreNeverWrittenThrough) {
+    const std::string outside = temp_ / "outside";
+    platform::CreateFolders(outside + platform::PathDelimiter() + "kept");
+    platform::CreateFolders(Out("inner"));
+    WriteFile(outside + "/victim.txt", BytesOf("victim"));
+    std::error_code ec;
+    const struct {
+        const char* link;
+        std::string target;
+        bool folder;
+    } links[] = {
+        {"to_file.txt", outside + "/victim.txt", false},
+        {"to_nothing.txt", outside + "/newfile", false},
+        {"out", outside, true},
+        {"in", Out("inner"), true},
+    };
+    for (const auto& l : links) {
+        if (l.folder)
+            std::filesystem::create_directory_symlink(l.target, Out(l.link), ec);
+        else
+            std::filesystem::create_symlink(l.target, Out(l.link), ec);
+        if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    }
+    for (const char* name :
+         {"to_file.txt", "to_nothing.txt", "out/x.txt", "out/kept/y.txt", "in/z.txt"})
+        zip_.Add({name, BytesOf(name)});
+    Open().Extract("*.*");
+
+    ASSERT_EQ(Failures.size(), 2u);
+    for (const auto& f : Failures) EXPECT_EQ(f.Native, 19) << f.Name;
+    EXPECT_EQ(Failures[0].Name, "out\\x.txt");
+    EXPECT_EQ(Failures[1].Name, "out\\kept\\y.txt");
+    EXPECT_TRUE(ReadFile(outside + "/victim.txt") == BytesOf("victim"));
+    EXPECT_FALSE(platform::FileExists(outside + "/newfile"));
+    EXPECT_FALSE(platform::FileExists(outside + "/x.txt"));
+    EXPECT_FALSE(platform::FileExists(outside + "/kept/y.txt"));
+    for (const char* name : {"to_file.txt", "to_nothing.txt"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(Out(name))) << name;
+        EXPECT_TRUE(ReadFile(Out(name)) == BytesOf(name)) << name;
+    }
+    EXPECT_TRUE(ReadFile(Out("inner/z.txt")) == BytesOf("in/z.txt"));
 }
 
 TEST_F(ExtractTest, ANameSetByTheExtractHandlerIsHonoured) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/format/dos_time.h"
@@ -134,6 +135,22 @@ TEST_F(SelectionTest, RecurseWithAMaskFindsItInEverySubfolder) {
     a_.Options.Recurse = true;
     a_.Add("*.txt", kFilesOnly);
     EXPECT_EQ(SortedNames(), (List{"a.txt", "one/b.txt", "one/two/c.txt"}));
+}
+
+// Folder links back to a parent (d/s1 -> ., d/s2 -> ..) would lead the search round without
+// end: a folder already searched is not entered again, whatever the path that reaches it.
+TEST_F(SelectionTest, AFolderReachedAgainThroughALinkIsNotEnteredTwice) {
+    File("top.txt");
+    File("d/a.txt");
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(".", data_ + "d/s1", ec);
+    if (!ec) std::filesystem::create_directory_symlink("..", data_ + "d/s2", ec);
+    if (ec) GTEST_SKIP() << "no folder links here: " << ec.message();
+    a_.Options.Recurse = true;
+    a_.Add("*.txt", kFilesOnly);
+    EXPECT_EQ(SortedNames(), (List{"d/a.txt", "top.txt"}));
+    a_.Add("*.*", kZAAnyFile);
+    EXPECT_EQ(SortedNames(), (List{"d/", "d/a.txt", "top.txt"}));
 }
 
 TEST_F(SelectionTest, AMaskWithAFolderPartRecursesBelowThatFolderOnlyWithAWildcard) {

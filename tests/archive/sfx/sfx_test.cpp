@@ -348,32 +348,76 @@ TEST_F(SfxTest, SameFileUnderAnotherNameRefused) {
     if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
 }
 
-// Failures after the output was created remove it again: FileName cannot be opened, the
-// archive has no readable directory, the copied archive cannot be read behind the stub.
-TEST_F(SfxTest, FailureAfterTheOutputWasCreatedRemovesIt) {
-    // FileName missing (closed component): the platform's file-stream error.
-    a.FileName = folder / "missing.zip";
-    EXPECT_THROW(a.MakeSFX(output), platform::EFileStreamError);
-    EXPECT_FALSE(platform::FileExists(output));
-
-    // No local header anywhere: the directory reader's native code 35.
-    a.FileName = archive;
+// Failures after the copy began leave no output, and an existing output as it was: FileName
+// cannot be opened, the archive has no readable directory, the copied archive cannot be read
+// behind the stub. No temporary file is left beside it either.
+TEST_F(SfxTest, FailureLeavesTheOutputAsItWas) {
     const TBytes text(4000, 't');
-    WriteFileBytes(archive, text);
-    EXPECT_EQ(NativeErrorOf([&] { a.MakeSFX(output); }), 35);
-    ExpectNothingLeftOrChanged(text);
+    const TBytes outputBefore(100, 'o');
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing output" : "no output");
+        const auto expectOutputAsItWas = [&] {
+            if (existing) {
+                EXPECT_EQ(ReadFileBytes(output), outputBefore);
+            } else {
+                EXPECT_FALSE(platform::FileExists(output));
+            }
+            std::vector<std::string> names;
+            for (const auto& item : std::filesystem::directory_iterator(folder.Path()))
+                names.push_back(item.path().filename().string());
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> expected{"plainstub.pcls", "setup.zip"};
+            if (existing) expected.insert(expected.begin() + 1, "setup.exe");
+            EXPECT_EQ(names, expected);
+        };
+        if (existing) WriteFileBytes(output, outputBefore);
 
-    // An archive in memory whose bytes are no archive: found out only when the copy is read
-    // behind the stub.
-    a.FileName.clear();
-    a.SetInMemory(true);
-    a.SFXStub.clear();  // not written at creation
-    a.Open();
-    a.SFXStub = stub;
-    a.ArchiveStream()->Write(text.data(), text.size());
-    EXPECT_EQ(NativeErrorOf([&] { a.MakeSFX(output); }), 35);
-    EXPECT_FALSE(platform::FileExists(output));
-    EXPECT_EQ(a.State(), TZAArchiverState::Open);
+        // FileName missing (closed component): the platform's file-stream error.
+        a.FileName = folder / "missing.zip";
+        EXPECT_THROW(a.MakeSFX(output), platform::EFileStreamError);
+        expectOutputAsItWas();
+
+        // No local header anywhere: the directory reader's native code 35.
+        a.FileName = archive;
+        WriteFileBytes(archive, text);
+        EXPECT_EQ(NativeErrorOf([&] { a.MakeSFX(output); }), 35);
+        EXPECT_TRUE(SameBytes(ReadFileBytes(archive), text));
+        expectOutputAsItWas();
+
+        // An archive in memory whose bytes are no archive: found out only when the copy is
+        // read behind the stub.
+        a.FileName.clear();
+        a.SetInMemory(true);
+        a.SFXStub.clear();  // not written at creation
+        a.Open();
+        a.SFXStub = stub;
+        a.ArchiveStream()->Write(text.data(), text.size());
+        EXPECT_EQ(NativeErrorOf([&] { a.MakeSFX(output); }), 35);
+        expectOutputAsItWas();
+        EXPECT_EQ(a.State(), TZAArchiverState::Open);
+        a.Close();
+        a.SetInMemory(false);
+    }
+}
+
+// The output must be a regular file or nothing: a folder is refused before anything is
+// written. A symbolic link to a regular file is followed: the file it names is replaced and
+// the link stays a link.
+TEST_F(SfxTest, OutputIsARegularFileOrALinkToOne) {
+    const std::string sub = folder / "sub";
+    std::filesystem::create_directories(std::filesystem::path(sub) / "inner");
+    EXPECT_THROW(a.MakeSFX(sub), platform::EFileStreamError);
+    EXPECT_TRUE(platform::FolderExists(sub + "/inner"));
+
+    const std::string real = folder / "real.exe";
+    const std::string link = folder / "link.exe";
+    WriteFileBytes(real, TBytes(10, 'r'));
+    std::error_code ec;
+    std::filesystem::create_symlink(real, link, ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    a.MakeSFX(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(SameBytes(ReadFileBytes(real), ExpectedOutput()));
 }
 
 // A pending batch is committed before anything is copied, and the output holds its result.

@@ -67,3 +67,30 @@ case_create_add() {
   standard_tools "$work/add.zip"
 }
 run_case create.add_appends case_create_add
+
+# Names the archive cannot keep apart, or that extraction would refuse, are refused before
+# anything is written, naming the files: a case-only difference, "\" inside a POSIX name
+# against a real folder, two names that become one in the OEM code page (kept apart with
+# --no-oem-names), a way up and a drive letter made of "\" in a POSIX name.
+case_create_names_kept_apart() {
+  local row folder first second message
+  while IFS='|' read -r folder first second message; do
+    mkdir -p "$work/names/$folder/sub"
+    echo 1 >"$work/names/$folder/$first"
+    [ -z "$second" ] || echo 2 >"$work/names/$folder/$second"
+    echo "previous" >"$work/names/$folder.zip"
+    ! "$cli" create "$work/names/$folder.zip" --base "$work/names/$folder" --recurse '*' \
+      2>"$work/names/err" || fail "$folder: accepted"
+    grep -qF "$message" "$work/names/err" || fail "$folder: $(cat "$work/names/err")"
+    [ "$(cat "$work/names/$folder.zip")" = previous ] || fail "$folder: the old archive changed"
+  done <<'ROWS'
+case|A.txt|a.txt|would both be stored as
+slash|sub\x.txt|sub/x.txt|would both be stored as
+oem|café.txt|cafè.txt|use --no-oem-names
+up|..\..\evil.txt||a name that extraction refuses
+drive|C:\drive.txt||a name that extraction refuses
+ROWS
+  "$cli" create --no-oem-names "$work/names/oem.zip" --base "$work/names/oem" '*'
+  [ "$("$cli" list --no-oem-names "$work/names/oem.zip" | grep -c caf)" = 2 ] || fail "--no-oem-names"
+}
+run_case create.names_kept_apart case_create_names_kept_apart
