@@ -34,6 +34,7 @@
 #include "archive/directory/dir_array.h"
 #include "archive/events.h"
 #include "archive/streams/stream.h"
+#include "archive/update/compress_ahead.h"
 
 namespace parcelo {
 
@@ -115,6 +116,17 @@ class TZABaseArchiver : public TZAHost {
     TZAOnExtractFileEvent OnExtractFile;
 
     // ---- Not published ----
+
+    // Entries an update compresses at once (1: one after another on the caller's thread).
+    // Entries are still written, reported and committed one after another in list order on
+    // the caller's thread, with the same events and the same bytes for any number of jobs.
+    int CompressionJobs() const { return FCompressionJobs; }
+    // `jobs` below 1 counts as 1. Defined in archiver_jobs.cpp, apart from the rest of the
+    // component: a program that never calls it (the installers) links no thread machinery.
+    void SetCompressionJobs(int jobs);
+    // The number of processors the system reports (at least 1, at most 16): the usual number
+    // of jobs.
+    static int DefaultCompressionJobs();
 
     std::string Name;    // the component name of error messages
     TZADialogs Dialogs;  // the standard questions asked when no handler answers
@@ -346,6 +358,9 @@ class TZABaseArchiver : public TZAHost {
     // The deflate state of every entry this component writes, made by the first update and
     // reset between entries (archiver_update.cpp).
     std::shared_ptr<TZADeflatePump> FDeflatePump;
+    int FCompressionJobs = 1;
+    // Makes the compressor that works ahead of an update with several jobs; set with them.
+    TZACompressAheadFactory FCompressAhead = nullptr;
 };
 
 class TZipArchiver : public TZABaseArchiver {

@@ -13,7 +13,8 @@ void TZABaseArchiver::CommitUpdate() {
     if (!FDirManager) return;
     if (!FDeflatePump) FDeflatePump = std::make_shared<TZADeflatePump>();
     TZAUpdateEngine update({*this, *FDirManager, FStream, FZip64Mode, FRunState, *FDeflatePump,
-                            [this](const std::string& name) { return OpenTempStream(name); }});
+                            [this](const std::string& name) { return OpenTempStream(name); },
+                            FCompressionJobs, FCompressAhead});
     update.CommitUpdate();
 }
 

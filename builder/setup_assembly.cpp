@@ -58,6 +58,8 @@ std::string ErrorText(TSetupErrorKind kind, const std::string& file, const std::
                 {file, detail});
         case TSetupErrorKind::kNotFound:
             return FormatText("Файл \"%s\" не найден!", {file});
+        case TSetupErrorKind::kCancelled:
+            return LocalText("Создание дистрибутива отменено!");
     }
     return file;
 }
@@ -231,6 +233,7 @@ ESetupError::ESetupError(TSetupErrorKind kind, std::string fileName, std::string
       Detail(std::move(detail)) {}
 
 void ApplySetupArchiverSettings(TZipArchiver& archiver) {
+    archiver.SetCompressionJobs(TZABaseArchiver::DefaultCompressionJobs());
     archiver.ExtractCorruptedFiles = false;
     archiver.SetCompressionLevel(clMax);
     archiver.SetCompressionMode(9);
@@ -248,10 +251,10 @@ int SetupProgressMaximum(std::size_t files, bool withUninstaller) {
 }
 
 int NextProgressPosition(int position, int maximum, double progress) {
-    const double whole = std::floor(std::round(progress * 10000.0) / 10000.0);
-    const double next = static_cast<double>(position) + whole;
-    if (next >= maximum) return maximum;
-    return next <= 0 ? 0 : static_cast<int>(next);
+    const double percent = std::round(progress * 10000.0) / 10000.0;
+    const double target = std::floor(percent * maximum / 100.0);
+    if (target <= position) return position;
+    return target >= maximum ? maximum : static_cast<int>(target);
 }
 
 std::string SetupProfilePath(std::string_view builderFolder, std::string_view setupPath) {
@@ -285,27 +288,78 @@ TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
     : archiver_(archiver), window_(window) {}
 
 void TSetupAssembly::AddFile(const std::string& path) {
-    aborted_ = false;
     found_ = false;
     archiver_.AddFile(path);
-    if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
     // A file removed after the checks is simply not found by the search: without this the
     // setup program would lack it while the build reports success.
     if (!found_) throw ESetupError(TSetupErrorKind::kNotFound, path);
 }
 
+void TSetupAssembly::AddAll(const TSetupJob& job, const std::string& profileCopy,
+                            const std::string& uninstallerCopy) {
+    aborted_ = false;
+    cancelled_ = false;
+    abandoning_ = false;
+    archiver_.BeginUpdate();
+    try {
+        // The saved profile is in this system's code page; the copy is what the stubs read.
+        // (On Windows both are the same bytes.)
+        WriteProfileBytes(profileCopy, PackedProfileBytes(job.profile));
+        if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job)))
+            throw ESetupError(TSetupErrorKind::kTimeNotSet, profileCopy);
+        AddFile(profileCopy);
+        if (job.profile.withUninstaller) {
+            CopyChecked(job.uninstallerFile, uninstallerCopy);  // keeps the source's time
+            AddFile(uninstallerCopy);
+        }
+        for (const std::string& file : job.profile.files) AddFile(file);
+    } catch (...) {
+        // The batch is dropped unwritten when the archive is closed.
+        abandoning_ = true;
+        throw;
+    }
+    archiver_.EndUpdate();
+    // Abort and Cancel roll the batch back without an error of the engine's own.
+    if (aborted_) throw ESetupError(TSetupErrorKind::kAborted, failedFile_, failureMessage_);
+    if (cancelled_) throw ESetupError(TSetupErrorKind::kCancelled, {});
+}
+
 TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
     result_ = {};
-    // The failure question is ours while the build runs; the caller's handler comes back after.
+    // The failure question is ours while the build runs, and the progress events pass through
+    // here on their way to the caller's handlers; the caller's handlers come back after.
     struct HandlerScope {
         TZipArchiver& archiver;
         TZAProcessFileFailureEvent savedFailure;
         TZAConfirmProcessFileEvent savedConfirm;
+        TZAProgressEvent savedOverall;
+        TZAFileProgressEvent savedFile;
         ~HandlerScope() {
             archiver.OnProcessFileFailure = std::move(savedFailure);
             archiver.OnConfirmProcessFile = std::move(savedConfirm);
+            archiver.OnOverallProgress = std::move(savedOverall);
+            archiver.OnFileProgress = std::move(savedFile);
         }
-    } scope{archiver_, archiver_.OnProcessFileFailure, archiver_.OnConfirmProcessFile};
+    } scope{archiver_, archiver_.OnProcessFileFailure, archiver_.OnConfirmProcessFile,
+            archiver_.OnOverallProgress, archiver_.OnFileProgress};
+    archiver_.OnOverallProgress = [this, caller = scope.savedOverall](
+                                      TZABaseArchiver& sender, double progress,
+                                      TZAProcessOperation operation, TZAProgressPhase phase,
+                                      bool& cancel) {
+        if (abandoning_) {
+            cancel = true;
+            return;
+        }
+        if (caller) caller(sender, progress, operation, phase, cancel);
+        cancelled_ = cancelled_ || cancel;
+    };
+    archiver_.OnFileProgress = [this, caller = scope.savedFile](
+                                   TZABaseArchiver& sender, const std::string& fileName,
+                                   double progress, TZAProcessOperation operation,
+                                   TZAProgressPhase phase, bool& cancel) {
+        if (caller) caller(sender, fileName, progress, operation, phase, cancel);
+        cancelled_ = cancelled_ || cancel;
+    };
     archiver_.OnConfirmProcessFile = [this](TZABaseArchiver&, const std::string&,
                                             TZAProcessOperation, bool&) { found_ = true; };
     archiver_.OnProcessFileFailure = [this](TZABaseArchiver&, const std::string& fileName,
@@ -341,19 +395,7 @@ TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
     archiver_.FileName = archive;
     archiver_.BaseDir = job.baseDir;
     archiver_.Open(kZAModeCreate);
-
-    // The saved profile is in this system's code page; the copy is what the stubs read. (On
-    // Windows both are the same bytes.)
-    WriteProfileBytes(profileCopy, PackedProfileBytes(job.profile));
-    if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job)))
-        throw ESetupError(TSetupErrorKind::kTimeNotSet, profileCopy);
-    AddFile(profileCopy);
-
-    if (job.profile.withUninstaller) {
-        CopyChecked(job.uninstallerFile, uninstallerCopy);  // keeps the source's time
-        AddFile(uninstallerCopy);
-    }
-    for (const std::string& file : job.profile.files) AddFile(file);
+    AddAll(job, profileCopy, uninstallerCopy);
     archiver_.Close();
 
     archiver_.FileName = archive;

@@ -95,6 +95,7 @@ enum class TSetupErrorKind {
     kTimeNotSet,         // the profile copy's time could not be set
     kAborted,            // the failure question was answered Abort
     kNotFound,           // a file vanished between the checks and its Add
+    kCancelled,          // a progress handler cancelled the writing of the archive
 };
 
 // A failed build; what() is the message in the program's code page, naming the file.
@@ -123,15 +124,18 @@ class ISetupWindow {
 
 // Sets the archive component's design-time settings for Create Setup: clMax and mode 9,
 // stored names without folders, compatible sharing, flushed updates, OEM names, no spanning,
-// no Zip64, on disk, corrupted entries not kept. Events are left to the caller. Requires a
-// closed component.
+// no Zip64, on disk, corrupted entries not kept; and one compression job per processor
+// (DefaultCompressionJobs). Events are left to the caller. Requires a closed component.
 void ApplySetupArchiverSettings(TZipArchiver& archiver);
 
 // The progress bar's maximum: 100 per listed file, plus 100 with the uninstaller.
 int SetupProgressMaximum(std::size_t files, bool withUninstaller);
 
-// The bar position after one overall progress event: `progress` rounded to four decimals,
-// its whole part added to `position`, never past `maximum` (nor below 0).
+// The bar position after one overall progress event: the part of `maximum` that `progress`
+// (a percentage, rounded to four decimals) stands for, without its fraction; never past
+// `maximum` and never back from `position`. The archive is written in one update, whose
+// percentages count the whole build's entries, so the bar fills in proportion to the entries
+// written; MakeSFX's percentages that follow leave the full bar as it is.
 int NextProgressPosition(int position, int maximum, double progress);
 
 // The profile saved by Create Setup: `builderFolder` (final separator) + the setup file's
@@ -169,29 +173,39 @@ class TSetupAssembly {
 
     // Builds `job`, which must have passed CheckSetupJob: writes the profile (when
     // profilePath is set), starts the progress, makes the temporary archive with the profile
-    // copy, the uninstaller copy and the listed files in list order, closes it, writes stub
-    // and archive as the setup program, and deletes the temporary files and their folder,
-    // pumping messages between those deletions.
+    // copy, the uninstaller copy and the listed files in list order, in one update written
+    // and flushed once at its end, closes it, writes stub and archive as the setup program,
+    // and deletes the temporary files and their folder, pumping messages between those
+    // deletions. The caller's progress handlers are called as the engine raises the events.
     // Returns the files left out by an Ignore answer: the build still succeeds without them.
-    // Raises ESetupError (no temporary folder, a failed copy, an Abort answer), the engine's
-    // EZAException and the platform's stream errors (profile not writable, file unreadable,
-    // stub missing, setup file not writable). On any failure the archive is closed and the
-    // temporary folder removed before the exception continues; the saved profile stays (a
-    // failed MakeSFX removes its own partial output).
+    // Raises ESetupError (no temporary folder, a failed copy, an Abort answer, a Cancel from a
+    // progress handler), the engine's EZAException and the platform's stream errors (profile
+    // not writable, file unreadable, stub missing, setup file not writable). On any failure
+    // the archive is closed and the temporary folder removed before the exception continues;
+    // the saved profile stays (a failed MakeSFX removes its own partial output).
     TSetupResult Run(const TSetupJob& job);
 
   private:
-    // The component's AddFile of one full path; raises ESetupError(kAborted) when the failure
-    // question was answered Abort (the engine then rolled the update back without raising).
+    // The component's AddFile of one full path inside the update; raises
+    // ESetupError(kNotFound) when it found no file there.
     void AddFile(const std::string& path);
+    // Makes the profile copy and the uninstaller copy and adds them and the listed files in
+    // one update; raises ESetupError(kAborted) when a failure question was answered Abort and
+    // ESetupError(kCancelled) after a Cancel (the engine then rolled the update back without
+    // raising). A failure before the update is written leaves it pending and unwanted: it is
+    // dropped, not written, when the archive is closed.
+    void AddAll(const TSetupJob& job, const std::string& profileCopy,
+                const std::string& uninstallerCopy);
 
     TZipArchiver& archiver_;
     ISetupWindow& window_;
-    // The last failure question of the running Add: its file, message and answer.
+    // The last failure question of the running update: its file, message and answer.
     std::string failedFile_;
     std::string failureMessage_;
     bool aborted_ = false;
-    bool found_ = false;  // the running Add met its file
+    bool cancelled_ = false;   // a progress handler answered Cancel
+    bool abandoning_ = false;  // the pending update is not to be written
+    bool found_ = false;       // the running Add met its file
     TSetupResult result_;
 };
 

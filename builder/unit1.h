@@ -76,8 +76,8 @@ class TForm1 : public ui::Form, private ISetupWindow {
     void Button7Click();
     void ListView1KeyDown(WORD key);
     void Image1Click();
-    // Archiver's overall progress: pumps messages, then adds the whole part of `progress`
-    // (rounded to four decimals) to ProgressBar1, never past its maximum. Never cancels.
+    // Archiver's overall progress: pumps messages, then moves ProgressBar1 to the part of its
+    // maximum that `progress` stands for (NextProgressPosition), never back. Never cancels.
     void ArchiverOverallProgress(TZABaseArchiver& sender, double progress,
                                  TZAProcessOperation operation, TZAProgressPhase phase,
                                  bool& cancel);

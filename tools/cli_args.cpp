@@ -1,5 +1,7 @@
 #include "tools/cli_args.h"
 
+#include <string>
+
 namespace parcelo::cli {
 namespace {
 
@@ -74,6 +76,20 @@ bool ParseBuildOption(const std::vector<std::string>& args, size_t& i, TRequest&
     return true;
 }
 
+// --jobs at args[i] with its value at args[i + 1] (i then moves past it): a number from 1 to
+// kMostJobs, given once. Returns false otherwise.
+bool ParseJobs(const std::vector<std::string>& args, size_t& i, TRequest& request) {
+    if (request.Jobs != 0 || i + 1 >= args.size()) return false;
+    const std::string& value = args[++i];
+    if (value.empty() || value.size() > 2 ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int jobs = std::stoi(value);
+    if (jobs < 1 || jobs > kMostJobs) return false;
+    request.Jobs = jobs;
+    return true;
+}
+
 }  // namespace
 
 std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
@@ -82,6 +98,7 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     bool createOptions = false;
     bool buildOptions = false;
+    bool jobsOption = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
@@ -93,6 +110,9 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             if (args.size() != 1) return std::nullopt;
             return request;
+        } else if (arg == "--jobs") {
+            if (!ParseJobs(args, i, request)) return std::nullopt;
+            jobsOption = true;
         } else if (ParseCreateOption(args, i, request.Create)) {
             createOptions = true;
         } else if (ParseBuildOption(args, i, request)) {
@@ -128,6 +148,8 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
     }
     if (createOptions && request.Command != TCommand::Create) return std::nullopt;
     if (buildOptions && request.Command != TCommand::Build) return std::nullopt;
+    if (jobsOption && request.Command != TCommand::Create && request.Command != TCommand::Build)
+        return std::nullopt;
     // A setup program always stores its names in the OEM code page, as the builder does.
     if (request.Command == TCommand::Build && !request.OemNames) return std::nullopt;
     request.Archive = request.Command == TCommand::Sfx ? operands[2] : operands[1];
@@ -142,11 +164,12 @@ const char* UsageText() {
            "       parcelo-cli create [--add] [--level 0-9] [--store-path "
            "none|relative|full|drive]\n"
            "                          [--base DIR] [--recurse|--no-recurse] [--no-oem-names]\n"
-           "                          [--exclude MASK] [--store MASK]... ARCHIVE FILE_OR_MASK...\n"
+           "                          [--exclude MASK] [--store MASK]... [--jobs 1-64]\n"
+           "                          ARCHIVE FILE_OR_MASK...\n"
            "       parcelo-cli sfx STUB ARCHIVE OUTPUT\n"
            "       parcelo-cli build PROFILE --stub NAME_OR_PATH --out SETUP [--uninstaller "
            "PATH]\n"
-           "                         [--profile-encoding utf-8|ansi]\n";
+           "                         [--profile-encoding utf-8|ansi] [--jobs 1-64]\n";
 }
 
 }  // namespace parcelo::cli

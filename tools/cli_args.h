@@ -37,7 +37,12 @@ struct TRequest {
     std::string Uninstaller;   // build only (--uninstaller): "unistall.dll" to pack
     // build only (--profile-encoding utf-8|ansi): how the profile is read; guessed by default
     builder::TProfileEncoding ProfileEncoding = builder::TProfileEncoding::kGuess;
+    // create and build (--jobs 1-64): entries compressed at once; 0: one per processor
+    int Jobs = 0;
 };
+
+// The most --jobs takes: every job holds a few blocks of memory.
+inline constexpr int kMostJobs = 64;
 
 // Parses the arguments after the program name. Empty when they do not form a valid command
 // line; the caller then prints the usage and ends with status 2.

@@ -128,7 +128,8 @@ int RunBuild(const TRequest& request) {
     }
 
     TZipArchiver archiver("Archiver");
-    builder::ApplySetupArchiverSettings(archiver);
+    builder::ApplySetupArchiverSettings(archiver);  // one job per processor
+    if (request.Jobs > 0) archiver.SetCompressionJobs(request.Jobs);
     TProgressDisplay progress(StandardErrorIsTerminal());
     // The entry being packed by its stored (bare) name, then the setup program being written.
     // The event names files with "\" for every "/", on POSIX too.

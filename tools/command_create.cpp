@@ -156,6 +156,8 @@ int RunCreate(const TRequest& request) {
     archiver.Options.Recurse = o.Recurse;
     archiver.BaseDir = o.BaseDir;
     archiver.NoCompressionMasks = o.Store;
+    archiver.SetCompressionJobs(request.Jobs > 0 ? request.Jobs
+                                                 : TZABaseArchiver::DefaultCompressionJobs());
     // The archive is made in a file beside it, which replaces it only when complete.
     TOutputReplacement output(request.Archive, o.AddToExisting);
     archiver.FileName = output.WorkFile();

@@ -25,9 +25,9 @@ int RunTest(const TRequest& request);
 int RunExtract(const TRequest& request);
 
 // Makes the archive anew (or, with --add, adds to it) with one Add per file or mask, all in
-// one batch. A file that fails prints "FAILED<tab>name<tab>message" and is left out; an
-// argument that chooses no file at all fails the whole command (nothing is written, and an
-// archive made anew is removed again).
+// one batch, compressing --jobs entries at once (one per processor by default). A file that fails
+// prints "FAILED<tab>name<tab>message" and is left out; an argument that chooses no file at all
+// fails the whole command (nothing is written, and an archive made anew is removed again).
 int RunCreate(const TRequest& request);
 
 // Writes the stub followed by the archive to the output (MakeSFX).

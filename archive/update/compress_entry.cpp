@@ -94,21 +94,25 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
         if (!complete) break;
         read += static_cast<int64_t>(chunk);
     }
-    if (read != size) {
-        throw EZAException::CreateFmt(kNativeShortSource, {int64_t{size}, int64_t{read}},
-                                      run.ComponentName);
-    }
+    if (read != size) throw ShortSourceError(size, read, run);
+    RecordEntryData(entry, writer.written, size, crc, run);
+    return true;
+}
 
-    SetEntrySizes(entry, writer.written, size, run.Zip64Mode == zmAlways);
+EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run) {
+    return EZAException::CreateFmt(kNativeShortSource, {size, read}, run.ComponentName);
+}
+
+void RecordEntryData(TDirItem& entry, int64_t written, int64_t size, uint32_t crc,
+                     const TZACompressRun& run) {
+    SetEntrySizes(entry, written, size, run.Zip64Mode == zmAlways);
     entry.Crc32 = crc;
     if (size == 0) entry.Method = zip::kMethodStored;
-    const bool needsZip64 =
-        writer.written >= int64_t{zip::kMarker32} || size >= int64_t{zip::kMarker32};
+    const bool needsZip64 = written >= int64_t{zip::kMarker32} || size >= int64_t{zip::kMarker32};
     if (needsZip64 && run.Zip64Mode == zmDisabled) {
         throw EZAException::CreateFmt(kNativeZip64Disabled, {entry.SourceFileName},
                                       run.ComponentName);
     }
-    return true;
 }
 
 }  // namespace parcelo

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "archive/codec/deflate_pump.h"
+#include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
 #include "archive/core/types.h"
 #include "archive/format/dir_item.h"
@@ -60,5 +61,14 @@ struct TZACompressRun {
 // own errors. `entry.PendingPassword` is not read: encryption is not built.
 bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
                    const TZACompressRun& run);
+
+// CompressEntry's last step, for data `written` bytes long made from `size` source bytes whose
+// CRC-32 is `crc`: records the sizes (Zip64 fields as CompressEntry says), the CRC-32 and, for
+// an empty source, Method 0. Raises native code 41 when Zip64 is needed with zmDisabled.
+void RecordEntryData(TDirItem& entry, int64_t written, int64_t size, uint32_t crc,
+                     const TZACompressRun& run);
+
+// CompressEntry's error for a source that gave `read` of its `size` bytes: native code 34.
+EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run);
 
 }  // namespace parcelo

@@ -148,11 +148,36 @@ void TZAUpdateEngine::SaveTail() {
     savedByName_.clear();
 }
 
+bool TZAUpdateEngine::ReadsSource(int32_t index) {
+    const TDirItem& entry = Entry(index);
+    return entry.Marked && entry.PendingOperation != poRename &&
+           entry.PendingOperation != poChangeAttr && entry.PendingOperation != poChangeComment &&
+           !IsFolderEntry(entry) && entry.PendingPassword.empty() &&
+           (entry.Flags & zip::kFlagEncrypted) == 0;
+}
+
+void TZAUpdateEngine::StartCompressingAhead() {
+    if (c_.Jobs <= 1 || !c_.CompressAhead) return;
+    const uint16_t openMode = SourceOpenMode(c_.Host.Settings().Options.ShareMode);
+    std::vector<TZACompressJob> jobs;
+    for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i) {
+        if (!ReadsSource(i)) continue;
+        const TDirItem& entry = Entry(i);
+        jobs.push_back({entry.SourceFileName, entry.Method, entry.PendingMode, openMode});
+    }
+    if (jobs.size() < 2) return;
+    const int threads = static_cast<int>(std::min<size_t>(jobs.size(), c_.Jobs));
+    ahead_ = c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode);
+}
+
 void TZAUpdateEngine::WriteEntries() {
     TZADirArray& dir = c_.Manager.Dir();
+    StartCompressingAhead();
+    job_ = 0;
     for (int32_t i = firstChanged_; i < dir.EntryCount() && !c_.Run.Cancel;) {
         bool written;
         bool writtenAnew;
+        const bool readsSource = ReadsSource(i);
         do {
             action_ = fxaIgnore;
             const TDirItem& entry = Entry(i);
@@ -165,7 +190,12 @@ void TZAUpdateEngine::WriteEntries() {
                 CopyEntry(i);
                 written = true;
             }
+            // After a question the files are read anew, after the answer, as one job reads
+            // them: the retried entry on, or the one after an ignored entry.
+            if (ahead_ && !written && !c_.Run.Cancel && action_ != fxaAbort)
+                ahead_->Restart(action_ == fxaRetry || !readsSource ? job_ : job_ + 1);
         } while (action_ == fxaRetry);
+        if (readsSource) ++job_;
         if (action_ == fxaAbort || c_.Run.Cancel) break;
         if (written) {
             if (writtenAnew) ++c_.Run.EntriesFinished;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "archive/core/types.h"
 #include "archive/format/records.h"
 #include "archive/streams/stream.h"
+#include "archive/update/compress_ahead.h"
 #include "archive/update/saved_tail.h"
 
 namespace parcelo {
@@ -29,6 +31,9 @@ struct TDirItem;
 // always with zmAlways; never with zmDisabled, which refuses an entry that needs Zip64; with
 // zmAuto when a source of `sourceSize` bytes may reach 4 GiB once compressed.
 bool ReservesLocalZip64(int64_t sourceSize, TZip64Mode mode);
+
+// The platform open mode of a source file: read only, shared as `shareMode` says.
+uint16_t SourceOpenMode(TZAFileShareMode shareMode);
 
 // What one update works on: the component's host (events, Options, TempDir, name for
 // messages), its directory manager (current and saved directory, prefix size, directory
@@ -42,6 +47,10 @@ struct TZAUpdateContext {
     TZARunState& Run;
     TZADeflatePump& Pump;  // the component's deflate state, reset per entry
     TZATempStreamOpener OpenTempStream = OpenTempFileStream;
+    // Entries compressed at once; above 1, with a factory, the entries to write anew are
+    // compressed ahead (compress_ahead.h). Their events, order and bytes stay the same.
+    int Jobs = 1;
+    TZACompressAheadFactory CompressAhead = nullptr;
 };
 
 // One update. Lives for one CommitUpdate call.
@@ -93,6 +102,11 @@ class TZAUpdateEngine {
     // One attempt at entry `index` (WriteNewEntry without the start event and the question):
     // raises EZAException for a failure of the entry itself.
     bool WriteNewEntryOnce(int32_t index, const std::string& eventName);
+    // Whether entry `index`, written anew, reads a source (and so may be compressed ahead).
+    bool ReadsSource(int32_t index);
+    // Starts compressing ahead the entries from the first changed one that read a source,
+    // when more than one job is asked for and there are at least two such entries.
+    void StartCompressingAhead();
     // The saved version of entry `index`: the saved entry at the same position when it has
     // the same name or the entry replaces an archived one (in place, under whatever name),
     // else the first saved entry of that name not yet handed out; -1 for none. `take` hands
@@ -115,6 +129,10 @@ class TZAUpdateEngine {
     std::unordered_map<std::string, std::vector<int32_t>> savedByName_;
     std::vector<bool> savedTaken_;
     TZADirManager::TSnapshot managerState_;  // the manager as the update found it
+    // Compressing ahead (null: every entry is compressed when it is written), and the job
+    // number of the entry being written, counted over the entries that read a source.
+    std::unique_ptr<TZACompressAhead> ahead_;
+    size_t job_ = 0;
 };
 
 }  // namespace parcelo

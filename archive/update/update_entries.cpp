@@ -18,14 +18,6 @@
 namespace parcelo {
 namespace {
 
-// The platform share flags of a TZAFileShareMode.
-uint16_t ShareFlags(TZAFileShareMode mode) {
-    static const uint16_t kFlags[] = {platform::fmShareCompat, platform::fmShareExclusive,
-                                      platform::fmShareDenyWrite, platform::fmShareDenyRead,
-                                      platform::fmShareDenyNone};
-    return mode <= smShareDenyNone ? kFlags[mode] : platform::fmShareDenyNone;
-}
-
 // Writes the local header of `entry` with the encoded name `name` at the archive's position.
 // Raises native code 46 when the archive takes fewer bytes.
 void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::string& name,
@@ -38,6 +30,14 @@ void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::stri
 }
 
 }  // namespace
+
+uint16_t SourceOpenMode(TZAFileShareMode shareMode) {
+    static const uint16_t kFlags[] = {platform::fmShareCompat, platform::fmShareExclusive,
+                                      platform::fmShareDenyWrite, platform::fmShareDenyRead,
+                                      platform::fmShareDenyNone};
+    return platform::fmOpenRead |
+           (shareMode <= smShareDenyNone ? kFlags[shareMode] : platform::fmShareDenyNone);
+}
 
 bool ReservesLocalZip64(int64_t sourceSize, TZip64Mode mode) {
     if (mode != zmAuto) return mode == zmAlways;
@@ -71,6 +71,7 @@ bool TZAUpdateEngine::WriteNewEntry(int32_t index) {
         c_.Archive->Truncate(start);
         const TDirItem& failed = Entry(index);
         const std::string name = operation == poUpdate ? failed.StoredName : failed.SourceFileName;
+        if (ahead_) ahead_->Hold(job_);
         c_.Host.DoProcessFileFailure(name, operation, e.NativeError, e.ErrorCode, e.what(),
                                      action_);
         return false;
@@ -92,17 +93,20 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
         throw EZAException::CreateFmt(kNativeNameTooLong, {entry.StoredName}, component);
     entry.UsesZip64 = false;
 
+    // The source: compressed ahead when it could be opened there, else opened here.
+    const std::optional<int64_t> aheadSize =
+        ahead_ && ReadsSource(index) ? ahead_->SourceSize(job_) : std::nullopt;
     std::optional<TZAFileStream> source;
-    if (!folder) {
+    if (!folder && !aheadSize) {
         try {
             source.emplace(entry.SourceFileName,
-                           platform::fmOpenRead | ShareFlags(c_.Host.Settings().Options.ShareMode));
+                           SourceOpenMode(c_.Host.Settings().Options.ShareMode));
         } catch (const platform::EFileStreamError&) {
             throw EZAException::CreateFmt(kNativeCannotOpenSource, {entry.SourceFileName},
                                           component);
         }
     }
-    const int64_t sourceSize = source ? source->Size() : 0;
+    const int64_t sourceSize = aheadSize ? *aheadSize : source ? source->Size() : 0;
     const int64_t offset = archive.Position();
     SetEntryLocalHeaderOffset(entry, offset, c_.Zip64Mode == zmAlways);
     if (c_.Zip64Mode == zmDisabled && (entry.UsesZip64 || sourceSize >= int64_t{zip::kMarker32})) {
@@ -120,7 +124,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     entry.NameLength = static_cast<uint16_t>(name.size());
     WriteLocalHeader(archive, entry, name, component);
 
-    if (source) {
+    if (source || aheadSize) {
         const uint64_t headerLength = LocalHeaderLength(entry, name.size());
         TZACompressProgress progress(c_.Host, entry, c_.Run.EntriesFinished, c_.Run.EntriesToWrite);
         TZACompressRun run;
@@ -130,7 +134,9 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
         run.Observer = c_.Run.Progress ? &progress : nullptr;
         run.SourceSize = sourceSize;
         run.SourceAtStart = true;  // opened above, not read yet
-        if (!CompressEntry(*source, archive, entry, run)) {
+        const bool complete = aheadSize ? ahead_->WriteData(job_, archive, entry, run)
+                                        : CompressEntry(*source, archive, entry, run);
+        if (!complete) {
             c_.Run.Cancel = true;
             return false;
         }

@@ -41,10 +41,13 @@ class TFakeWindow : public ISetupWindow {
     std::vector<std::string> questions;
     std::deque<TZAAction> answers;            // fxaAbort when empty
     std::function<void()> onStart;            // runs inside StartProgress
+    std::function<void(size_t)> onAsk;        // runs before question N (from 1) is answered
     std::vector<std::string> temporaryNames;  // checked at each pump
+    int maximum = -1;                         // the progress maximum set
 
-    void StartProgress(int maximum) override {
-        log.push_back("start " + std::to_string(maximum));
+    void StartProgress(int max) override {
+        maximum = max;
+        log.push_back("start " + std::to_string(max));
         if (onStart) onStart();
     }
     void ProcessMessages() override {
@@ -56,6 +59,7 @@ class TFakeWindow : public ISetupWindow {
     }
     TZAAction AskFailure(const std::string& text) override {
         questions.push_back(text);
+        if (onAsk) onAsk(questions.size());
         if (answers.empty()) return fxaAbort;
         const TZAAction answer = answers.front();
         answers.pop_front();
@@ -66,41 +70,34 @@ class TFakeWindow : public ISetupWindow {
     const TZipArchiver& archiver_;
 };
 
-// The component with the builder's settings. Chosen commits can be made to fail like an
-// unreadable source does: the failure question is asked (again while the answer is Retry
-// and failures are left), and Abort or Ignore leave the archive as it was.
+// The component with the builder's settings. A listed file named in `vanishing` is removed
+// right after Add chose it, so its entry fails when the update opens it (native code 33).
 class TSetupArchiver : public TZipArchiver {
   public:
-    TSetupArchiver() : TZipArchiver("Archiver") { ApplySetupArchiverSettings(*this); }
-
-    int failCommit = 0;  // 1-based number of the first commit that fails; 0: none
-    int failures = 1;    // failing attempts of each failing commit
-    int32_t nativeError = 33;
-    // One per failing commit, from failCommit on: the name the failure question gives.
-    std::vector<std::string> failingNames = {"failing.bin"};
-
-  protected:
-    void CommitUpdate() override {
-        const int failing = FUpdateCount > 0 ? ++commits_ - failCommit : -1;
-        if (failCommit > 0 && failing >= 0 && failing < static_cast<int>(failingNames.size())) {
-            TZAAction action = fxaRetry;
-            for (int left = failures; left > 0 && action == fxaRetry; --left) {
-                action = fxaIgnore;
-                DoProcessFileFailure(failingNames[static_cast<size_t>(failing)], poAdd, nativeError,
-                                     ErrorCodeOf(nativeError), "Archiver: cannot read", action);
-            }
-            if (action != fxaRetry) {
-                DiscardPendingChanges();
-                FUpdateCount = 0;
-                return;
-            }
-        }
-        TZipArchiver::CommitUpdate();
+    explicit TSetupArchiver(int jobs = 0) : TZipArchiver("Archiver") {
+        ApplySetupArchiverSettings(*this);
+        if (jobs > 0) SetCompressionJobs(jobs);
     }
 
-  private:
-    int commits_ = 0;
+    std::vector<std::string> vanishing;  // bare file names
+
+  protected:
+    void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr, bool recurse,
+                     bool move, const std::vector<std::string>& exclusions) override {
+        TZipArchiver::SelectFiles(masks, searchAttr, recurse, move, exclusions);
+        for (const std::string& mask : masks) {
+            const std::string name(platform::ExtractFileName(mask));
+            if (std::find(vanishing.begin(), vanishing.end(), name) != vanishing.end())
+                platform::RemoveFile(mask);
+        }
+    }
 };
+
+// The engine's failure question for a source that cannot be opened, as the window sees it.
+std::string OpenFailureQuestion(const std::string& path) {
+    return EZAException::CreateFmt(kNativeCannotOpenSource, {path}, "Archiver").what() +
+           std::string(". File processing error, possibly disk is full");
+}
 
 // Deterministic bytes that deflate cannot shrink.
 std::string NoiseBytes(size_t size, uint32_t seed) {
@@ -335,106 +332,177 @@ TEST_F(SetupAssemblyTest, ProfileCopyTimeIgnoresTimesAnEntryCannotHold) {
 }
 
 TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
+    // The file in the middle of the list is gone when the update opens it; the window's
+    // answers decide, with one compression job and with several.
     struct Case {
         const char* what;
         std::vector<TZAAction> answers;
-        int failures;
-        int32_t nativeError;
-        size_t questions;
+        size_t backAtQuestion;  // the file is there again before this question is answered
         bool succeeds;
+        bool inArchive;
     };
     const Case cases[] = {
-        {"abort", {fxaAbort}, 1, 33, 1, false},
-        {"retry until it works", {fxaRetry, fxaRetry}, 2, 33, 2, true},
-        {"ignore skips the file", {fxaIgnore}, 1, 33, 1, true},
-        {"ignore after a retry", {fxaRetry, fxaIgnore}, 2, 33, 2, true},
-        {"an unobtainable volume aborts unasked", {}, 1, 45, 0, false},
+        {"abort", {fxaAbort}, 0, false, false},
+        {"retry until it works", {fxaRetry, fxaRetry}, 2, true, true},
+        {"ignore skips the file", {fxaIgnore}, 0, true, false},
+        {"ignore after a retry", {fxaRetry, fxaIgnore}, 0, true, false},
     };
     const std::string a = MakeFile(filesFolder(), "a.txt", "a");
-    const std::string failing = MakeFile(filesFolder(), "failing.bin", "b");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TSetupArchiver archiver;
-        archiver.failCommit = 3;  // parcelo.ini, a.txt, then failing.bin
-        archiver.failures = c.failures;
-        archiver.nativeError = c.nativeError;
-        TFakeWindow window(archiver);
-        window.answers.assign(c.answers.begin(), c.answers.end());
-        const TSetupJob job = Job({a, failing}, false);
-        platform::RemoveFile(job.setupPath);
+    const std::string failingBytes = NoiseBytes(70000, 3);
+    const std::string c = MakeFile(filesFolder(), "c.bin", NoiseBytes(3000000, 4));
+    for (int jobs : {1, 4}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + ", jobs " + std::to_string(jobs));
+            const std::string failing = MakeFile(filesFolder(), "failing.bin", failingBytes);
+            TSetupArchiver archiver(jobs);
+            archiver.vanishing = {"failing.bin"};
+            TFakeWindow window(archiver);
+            window.answers.assign(k.answers.begin(), k.answers.end());
+            window.onAsk = [&](size_t question) {
+                if (question == k.backAtQuestion) WriteFileBytes(failing, failingBytes);
+            };
+            const TSetupJob job = Job({a, failing, c}, false);
+            platform::RemoveFile(job.setupPath);
 
-        if (c.succeeds) {
-            const TSetupResult result = TSetupAssembly(archiver, window).Run(job);
-            std::vector<std::string> names = {"parcelo.ini", "a.txt", "failing.bin"};
-            if (c.answers.back() == fxaIgnore) names.pop_back();
-            EXPECT_EQ(TSetupReader(job.setupPath).Names(), names);
-            // A file left out is reported; one that went in after a retry is not.
-            EXPECT_EQ(result.skippedFiles, c.answers.back() == fxaIgnore
-                                               ? std::vector<std::string>{"failing.bin"}
-                                               : std::vector<std::string>{});
-        } else {
-            try {
-                TSetupAssembly(archiver, window).Run(job);
-                ADD_FAILURE() << "no error";
-            } catch (const ESetupError& error) {
-                EXPECT_EQ(error.Kind, TSetupErrorKind::kAborted);
-                EXPECT_EQ(error.FileName, "failing.bin");
-                EXPECT_NE(std::string(error.what()).find("Archiver: cannot read"),
-                          std::string::npos);
+            if (k.succeeds) {
+                const TSetupResult result = TSetupAssembly(archiver, window).Run(job);
+                std::vector<std::string> names = {"parcelo.ini", "a.txt", "failing.bin", "c.bin"};
+                if (!k.inArchive) names.erase(names.begin() + 2);
+                TSetupReader reader(job.setupPath);
+                EXPECT_EQ(reader.Names(), names);
+                testing::TTempFolder extracted;
+                reader.ExtractAll(extracted.Path());
+                EXPECT_EQ(ReadFileBytes(extracted / "c.bin"), ReadFileBytes(c));
+                if (k.inArchive) {
+                    EXPECT_EQ(ReadFileBytes(extracted / "failing.bin"), failingBytes);
+                }
+                // A file left out is reported; one that went in after a retry is not.
+                EXPECT_EQ(result.skippedFiles, k.inArchive ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{failing});
+            } else {
+                try {
+                    TSetupAssembly(archiver, window).Run(job);
+                    ADD_FAILURE() << "no error";
+                } catch (const ESetupError& error) {
+                    EXPECT_EQ(error.Kind, TSetupErrorKind::kAborted);
+                    EXPECT_EQ(error.FileName, failing);
+                    EXPECT_NE(std::string(error.what()).find(failing), std::string::npos);
+                }
+                EXPECT_FALSE(platform::FileExists(job.setupPath));
             }
-            EXPECT_FALSE(platform::FileExists(job.setupPath));
+            ASSERT_EQ(window.questions.size(), k.answers.size());
+            for (const std::string& question : window.questions)
+                EXPECT_EQ(question, OpenFailureQuestion(failing));
+            EXPECT_FALSE(archiver.Active());
+            EXPECT_FALSE(
+                platform::FolderExists(std::string(platform::ExtractFilePath(archiver.FileName))));
+            // The question is the assembly's only while it runs.
+            EXPECT_FALSE(archiver.OnProcessFileFailure);
         }
-        ASSERT_EQ(window.questions.size(), c.questions);
-        for (const std::string& question : window.questions)
-            EXPECT_EQ(question,
-                      "Archiver: cannot read. File processing error, possibly disk is full");
-        EXPECT_FALSE(archiver.Active());
-        EXPECT_FALSE(
-            platform::FolderExists(std::string(platform::ExtractFilePath(archiver.FileName))));
-        // The question is the assembly's only while it runs.
-        EXPECT_FALSE(archiver.OnProcessFileFailure);
     }
 }
 
-TEST_F(SetupAssemblyTest, IgnoredFilesAreReportedOnceEachInTheOrderAsked) {
+// Only where the system enforces share modes.
+TEST_F(SetupAssemblyTest, ALockedFileIsAskedAboutUntilItIsReleased) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    const std::string locked = MakeFile(filesFolder(), "locked.bin", NoiseBytes(70000, 5));
+    const std::string c = MakeFile(filesFolder(), "c.txt", "c");
+    std::optional<platform::TFileStream> lock;
+    lock.emplace(locked, platform::fmOpenReadWrite | platform::fmShareExclusive);
+    try {
+        platform::TFileStream probe(locked, platform::fmOpenRead | platform::fmShareDenyNone);
+        GTEST_SKIP() << "this system does not enforce share modes";
+    } catch (const platform::EFileStreamError&) {
+    }
+    window_.answers = {fxaRetry, fxaRetry};
+    window_.onAsk = [&](size_t question) {
+        if (question == 2) lock.reset();
+    };
+    const TSetupJob job = Job({a, locked, c}, false);
+    EXPECT_TRUE(TSetupAssembly(archiver_, window_).Run(job).skippedFiles.empty());
+    EXPECT_EQ(window_.questions.size(), 2u);
+    EXPECT_EQ(TSetupReader(job.setupPath).Names(),
+              (std::vector<std::string>{"parcelo.ini", "a.txt", "locked.bin", "c.txt"}));
+}
+
+TEST_F(SetupAssemblyTest, AnUnobtainableVolumeAbortsWithoutAsking) {
+    // The engine's own default for native error 45; the assembly's question keeps it.
+    class TVolumeArchiver : public TZipArchiver {
+      public:
+        TVolumeArchiver() : TZipArchiver("Archiver") { ApplySetupArchiverSettings(*this); }
+
+      protected:
+        void CommitUpdate() override {
+            if (FUpdateCount == 0) return;
+            TZAAction action = fxaIgnore;
+            DoProcessFileFailure("volume", poAdd, 45, ErrorCodeOf(45), "Archiver: no volume",
+                                 action);
+            EXPECT_EQ(action, fxaAbort);
+            DiscardPendingChanges();
+            FUpdateCount = 0;
+        }
+    } archiver;
+    TFakeWindow window(archiver);
+    const TSetupJob job = Job({MakeFile(filesFolder(), "a.txt", "a")}, false);
+    try {
+        TSetupAssembly(archiver, window).Run(job);
+        ADD_FAILURE() << "no error";
+    } catch (const ESetupError& error) {
+        EXPECT_EQ(error.Kind, TSetupErrorKind::kAborted);
+    }
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_FALSE(platform::FileExists(job.setupPath));
+}
+
+TEST_F(SetupAssemblyTest, IgnoredFilesAreReportedOnceEachInListOrder) {
     struct Case {
         const char* what;
-        std::vector<std::string> failingNames;  // named by the questions of commits 3, 4, ...
+        std::vector<std::string> vanishing;
         std::vector<TZAAction> answers;
-        std::vector<std::string> skipped;
+        std::vector<std::string> skipped;  // bare names
+        bool bBackAtFirstQuestion;
     };
     const Case cases[] = {
         {"two files ignored",
-         {"one.bin", "two.bin"},
+         {"b.txt", "c.txt"},
          {fxaIgnore, fxaIgnore},
-         {"one.bin", "two.bin"}},
+         {"b.txt", "c.txt"},
+         false},
         {"one retried into the archive, one ignored",
-         {"one.bin", "two.bin"},
+         {"b.txt", "c.txt"},
          {fxaRetry, fxaIgnore},
-         {"two.bin"}},
-        {"one name ignored twice", {"same.bin", "same.bin"}, {fxaIgnore, fxaIgnore}, {"same.bin"}},
-        {"nothing fails", {}, {}, {}},
+         {"c.txt"},
+         true},
+        {"nothing fails", {}, {}, {}, false},
     };
-    const std::vector<std::string> files = {MakeFile(filesFolder(), "a.txt", "a"),
-                                            MakeFile(filesFolder(), "b.txt", "b"),
-                                            MakeFile(filesFolder(), "c.txt", "c")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::vector<std::string> files = {MakeFile(filesFolder(), "a.txt", "a"),
+                                                MakeFile(filesFolder(), "b.txt", "b"),
+                                                MakeFile(filesFolder(), "c.txt", "c")};
         TSetupArchiver archiver;
-        archiver.failCommit = 3;  // parcelo.ini and a.txt go in; b.txt, c.txt may fail
-        archiver.failingNames = c.failingNames;
+        archiver.vanishing = c.vanishing;
         TFakeWindow window(archiver);
         window.answers.assign(c.answers.begin(), c.answers.end());
+        window.onAsk = [&](size_t question) {
+            if (question == 1 && c.bBackAtFirstQuestion) MakeFile(filesFolder(), "b.txt", "b");
+        };
         const TSetupResult result = TSetupAssembly(archiver, window).Run(Job(files, false));
-        EXPECT_EQ(result.skippedFiles, c.skipped);
+        std::vector<std::string> skipped;
+        for (const std::string& name : c.skipped) skipped.push_back(filesFolder() + name);
+        EXPECT_EQ(result.skippedFiles, skipped);
         EXPECT_TRUE(window.answers.empty());
     }
     // A later run on the same component starts with no skipped files.
+    const std::vector<std::string> files = {MakeFile(filesFolder(), "a.txt", "a"),
+                                            MakeFile(filesFolder(), "b.txt", "b")};
     TSetupAssembly assembly(archiver_, window_);
-    archiver_.failCommit = 2;
+    archiver_.vanishing = {"b.txt"};
     window_.answers = {fxaIgnore};
     EXPECT_EQ(assembly.Run(Job(files, false)).skippedFiles,
-              std::vector<std::string>{"failing.bin"});
+              std::vector<std::string>{filesFolder() + "b.txt"});
+    archiver_.vanishing.clear();
+    MakeFile(filesFolder(), "b.txt", "b");
     EXPECT_TRUE(assembly.Run(Job(files, false, "again.exe")).skippedFiles.empty());
 }
 
@@ -530,6 +598,8 @@ TEST_F(SetupAssemblyTest, AFileRemovedAfterTheChecksFailsTheBuildNamingIt) {
         EXPECT_EQ(error.Kind, TSetupErrorKind::kNotFound);
         EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos);
     }
+    // The files chosen before it were dropped unread: the update never started writing.
+    for (const std::string& line : window_.log) EXPECT_NE(line.rfind("add ", 0), 0u) << line;
     EXPECT_FALSE(archiver_.Active());
     EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
     EXPECT_FALSE(platform::FileExists(job.setupPath));
@@ -779,7 +849,7 @@ TEST(SetupNamesTest, CaptionKeepsTheFileNameWithEveryExeRemoved) {
         EXPECT_EQ(SetupCaption(c.setupPath), std::string("Создание дистрибутива: ") + c.shown);
 }
 
-TEST(SetupProgressTest, BarGrowsByWholeRoundedPercentagesUpToItsMaximum) {
+TEST(SetupProgressTest, BarShowsThePartOfItsMaximumTheProgressStandsFor) {
     EXPECT_EQ(SetupProgressMaximum(3, true), 400);
     EXPECT_EQ(SetupProgressMaximum(3, false), 300);
     EXPECT_EQ(SetupProgressMaximum(0, true), 100);
@@ -788,13 +858,106 @@ TEST(SetupProgressTest, BarGrowsByWholeRoundedPercentagesUpToItsMaximum) {
         double progress;
         int next;
     } cases[] = {
-        {0, 400, 0, 0},         {0, 400, 99.99996, 100}, {0, 400, 99.99994, 99},
-        {10, 400, 33.3333, 43}, {350, 400, 100, 400},    {400, 400, 100, 400},
-        {0, 0, 100, 0},
+        {0, 400, 0, 0},        {0, 400, 25, 100},   {0, 400, 24.99996, 100}, {0, 400, 24.99994, 99},
+        {0, 300, 33.3333, 99}, {150, 400, 25, 150},  // never back
+        {0, 400, 100, 400},    {0, 400, 250, 400},  {400, 400, 0, 400},      {0, 0, 100, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NextProgressPosition(c.position, c.maximum, c.progress), c.next)
-            << c.position << " + " << c.progress;
+            << c.position << " at " << c.progress << "% of " << c.maximum;
+}
+
+TEST_F(SetupAssemblyTest, OneUpdateFillsTheBarEntryByEntryAndMakeSfxKeepsItFull) {
+    struct Event {
+        double progress;
+        TZAProcessOperation operation;
+        TZAProgressPhase phase;
+        bool operator==(const Event& o) const {
+            return progress == o.progress && operation == o.operation && phase == o.phase;
+        }
+    };
+    const std::vector<std::string> files = {
+        MakeFile(filesFolder(), "readme.txt", "read me"),
+        MakeFile(filesFolder(), "big.bin", NoiseBytes(2 * 1572864, 6)),  // two blocks
+        MakeFile(filesFolder(), "empty.dat", ""),                        // no block
+        MakeFile(filesFolder(), "alpha.txt", "alpha"),
+    };
+    // parcelo.ini and four files: one update of five entries, each a fifth of the bar.
+    const std::vector<Event> update = {
+        {0, poAdd, ppStart},    {0, poAdd, ppProcess},  {20, poAdd, ppProcess},
+        {40, poAdd, ppProcess}, {50, poAdd, ppProcess}, {80, poAdd, ppProcess},
+        {100, poAdd, ppEnd},
+    };
+    const std::vector<int> bar = {0, 0, 80, 160, 200, 320, 400};
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        TSetupArchiver archiver(jobs);
+        TFakeWindow window(archiver);
+        std::vector<Event> events;
+        std::vector<int> positions;
+        int position = 0;
+        archiver.OnOverallProgress = [&](TZABaseArchiver&, double progress,
+                                         TZAProcessOperation operation, TZAProgressPhase phase,
+                                         bool&) {
+            events.push_back({progress, operation, phase});
+            position = NextProgressPosition(position, window.maximum, progress);
+            positions.push_back(position);
+        };
+        TSetupAssembly(archiver, window).Run(Job(files, false));
+        ASSERT_EQ(window.maximum, 400);
+        ASSERT_GT(events.size(), update.size());
+        EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + update.size()), update);
+        EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + bar.size()), bar);
+        // MakeSFX follows with its own percentages; the full bar stays full.
+        for (size_t i = update.size(); i < events.size(); ++i) {
+            EXPECT_EQ(events[i].operation, poMakeSFX);
+            EXPECT_EQ(positions[i], 400);
+        }
+    }
+}
+
+TEST_F(SetupAssemblyTest, ACancelFromAProgressHandlerFailsTheBuild) {
+    struct Case {
+        const char* what;
+        int overallEvent;  // cancel at this overall event (from 1); 0: never
+        int fileEvent;     // cancel at this file event (from 1); 0: never
+    };
+    const Case cases[] = {
+        {"when the update starts", 1, 0},
+        {"in the middle of a file", 4, 0},
+        {"when the third entry starts", 0, 5},
+    };
+    const std::vector<std::string> files = {
+        MakeFile(filesFolder(), "a.txt", "a"),
+        MakeFile(filesFolder(), "big.bin", NoiseBytes(2500000, 7)),
+        MakeFile(filesFolder(), "c.txt", "c"),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int overall = 0, file = 0;
+        archiver_.OnOverallProgress = [&](TZABaseArchiver&, double, TZAProcessOperation,
+                                          TZAProgressPhase,
+                                          bool& cancel) { cancel = ++overall == c.overallEvent; };
+        archiver_.OnFileProgress = [&](TZABaseArchiver&, const std::string&, double,
+                                       TZAProcessOperation, TZAProgressPhase,
+                                       bool& cancel) { cancel = ++file == c.fileEvent; };
+        const TSetupJob job = Job(files, true);
+        try {
+            TSetupAssembly(archiver_, window_).Run(job);
+            ADD_FAILURE() << "no error";
+        } catch (const ESetupError& error) {
+            EXPECT_EQ(error.Kind, TSetupErrorKind::kCancelled);
+            EXPECT_EQ(error.what(), LocalText("Создание дистрибутива отменено!"));
+        }
+        EXPECT_FALSE(platform::FileExists(job.setupPath));
+        EXPECT_FALSE(archiver_.Active());
+        EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
+        // The caller's handlers are the caller's again.
+        const int before = overall;
+        bool cancel = false;
+        archiver_.OnOverallProgress(archiver_, 0, poAdd, ppStart, cancel);
+        EXPECT_EQ(overall, before + 1);
+    }
 }
 
 TEST(SetupArchiverTest, SettingsAreTheBuildersDesignTimeOnes) {

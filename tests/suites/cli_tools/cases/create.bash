@@ -68,6 +68,36 @@ case_create_add() {
 }
 run_case create.add_appends case_create_add
 
+# --jobs: the same bytes for any number of jobs (files of several blocks, an empty one; no
+# folders, whose entries take the time they are added); a number outside 1..64, or --jobs
+# for another command, is a usage error.
+case_create_jobs() {
+  local jobs status args files
+  mkdir -p "$work/jobs.src"
+  cp -r "$src"/. "$work/jobs.src/"
+  head -c 3500000 /dev/urandom >"$work/jobs.src/noise.bin"
+  awk 'BEGIN { for (i = 0; i < 130000; i++) print "line", i % 977, "of a file of many blocks" }' \
+    >"$work/jobs.src/many.txt"
+  mapfile -t files < <(cd "$work/jobs.src" && find . -type f | sort)
+  for jobs in 1 2 8; do
+    "$cli" create --jobs $jobs "$work/jobs.$jobs.zip" --base "$work/jobs.src" "${files[@]}" ||
+      fail "--jobs $jobs failed"
+  done
+  "$cli" create "$work/jobs.default.zip" --base "$work/jobs.src" "${files[@]}"
+  for jobs in 2 8 default; do
+    cmp -s "$work/jobs.1.zip" "$work/jobs.$jobs.zip" || fail "--jobs $jobs gave other bytes"
+  done
+  standard_tools "$work/jobs.8.zip"
+  for args in "create --jobs 0 $work/j.zip $src" "create --jobs 65 $work/j.zip $src" \
+              "create --jobs x $work/j.zip $src" "create --jobs 2 --jobs 2 $work/j.zip $src" \
+              "list --jobs 2 $work/jobs.1.zip"; do
+    # shellcheck disable=SC2086
+    status=0; "$cli" $args >/dev/null 2>&1 || status=$?
+    [ "$status" = 2 ] || fail "'$args' gave status $status, not 2"
+  done
+}
+run_case create.jobs_same_bytes case_create_jobs
+
 # Names the archive cannot keep apart, or that extraction would refuse, are refused before
 # anything is written, naming the files: a case-only difference, "\" inside a POSIX name
 # against a real folder, two names that become one in the OEM code page (kept apart with

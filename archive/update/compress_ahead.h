@@ -1,0 +1,66 @@
+// Compressing ahead: the entries an update writes anew are read and compressed before the
+// update reaches them (on other threads), while the update itself still writes them, raises
+// their events and commits them one after another in list order, on the caller's thread.
+//
+// The update engine sees only this interface; the threads live in parallel_compressor.cpp,
+// which a program links only when it asks for more than one compression job
+// (TZABaseArchiver::SetCompressionJobs), so the installers that never compress carry none
+// of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/core/types.h"
+#include "archive/format/dir_item.h"
+#include "archive/streams/stream.h"
+#include "archive/update/compress_entry.h"
+
+namespace parcelo {
+
+// One entry to compress ahead: what CompressEntry reads of the entry, and how its source is
+// opened.
+struct TZACompressJob {
+    std::string SourceFileName;
+    uint16_t Method = 0;      // 8 deflate, 0 stored
+    uint8_t PendingMode = 0;  // deflate level
+    uint16_t OpenMode = 0;    // platform open mode of the source (read, with share flags)
+};
+
+class TZACompressAhead {
+  public:
+    virtual ~TZACompressAhead() = default;
+
+    // Job `job`'s source size once its source is open; nothing when it could not be opened
+    // ahead (another thread's open may fail where the caller's would not: the caller then
+    // does the entry itself, as with one job). Jobs before `job` are forgotten.
+    virtual std::optional<int64_t> SourceSize(size_t job) = 0;
+
+    // Writes job `job`'s data into `archive` at its position exactly as CompressEntry would
+    // have from the same source: the same observer calls with the same values, the same
+    // bytes, the same results recorded in `entry`, the same exceptions after the same calls.
+    // Only after SourceSize(job) gave a size.
+    virtual bool WriteData(size_t job, TZAStream& archive, TDirItem& entry,
+                           const TZACompressRun& run) = 0;
+
+    // Forgets everything done for jobs from `job` on, closes their sources and takes no job
+    // until Restart: before a failure question, so that while it is asked no file after the
+    // failed one is open, as with one job.
+    virtual void Hold(size_t job) = 0;
+
+    // Hold, then does the jobs from `job` on again, reading their sources anew: after a
+    // failure question, the files are read after the answer, as one job would read them.
+    virtual void Restart(size_t job) = 0;
+};
+
+// Makes the compressor for `jobs` with up to `threads` threads; null when no thread could be
+// started. `componentName` begins its error messages; with zmDisabled, a source of 4 GiB or
+// more is opened but not compressed (its entry is refused before any data).
+using TZACompressAheadFactory = std::unique_ptr<TZACompressAhead> (*)(
+    std::vector<TZACompressJob> jobs, int threads, std::string componentName, TZip64Mode zip64Mode);
+
+}  // namespace parcelo

@@ -1,0 +1,228 @@
+// Compressing with several jobs: the archive bytes, every event with its values and order,
+// the failure questions and their answers, Cancel and Abort come out exactly as with one job,
+// over a table of sources (empty, one byte, one block, exactly one block, many blocks,
+// incompressible, stored, a source that cannot be opened).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/archive/update/update_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace parcelo::testing {
+namespace {
+
+constexpr size_t kBlock9 = 0x180000;  // the block of modes 7 to 9
+
+// "%.17g": a percentage as the event gave it, to the last bit.
+std::string Exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+class ParallelUpdateTest : public ::testing::Test {
+  protected:
+    struct TSource {
+        const char* name;
+        Bytes bytes;
+        uint8_t mode;
+        bool missing;  // named but not there when the update opens it
+    };
+
+    ParallelUpdateTest() { platform::CreateFolders(folder_ / "src/"); }
+
+    std::string SourcePath(const std::string& name) const { return folder_ / ("src/" + name); }
+
+    // The table: every kind of source, the missing one in the middle of the list.
+    std::vector<TSource> Sources() const {
+        return {
+            {"empty.dat", {}, 9, false},
+            {"one.bin", {'x'}, 9, false},
+            {"small.txt", MakeData(1000, 1), 9, false},
+            {"missing.bin", MakeData(5000, 2), 9, true},
+            {"block.txt", MakeData(kBlock9, 3), 9, false},
+            {"many.txt", MakeData(3 * kBlock9 + 12345, 4), 9, false},
+            {"noise.bin", MakeData(2 * kBlock9 + 1, 5, true), 9, false},
+            {"fast.txt", MakeData(1200000, 6), 1, false},  // 512 KiB blocks
+            {"stored.bin", MakeData(1100000, 7), 0, false},
+            {"last.txt", MakeData(300, 8), 6, false},
+        };
+    }
+
+    void WriteSources(const std::vector<TSource>& sources) {
+        for (const TSource& s : sources) {
+            if (s.missing)
+                platform::RemoveFile(SourcePath(s.name));
+            else
+                WriteFileBytes(SourcePath(s.name), s.bytes);
+        }
+    }
+
+    // Adds `sources` in one batch to the archive `archive` (made anew unless `existing`) with
+    // `jobs` jobs; every event and question goes into `log`. `onEvent` runs at each logged
+    // event with its number (from 1) and may answer Cancel; `answer` answers the questions.
+    void AddAll(const std::string& archive, const std::vector<TSource>& sources, int jobs,
+                std::vector<std::string>& log, bool existing = false,
+                std::function<bool(size_t)> onEvent = {},
+                std::function<TZAAction(size_t)> answer = {}) {
+        TUpdateArchiver a;
+        a.FileName = archive;
+        a.TempDir = folder_.Path();
+        a.SetCompressionJobs(jobs);
+        auto event = [&](const std::string& line) {
+            log.push_back(line);
+            return onEvent && onEvent(log.size());
+        };
+        a.OnOverallProgress = [&](TZABaseArchiver&, double progress, TZAProcessOperation op,
+                                  TZAProgressPhase phase, bool& cancel) {
+            cancel = event("overall " + Exact(progress) + " " + std::to_string(op) + " " +
+                           std::to_string(phase));
+        };
+        a.OnFileProgress = [&](TZABaseArchiver&, const std::string& name, double progress,
+                               TZAProcessOperation op, TZAProgressPhase phase, bool& cancel) {
+            cancel = event("file " + name + " " + Exact(progress) + " " + std::to_string(op) + " " +
+                           std::to_string(phase));
+        };
+        size_t questions = 0;
+        a.OnProcessFileFailure = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation,
+                                     int32_t native, int32_t, const std::string& message,
+                                     TZAAction& action) {
+            event("question " + name + " " + std::to_string(native) + " " + message);
+            action = answer ? answer(++questions) : fxaIgnore;
+        };
+        if (existing)
+            a.Open();
+        else
+            a.Open(kZAModeCreate);
+        std::vector<TNewEntry> entries;
+        for (const TSource& s : sources) entries.push_back({SourcePath(s.name), s.name, s.mode});
+        a.AddEntries(entries);
+        a.Close();
+    }
+
+    TTempFolder folder_;
+};
+
+TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
+    const std::vector<TSource> sources = Sources();
+    WriteSources(sources);
+    std::vector<std::string> oneLog;
+    AddAll(folder_ / "1.zip", sources, 1, oneLog);
+    const Bytes one = ReadFileBytes(folder_ / "1.zip");
+
+    // The one job's archive: every source but the missing one, which was asked about once.
+    std::vector<std::string> names;
+    const TReadBack back = ReadArchive(folder_ / "1.zip");
+    for (const TDirItem& e : back.Entries) {
+        names.push_back(e.StoredName);
+        const auto it = std::find_if(sources.begin(), sources.end(),
+                                     [&](const TSource& s) { return e.StoredName == s.name; });
+        ASSERT_NE(it, sources.end());
+        bool ok = false;
+        EXPECT_EQ(UnpackEntry(folder_ / "1.zip", e, back.DirStart, &ok), it->bytes) << it->name;
+        EXPECT_TRUE(ok) << it->name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"empty.dat", "one.bin", "small.txt", "block.txt",
+                                               "many.txt", "noise.bin", "fast.txt", "stored.bin",
+                                               "last.txt"}));
+    EXPECT_EQ(std::count_if(oneLog.begin(), oneLog.end(),
+                            [](const std::string& l) { return l.rfind("question ", 0) == 0; }),
+              1);
+
+    for (int jobs : {2, 8}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        std::vector<std::string> log;
+        const std::string archive = folder_ / (std::to_string(jobs) + ".zip");
+        AddAll(archive, sources, jobs, log);
+        EXPECT_EQ(ReadFileBytes(archive), one);
+        EXPECT_EQ(log, oneLog);
+    }
+}
+
+TEST_F(ParallelUpdateTest, RetriedAndIgnoredFilesAreReadAfterTheAnswer) {
+    // The missing file comes back while the question is asked: Retry writes it as it is now;
+    // the file after an ignored one is read after the answer too.
+    std::vector<TSource> sources = Sources();
+    WriteSources(sources);
+    const std::string missing = SourcePath("missing.bin");
+    const std::string next = SourcePath("block.txt");
+    const Bytes changed = MakeData(kBlock9, 33);
+    const std::vector<TZAAction> answers[] = {{fxaRetry, fxaRetry}, {fxaRetry, fxaIgnore}};
+    for (const auto& answerList : answers) {
+        std::vector<std::string> oneLog;
+        for (int jobs : {1, 2, 8}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            WriteSources(sources);
+            std::vector<std::string> log;
+            const std::string archive = folder_ / ("r" + std::to_string(jobs) + ".zip");
+            AddAll(archive, sources, jobs, log, false, {}, [&](size_t question) {
+                if (question == 2 && answerList[1] == fxaRetry) {
+                    WriteFileBytes(missing, sources[3].bytes);
+                }
+                WriteFileBytes(next, changed);  // changed while the question is open
+                return answerList[question - 1];
+            });
+            if (jobs == 1) {
+                oneLog = log;
+                const Bytes bytes = ReadFileBytes(archive);
+                ASSERT_FALSE(bytes.empty());
+            } else {
+                EXPECT_EQ(log, oneLog);
+                EXPECT_EQ(ReadFileBytes(archive), ReadFileBytes(folder_ / "r1.zip"));
+            }
+            const TReadBack back = ReadArchive(archive);
+            for (const TDirItem& e : back.Entries) {
+                if (e.StoredName == "block.txt") {
+                    EXPECT_EQ(UnpackEntry(archive, e, back.DirStart), changed);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ParallelUpdateTest, CancelAndAbortLeaveTheArchiveAsItWas) {
+    const std::vector<TSource> sources = Sources();
+    WriteSources(sources);
+    // An archive of two entries to add to.
+    const std::vector<TSource> first = {{"old1.txt", MakeData(4000, 20), 9, false},
+                                        {"old2.txt", MakeData(900000, 21), 9, false}};
+    WriteSources(first);
+    const std::string archive = folder_ / "a.zip";
+    std::vector<std::string> ignored;
+    AddAll(archive, first, 1, ignored);
+    const Bytes before = ReadFileBytes(archive);
+
+    // How many events one job raises: Cancel is tried at points spread over all of them.
+    std::vector<std::string> full;
+    const std::string copy = folder_ / "copy.zip";
+    WriteFileBytes(copy, before);
+    AddAll(copy, sources, 1, full, true);
+    ASSERT_GT(full.size(), 20u);
+    for (int jobs : {1, 2, 8}) {
+        for (size_t at :
+             {size_t{1}, size_t{2}, full.size() / 3, full.size() / 2, full.size() - 2}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs) + ", cancel at event " +
+                         std::to_string(at));
+            std::vector<std::string> log;
+            AddAll(archive, sources, jobs, log, true, [&](size_t n) { return n == at; });
+            EXPECT_EQ(ReadFileBytes(archive), before);
+            EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + at),
+                      std::vector<std::string>(full.begin(), full.begin() + at));
+        }
+        SCOPED_TRACE("jobs " + std::to_string(jobs) + ", abort");
+        std::vector<std::string> log;
+        AddAll(archive, sources, jobs, log, true, {}, [](size_t) { return fxaAbort; });
+        EXPECT_EQ(ReadFileBytes(archive), before);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().rfind("question ", 0), 0u) << "events after the Abort";
+    }
+    EXPECT_TRUE(platform::FileExists(archive));
+}
+
+}  // namespace
+}  // namespace parcelo::testing
