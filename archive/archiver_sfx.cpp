@@ -1,5 +1,5 @@
 // Seam: self-extracting output. MakeSFX checks its preconditions and the component's state
-// and puts the steps of sfx_output.h together; the component's own archive is only read.
+// and puts the steps of sfx/sfx_output.h together; the component's own archive is only read.
 #include <initializer_list>
 #include <memory>
 

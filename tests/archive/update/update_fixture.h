@@ -138,7 +138,7 @@ class TUpdateArchiver : public TZipArchiver {
     std::shared_ptr<TFaults> Faults;
     std::vector<std::string> TempFiles;  // every temporary file the engine opened
 
-    TZADirArray& Dir() { return FDirManager->FDir; }
+    TZADirArray& Dir() { return FDirManager->Dir(); }
     TZADirManager& Manager() { return *FDirManager; }
 
     // Appends a new entry, marked poAdd, with the fields file selection fills in.
@@ -174,7 +174,7 @@ class TUpdateArchiver : public TZipArchiver {
         std::unique_ptr<TZAStream> inner = std::move(FOwnedStream);
         FOwnedStream = std::make_unique<TFaultyStream>(std::move(inner), Faults);
         FStream = FOwnedStream.get();
-        FDirManager->FStream = FStream;
+        FDirManager->SetStream(FStream);
     }
 
   protected:
@@ -222,10 +222,10 @@ inline TReadBack ReadArchive(const std::string& path) {
     TZADirManager manager(&stream, nullptr, false);
     manager.ReadDirectory();
     TReadBack result;
-    for (int32_t i = 0; i < manager.FDir.EntryCount(); ++i)
-        result.Entries.push_back(manager.FDir.GetEntry(i));
-    result.DirStart = manager.FDirStart;
-    result.PrefixSize = manager.FPrefixSize;
+    for (int32_t i = 0; i < manager.Dir().EntryCount(); ++i)
+        result.Entries.push_back(manager.Dir().GetEntry(i));
+    result.DirStart = manager.DirStart();
+    result.PrefixSize = manager.PrefixSize();
     return result;
 }
 

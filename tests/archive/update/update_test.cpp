@@ -648,7 +648,7 @@ TEST_F(UpdateTest, AppendingBehindAStubCutsAtTheDirectoryAsFound) {
     TUpdateArchiver a;
     Prepare(a);
     a.Open();
-    ASSERT_EQ(a.Manager().FPrefixSize, 1000);
+    ASSERT_EQ(a.Manager().PrefixSize(), 1000);
     const Bytes d = MakeData(800, 13);
     a.AddEntries({{Source("d.txt", d), "d.txt"}});
     a.Close();
