@@ -9,6 +9,7 @@
 #include "archive/core/native_codes.h"
 #include "archive/format/dos_time.h"
 #include "archive/format/records.h"
+#include "archive/format/zip_format.h"
 #include "archive/streams/file_stream.h"
 #include "platform/file_kind.h"
 #include "platform/files.h"
@@ -155,7 +156,8 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
             throw EZAException::CreateFmt(kNativeCannotCreateFolder, {target}, settings.Name);
     }
     const TDirItem& entry = c_.Dir.EntryRef(index);
-    if ((attributes & 0x10) != 0 || (!entry.StoredName.empty() && entry.StoredName.back() == '/'))
+    if ((attributes & zip::kAttrFolder) != 0 ||
+        (!entry.StoredName.empty() && entry.StoredName.back() == '/'))
         return;  // a folder entry gives nothing but its folder
 
     std::string file = d + relative;
@@ -323,7 +325,8 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     const bool ok = unpacker_.UnpackItemData(archive_, output, entry, run);
     entryName_ = nullptr;
     if (!ok && !settings.ExtractCorruptedFiles && !c_.Run.Cancel && !skipFile_)
-        throw EZAException::Create(kNativeInvalidData, settings.Name);
+        throw EZAException::CreateWithReason(kNativeInvalidData, {}, output.WriteErrorText(),
+                                             settings.Name);
 }
 
 // Per chunk: OnFileProgress with the part of the entry done, then OnOverallProgress with the
