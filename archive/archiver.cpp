@@ -189,7 +189,8 @@ void TZABaseArchiver::Close() noexcept {
 void TZABaseArchiver::BeginUpdate() {
     if (FUpdateCount == 0) {
         if (!FActive) Open();
-        if ((FOpenMode & 3u) == 0 && !FCustomStream) throw Error(kNativeReadOnly);
+        const bool readOnly = (FOpenMode & platform::fmAccessMask) == platform::fmOpenRead;
+        if (readOnly && !FCustomStream) throw Error(kNativeReadOnly);
         SaveDirectory();
     }
     ++FUpdateCount;
@@ -254,11 +255,22 @@ void TZABaseArchiver::AddSelection(const std::string& fileMask, int32_t searchAt
 
 void TZABaseArchiver::Extract(const std::string& fileMask, int32_t searchAttr,
                               const std::string& exclusionMask) {
+    ProcessFiles(fileMask, searchAttr, exclusionMask, poExtract);
+}
+
+void TZABaseArchiver::TestFiles(const std::string& fileMask, int32_t searchAttr,
+                                const std::string& exclusionMask) {
+    ProcessFiles(fileMask, searchAttr, exclusionMask, poTest);
+}
+
+void TZABaseArchiver::ProcessFiles(const std::string& fileMask, int32_t searchAttr,
+                                   const std::string& exclusionMask,
+                                   TZAProcessOperation operation) {
     if (!FActive) throw Error(kNativeNotOpen);
     if (FUpdateCount > 0) throw Error(kNativeUpdateNotEnded);
     TZAEngineGuard lock;
     MarkItems(fileMask, searchAttr, exclusionMask);
-    ProcessMarkedItems(poExtract);
+    ProcessMarkedItems(operation);
 }
 
 // ---- TZipArchiver ----

@@ -1,23 +1,23 @@
 // The archive component: TZABaseArchiver and TZipArchiver, the one object through which the
 // programs read and write ZIP archives. It holds the properties, the events and the states
 // Closed / Open / Updating, checks the preconditions of every operation, and hands the work to
-// the engine's parts through the seams declared below.
+// the engine's modules through the seams declared below. The modules see the component only
+// through the host interface it implements (core/host.h): its events and the settings they read.
 //
 // States: Closed (no stream, no directory) -> Open (stream and directory, nesting count 0) ->
 // Updating (nesting count above 0). Open (either form) and BeginUpdate leave Closed; Close
 // always ends in Closed and never raises.
 //
-// Seams. The work behind the operations belongs to other parts of the engine; each seam is a
-// protected virtual member whose body lives in a file of its own, named for the part:
-//   archiver_directory.cpp  directory manager: NewDirectory, OpenDirectory,
+// Seams: protected virtual members, each in the file named for the module it hands work to:
+//   archiver_directory.cpp  the directory manager (directory/): NewDirectory, OpenDirectory,
 //                           WriteEmptyDirectory, DirectoryCount, SaveDirectory,
-//                           DiscardPendingChanges (and FDirManager, which it owns)
-//   archiver_selection.cpp  file selection: SelectFiles
-//   archiver_update.cpp     update engine: CommitUpdate
-//   archiver_extraction.cpp extraction: MarkItems, ProcessMarkedItems
-//   archiver_sfx.cpp        self-extracting output: MakeSFX
-// The part that implements a seam replaces the minimal body in its file; the contract of
-// each seam is written at its declaration. Tests override them to observe the component.
+//                           DiscardPendingChanges, and the read-only Directory
+//   archiver_selection.cpp  file selection (select/): SelectFiles
+//   archiver_update.cpp     the update engine (update/): CommitUpdate, OpenTempStream
+//   archiver_extraction.cpp extraction (extract/): MarkItems, ProcessMarkedItems
+//   archiver_sfx.cpp        self-extracting output (sfx/): MakeSFX
+// archiver_events.cpp holds the dispatchers and the settings the modules read. Each seam's
+// contract is written at its declaration; tests override the seams to observe the component.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 #include "archive/core/run_state.h"
 #include "archive/core/types.h"
 #include "archive/dialogs.h"
+#include "archive/directory/dir_array.h"
 #include "archive/events.h"
 #include "archive/streams/stream.h"
 #include "archive/update/compress_ahead.h"
@@ -185,6 +186,14 @@ class TZABaseArchiver : public TZAHost {
     // 26 inside a batch. Failing entries go to OnProcessFileFailure.
     void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
                  const std::string& exclusionMask = {});
+    // Unpacks the entries that `fileMask` matches and tests their sizes and CRC-32 without
+    // writing anything: a pass like Extract's, with its events and preconditions, of operation
+    // poTest.
+    void TestFiles(const std::string& fileMask = "*.*", int32_t searchAttr = kZAAnyFile,
+                   const std::string& exclusionMask = {});
+    // The open archive's directory, in directory order; empty while closed. To be read only:
+    // the operations make every change.
+    const TZADirArray& Directory() const;
     // Writes SFXStub followed by the archive to `fileName` (self-extracting output).
     void MakeSFX(const std::string& fileName);
     // The entries Extract with the same masks and attributes would select, one at a time and
@@ -248,6 +257,10 @@ class TZABaseArchiver : public TZAHost {
     TZAHostSettings Settings() const override;
 
   protected:
+    // Extract and TestFiles: `operation` over the entries the masks select.
+    void ProcessFiles(const std::string& fileMask, int32_t searchAttr,
+                      const std::string& exclusionMask, TZAProcessOperation operation);
+
     // An EZAException for native code `nativeError`, named for this component.
     EZAException Error(int32_t nativeError) const;
     EZAException Error(int32_t nativeError, std::initializer_list<TZAFmtArg> args) const;
@@ -264,28 +277,24 @@ class TZABaseArchiver : public TZAHost {
     // ---- Seams: directory manager (archiver_directory.cpp) ----
 
     // A new archive on FStream (just created, empty): makes the directory manager for it,
-    // which writes the SFXStub prefix when there is one. Raises what that raises.
-    // Minimal: nothing (the directory is empty). (Not "CreateDirectory": windows.h makes
-    // that a macro.)
+    // which writes the SFXStub prefix when there is one. Raises what that raises. (Not named
+    // CreateDirectory: windows.h makes that a macro.)
     virtual void NewDirectory();
     // The existing archive just opened on FStream: finds the end record (a file whose
     // extension contains ".exe" as a possibly self-extracting or signed program), reads or
     // rebuilds the directory into a new manager, and sets SpanningMode. Raises the directory
     // errors (native codes 35, 40, 48, ...); the component then releases stream and manager.
-    // Minimal: nothing (the directory is empty).
     virtual void OpenDirectory();
     // Close on an archive whose stream is empty: writes the directory of an empty archive,
     // the 22-byte end record alone, at the end of the stream.
-    // Minimal: writes those 22 bytes directly.
     virtual void WriteEmptyDirectory();
-    // Entries in the current directory. Minimal: 0.
+    // Entries in the current directory; 0 without one.
     virtual int32_t DirectoryCount();
     // BeginUpdate at count 0: clears Marked in every entry and makes the saved directory a
-    // copy of the current one. Minimal: nothing.
+    // copy of the current one.
     virtual void SaveDirectory();
     // A batch abandoned before its commit (choosing files failed): the current directory
     // becomes the saved copy again, so no half-recorded entry survives. Never raises.
-    // Minimal: nothing.
     virtual void DiscardPendingChanges() noexcept;
 
     // ---- Seam: file selection (archiver_selection.cpp) ----
@@ -295,8 +304,7 @@ class TZABaseArchiver : public TZAHost {
     // working base folder FWorkingBaseDir (BaseDir resolved to a full path) for its own
     // duration; `exclusions` holds the exclusion mask (if any) and the archive's own file as
     // full paths; under AddFile (FExactNames) each mask is one file's name, not a mask. Raises
-    // what the masks, the directory and the event handlers raise (see file_selection.h).
-    // Minimal: records nothing.
+    // what the masks, the directory and the event handlers raise (see select/file_selection.h).
     virtual void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
                              bool recurse, bool move, const std::vector<std::string>& exclusions);
 
@@ -305,7 +313,7 @@ class TZABaseArchiver : public TZAHost {
     // Runs one update when the nesting count is above 0 (else nothing) and leaves the count
     // at 0: writes the marked entries and the directory, or rolls file and directory back on
     // Cancel, Abort or an exception (which then continues). Called by EndUpdate at count 1,
-    // by Close and by MakeSFX. Minimal: sets the count to 0.
+    // by Close and by MakeSFX.
     virtual void CommitUpdate();
     // Opens the update's temporary file `fileName` (just created, empty) for writing and
     // reading: a file stream in create mode. Raises platform::EFileStreamError. Tests put a
@@ -314,12 +322,12 @@ class TZABaseArchiver : public TZAHost {
 
     // ---- Seam: extraction (archiver_extraction.cpp) ----
 
-    // Selects the entries the mask names (Selected), after clearing all. Minimal: nothing.
+    // Selects the entries the mask names (Selected), after clearing all.
     virtual void MarkItems(const std::string& fileMask, int32_t searchAttr,
                            const std::string& exclusionMask);
     // Processes the selected entries with `operation` (poExtract: writes files below
     // BaseDir; per-entry failures through DoProcessFileFailure). Runs under the engine-wide
-    // lock. Minimal: nothing.
+    // lock.
     virtual void ProcessMarkedItems(TZAProcessOperation operation);
 
     // ---- State, in the order the component keeps it ----

@@ -76,20 +76,21 @@ void TZABaseArchiver::WriteEmptyDirectory() {
     FDirManager->WriteDirectory(true);
 }
 
-int32_t TZABaseArchiver::DirectoryCount() {
-    return FDirManager ? FDirManager->FDir.EntryCount() : 0;
+const TZADirArray& TZABaseArchiver::Directory() const {
+    static const TZADirArray kNoEntries;
+    return FDirManager ? FDirManager->Dir() : kNoEntries;
 }
 
-void TZABaseArchiver::SaveDirectory() {
-    TZADirArray& dir = FDirManager->FDir;
-    for (int32_t i = 0; i < dir.EntryCount(); ++i) dir.EntryRef(i).Marked = false;
-    FDirManager->FSavedDir.CopyFrom(dir);
+int32_t TZABaseArchiver::DirectoryCount() {
+    return FDirManager ? FDirManager->Dir().EntryCount() : 0;
 }
+
+void TZABaseArchiver::SaveDirectory() { FDirManager->SaveDirectory(); }
 
 void TZABaseArchiver::DiscardPendingChanges() noexcept {
     if (!FDirManager) return;
     try {
-        FDirManager->FDir.CopyFrom(FDirManager->FSavedDir);
+        FDirManager->RestoreSavedDirectory();
     } catch (...) {
         // Copying needs memory; without it the recorded entries stay, which is all a function
         // that must not raise can do.

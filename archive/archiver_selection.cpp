@@ -23,7 +23,7 @@ void TZABaseArchiver::SelectFiles(const std::vector<std::string>& masks, int32_t
     FWorkingBaseDir = ResolveFullPath(BaseDir, {}, restore.previous);
 
     TZAFileSelection selection(
-        {*this, FDirManager->FDir, FWorkingBaseDir, exclusions, searchAttr, move});
+        {*this, FDirManager->Dir(), FWorkingBaseDir, exclusions, searchAttr, move});
     for (const std::string& mask : masks) {
         if (FExactNames)
             selection.AddExactFile(mask, FWorkingBaseDir);

@@ -1,5 +1,5 @@
 // Seam: the update engine. One update over the component's directory manager, archive
-// stream and run state (contracts in archiver.h and update_engine.h).
+// stream and run state (contracts in archiver.h and update/update_engine.h).
 #include "archive/archiver.h"
 #include "archive/codec/deflate_pump.h"
 #include "archive/directory/dir_manager.h"

@@ -22,7 +22,7 @@ using namespace parcelo;
 
 class TBenchArchiver : public TZipArchiver {
   public:
-    int32_t Entries() { return FDirManager->FDir.EntryCount(); }
+    int32_t Entries() { return FDirManager->Dir().EntryCount(); }
 
   protected:
     void CommitUpdate() override { FUpdateCount = 0; }

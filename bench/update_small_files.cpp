@@ -29,7 +29,7 @@ class TBenchArchiver : public TZipArchiver {
   protected:
     void SelectFiles(const std::vector<std::string>&, int32_t, bool, bool,
                      const std::vector<std::string>&) override {
-        TZADirArray& dir = FDirManager->FDir;
+        TZADirArray& dir = FDirManager->Dir();
         for (const std::string& source : Pending) {
             const int32_t i = dir.EntryCount();
             TDirItem item;

@@ -4,6 +4,7 @@
 #include "builder/unit1.h"
 #include "installer/shell/shell_services.h"
 #include "ui/application.h"
+#include "platform/paths.h"
 #include "ui/files.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -13,7 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     parcelo::ui::Application app(instance);
     app.SetTitle("Parcelo");
     try {
-        parcelo::builder::TForm1 form(app, parcelo::ui::ProgramFolder());
+        parcelo::builder::TForm1 form(app, parcelo::platform::ProgramFolder());
         app.Run(form);
     } catch (const std::exception& error) {
         app.ShowException(error);

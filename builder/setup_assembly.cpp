@@ -96,7 +96,7 @@ bool StorableName(const std::string& name) {
 class TTemporaryFolder {
   public:
     explicit TTemporaryFolder(TZipArchiver& archiver)
-        : archiver_(archiver), folder_(CreateUniqueTempFolder()) {
+        : archiver_(archiver), folder_(platform::CreateUniqueTempFolder()) {
         if (folder_.empty())
             throw ESetupError(TSetupErrorKind::kNoTemporaryFolder, platform::TempFolder());
     }
@@ -202,7 +202,8 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
 
     std::map<std::string, const std::string*> byName;  // upper-case name -> first path
     for (const std::string& file : job.profile.files) {
-        if (!IsRegularFile(file)) return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
+        if (!platform::IsRegularFile(file))
+            return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
         const std::string name(platform::ExtractFileName(file));
         if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
         if (!IsWindowsFileName(name))

@@ -1,38 +1,9 @@
-// Windows: CreateDirectoryA with a random name for the private folder (it fails on an
-// existing name, so a folder is never shared), GetFileAttributesA for regular files, and the
-// texts converted from UTF-8 to the ANSI code page.
+// Windows: the program's texts converted from UTF-8 to the ANSI code page.
 #include <windows.h>
 
-#include <cstdio>
-#include <random>
-
 #include "builder/setup_system.h"
-#include "platform/paths.h"
 
 namespace parcelo::builder {
-
-std::string CreateUniqueTempFolder() {
-    const std::string temp = platform::TempFolder();
-    if (temp.empty()) return std::string();
-    std::random_device entropy;
-    std::mt19937 random(entropy() ^ GetCurrentProcessId() ^ GetTickCount());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "parcelo-%08lx", static_cast<unsigned long>(random()));
-        const std::string folder = temp + name;
-        // The folder inherits the temporary folder's rights, which belong to the user.
-        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder + '\\';
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
-    }
-    return std::string();
-}
-
-bool IsRegularFile(std::string_view path) {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-}
 
 std::string LocalText(std::string_view utf8) {
     if (utf8.empty()) return std::string();

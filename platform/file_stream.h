@@ -28,10 +28,12 @@ namespace parcelo::platform {
 // Creates the file, or empties an existing one; read and write access, nothing shared.
 inline constexpr uint16_t fmCreate = 0xFFFF;
 // Access modes: the low two bits.
+inline constexpr uint16_t fmAccessMask = 0x0003;
 inline constexpr uint16_t fmOpenRead = 0x0000;
 inline constexpr uint16_t fmOpenWrite = 0x0001;
 inline constexpr uint16_t fmOpenReadWrite = 0x0002;
 // Share modes: bits 4 to 6. Compat and exclusive both deny others everything.
+inline constexpr uint16_t fmShareMask = 0x0070;
 inline constexpr uint16_t fmShareCompat = 0x0000;
 inline constexpr uint16_t fmShareExclusive = 0x0010;
 inline constexpr uint16_t fmShareDenyWrite = 0x0020;
@@ -41,7 +43,8 @@ inline constexpr uint16_t fmShareDenyNone = 0x0040;
 // Whether `mode` is fmCreate or one access mode (0..2) combined with one share mode.
 inline constexpr bool IsValidOpenMode(uint16_t mode) {
     return mode == fmCreate ||
-           ((mode & ~0x0073u) == 0 && (mode & 3u) != 3u && (mode & 0x70u) <= fmShareDenyNone);
+           ((mode & ~(fmAccessMask | fmShareMask)) == 0 && (mode & fmAccessMask) != fmAccessMask &&
+            (mode & fmShareMask) <= fmShareDenyNone);
 }
 
 // A stream that cannot read, write or seek: "Stream read error", "Stream write error",

@@ -28,6 +28,9 @@ inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 bool FileExists(std::string_view fileName);
 // A folder of that name exists.
 bool FolderExists(std::string_view folder);
+// An existing regular file: not a folder, nor a device (on POSIX neither a pipe nor a socket);
+// a symbolic link counts as what it points to.
+bool IsRegularFile(std::string_view path);
 
 // The attributes of a file or folder, or kInvalidAttributes.
 uint32_t GetAttributes(std::string_view fileName);

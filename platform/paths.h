@@ -47,4 +47,19 @@ std::string TempFolder();
 // returns its path. Empty when no file could be created.
 std::string CreateTempFile(std::string_view folder, std::string_view prefix);
 
+// Creates a new folder with a unique name ("parcelo-" and a random part) in the temporary
+// folder, accessible to the user alone where the system has such rights, and returns its path
+// with a trailing separator. The folder did not exist before this call, so no other process
+// can have placed files or links in it. Empty when no folder could be created.
+std::string CreateUniqueTempFolder();
+
+// The running program's file, as a full path (Windows: in the ANSI code page; POSIX: from
+// /proc/self/exe). Empty when the system cannot tell.
+std::string ProgramFile();
+
+// The folder of the running program with a trailing separator: where the programs find the
+// files that ship beside them (stubs, the uninstaller). Empty when the system cannot tell, so
+// that a name joined to it is taken from the current folder.
+std::string ProgramFolder();
+
 }  // namespace parcelo::platform

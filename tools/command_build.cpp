@@ -15,7 +15,6 @@
 #include "platform/utf8.h"
 #include "tools/commands.h"
 #include "tools/interruption.h"
-#include "tools/program_folder.h"
 #include "tools/progress_display.h"
 #include "tools/terminal.h"
 
@@ -37,7 +36,7 @@ class THeadlessWindow : public builder::ISetupWindow {
 // parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
 std::string StubFile(const std::string& nameOrPath) {
     if (platform::FileNameStart(nameOrPath) == 0)
-        return ProgramFolder() + nameOrPath + builder::kStubExtension;
+        return platform::ProgramFolder() + nameOrPath + builder::kStubExtension;
     return nameOrPath;
 }
 
@@ -49,7 +48,7 @@ void CheckStubReadable(const std::string& stub) {
     } catch (const platform::EFileStreamError& error) {
         throw std::runtime_error(std::string("Installer stub: ") + error.what());
     }
-    if (!builder::IsRegularFile(stub))
+    if (!platform::IsRegularFile(stub))
         throw std::runtime_error("Installer stub: \"" + stub + "\" is not a regular file");
 }
 
@@ -117,7 +116,7 @@ int RunBuild(const TRequest& request) {
     job.setupPath = request.Output;
     job.stubFile = StubFile(request.Stub);
     job.uninstallerFile = request.Uninstaller.empty()
-                              ? ProgramFolder() + builder::kUninstallerFileName
+                              ? platform::ProgramFolder() + builder::kUninstallerFileName
                               : request.Uninstaller;
     job.baseDir = CurrentFolderWithSeparator();
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archiver.h"
 #include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
 #include "platform/file_kind.h"
 #include "platform/paths.h"
-#include "tools/cli_archiver.h"
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/output_replacement.h"
@@ -30,7 +30,7 @@ namespace {
 class TCreateReport {
   public:
     // Installs the handlers on `archiver`, which must outlive this object, as `output`.
-    TCreateReport(TCliArchiver& archiver, const TOutputReplacement& output, bool oemNames)
+    TCreateReport(TZABaseArchiver& archiver, const TOutputReplacement& output, bool oemNames)
         : progress_(StandardErrorIsTerminal()), names_(oemNames) {
         archiver.OnStoreFile = [this](TZABaseArchiver&, std::string& stored, uint32_t&,
                                       std::string&, const std::string& source) {
@@ -114,7 +114,7 @@ bool HasWildcard(const std::string& mask) { return mask.find_first_of("*?") != m
 // EInterrupted on a request to stop, each after cancelling the batch's write; and what Add and
 // the commit raise. Devices, FIFOs and sockets found by a mask are left out with a warning.
 // Returns whether every file chosen was written.
-bool AddAll(TCliArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output) {
+bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output) {
     TCreateReport report(archiver, output, archiver.Options.OEMFileNames);
     std::vector<std::string> unmatched;
     std::vector<std::string> notRegular;
@@ -149,7 +149,8 @@ bool AddAll(TCliArchiver& archiver, const TCreateOptions& o, const TOutputReplac
 
 int RunCreate(const TRequest& request) {
     const TCreateOptions& o = request.Create;
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.SetCompressionMode(std::stoi(o.Level));  // native code 5 above 9, before any file
     archiver.Options.StorePath = o.StorePath;
     archiver.Options.Recurse = o.Recurse;

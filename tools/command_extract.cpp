@@ -4,9 +4,10 @@
 namespace parcelo::cli {
 
 int RunExtract(const TRequest& request) {
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
-    archiver.OpenForReading();
+    archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
     archiver.BaseDir = request.Destination;
     TEntryReport report(archiver, false);
     archiver.Extract(request.Mask);

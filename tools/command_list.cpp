@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "archive/format/records.h"
-#include "tools/cli_archiver.h"
+#include "archive/archiver.h"
 #include "tools/commands.h"
 
 namespace parcelo::cli {
@@ -18,10 +18,11 @@ void PrintDosTime(uint16_t date, uint16_t time) {
 }  // namespace
 
 int RunList(const TRequest& request) {
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
-    archiver.OpenForReading();
-    const TZADirArray& entries = archiver.Entries();
+    archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    const TZADirArray& entries = archiver.Directory();
     for (int32_t i = 0; i < entries.EntryCount(); ++i) {
         const TDirItem& e = entries.EntryRef(i);
         std::printf("%u\t%" PRId64 "\t%" PRId64 "\t%08" PRIx32 "\t", e.Method,

@@ -1,4 +1,4 @@
-#include "tools/cli_archiver.h"
+#include "archive/archiver.h"
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/progress_display.h"
@@ -7,7 +7,8 @@
 namespace parcelo::cli {
 
 int RunSfx(const TRequest& request) {
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.SFXStub = request.Stub;
     TProgressDisplay progress(StandardErrorIsTerminal());

@@ -4,11 +4,12 @@
 namespace parcelo::cli {
 
 int RunTest(const TRequest& request) {
-    TCliArchiver archiver(request.OemNames);
+    TZipArchiver archiver;  // no name: a message is the engine's text and native code alone
+    archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
-    archiver.OpenForReading();
+    archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
     TEntryReport report(archiver, true);
-    archiver.TestEntries();
+    archiver.TestFiles();
     return report.AnyFailed() ? kExitFailed : kExitOk;
 }
 

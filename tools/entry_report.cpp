@@ -6,7 +6,7 @@
 
 namespace parcelo::cli {
 
-TEntryReport::TEntryReport(TCliArchiver& archiver, bool printOk)
+TEntryReport::TEntryReport(TZABaseArchiver& archiver, bool printOk)
     : archiver_(archiver), printOk_(printOk), progress_(StandardErrorIsTerminal()) {
     // Every attempt at an entry begins with this question; the pass never retries here, as
     // failures are answered with Ignore.
@@ -35,7 +35,7 @@ TEntryReport::TEntryReport(TCliArchiver& archiver, bool printOk)
 }
 
 void TEntryReport::NextEntry() {
-    const TZADirArray& entries = archiver_.Entries();
+    const TZADirArray& entries = archiver_.Directory();
     do {
         ++index_;
     } while (index_ < entries.EntryCount() && !entries.EntryRef(index_).Selected);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/cli_archiver.h"
+#include "archive/archiver.h"
 #include "tools/progress_display.h"
 
 namespace parcelo::cli {
@@ -16,7 +16,7 @@ class TEntryReport {
     // Installs the handlers on `archiver`, which must outlive this object and must not be
     // given other handlers for these events. `printOk`: a good entry prints "OK<tab>name";
     // a failing one always prints "FAILED<tab>name<tab>message".
-    TEntryReport(TCliArchiver& archiver, bool printOk);
+    TEntryReport(TZABaseArchiver& archiver, bool printOk);
 
     // Some entry failed during the pass.
     bool AnyFailed() const { return failed_; }
@@ -25,7 +25,7 @@ class TEntryReport {
     void NextEntry();
     void PrintLine(const std::string& line);
 
-    TCliArchiver& archiver_;
+    TZABaseArchiver& archiver_;
     bool printOk_;
     TProgressDisplay progress_;
     // The entry being worked on. The events name it with "\" for "/", which cannot be told

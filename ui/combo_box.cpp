@@ -12,7 +12,7 @@ void ComboBox::Create(Container& parent, const Rect& bounds) {
 void ComboBox::Clear() { SendMessageW(Handle(), CB_RESETCONTENT, 0, 0); }
 
 int ComboBox::AddItem(std::string_view text) {
-    const std::wstring wide = Widen(text);
+    const std::wstring wide = Utf8ToWide(text);
     return static_cast<int>(
         SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
@@ -26,7 +26,7 @@ std::string ComboBox::Item(int index) const {
     SendMessageW(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
-    return Narrow(text);
+    return WideToUtf8(text);
 }
 
 std::vector<std::string> ComboBox::Items() const {

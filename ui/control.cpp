@@ -26,7 +26,7 @@ void Control::CreateHandle(Container& parent, const Rect& bounds, const CreatePa
     parent_ = &parent;
     Form& form = parent.HostForm();
     id_ = form.NextControlId();
-    handle_ = CreateWindowExW(params.exStyle, params.className, Widen(params.text).c_str(),
+    handle_ = CreateWindowExW(params.exStyle, params.className, Utf8ToWide(params.text).c_str(),
                               params.style | WS_CHILD | WS_CLIPSIBLINGS, bounds.left, bounds.top,
                               bounds.width, bounds.height, parent.ClientHandle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
@@ -90,10 +90,10 @@ std::string Control::Text() const {
     const int length = GetWindowTextLengthW(handle_);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
-    return Narrow(text);
+    return WideToUtf8(text);
 }
 
-void Control::SetText(std::string_view text) { SetWindowTextW(handle_, Widen(text).c_str()); }
+void Control::SetText(std::string_view text) { SetWindowTextW(handle_, Utf8ToWide(text).c_str()); }
 
 void Control::SetFont(const Font& font) {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Handle()), TRUE);

@@ -14,7 +14,7 @@ namespace {
 
 // "A|*.a|B|*.b" -> "A\0*.a\0B\0*.b\0\0" as OPENFILENAMEW wants it.
 std::wstring FilterForDialog(const std::string& filter) {
-    std::wstring wide = Widen(filter);
+    std::wstring wide = Utf8ToWide(filter);
     for (wchar_t& c : wide)
         if (c == L'|') c = L'\0';
     wide.push_back(L'\0');
@@ -109,11 +109,11 @@ std::vector<std::wstring> SplitDialogSelection(const wchar_t* buffer) {
 }
 
 bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
-    const std::wstring proposed = Widen(dialog.fileName);
-    const std::wstring title = Widen(dialog.title);
+    const std::wstring proposed = Utf8ToWide(dialog.fileName);
+    const std::wstring title = Utf8ToWide(dialog.title);
     const std::wstring filter = FilterForDialog(dialog.filter);
-    const std::wstring folder = Widen(dialog.initialFolder);
-    const std::wstring extension = Widen(dialog.defaultExtension);
+    const std::wstring folder = Utf8ToWide(dialog.initialFolder);
+    const std::wstring extension = Utf8ToWide(dialog.defaultExtension);
 
     ResultBuffer buffer;
     size_t size = std::max<size_t>(firstBufferChars_, proposed.size() + 2);
@@ -156,9 +156,9 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     dialog.files.clear();
     if (dialog.multiSelect) {
         for (const std::wstring& path : SplitDialogSelection(chosen))
-            dialog.files.push_back(Narrow(path));
+            dialog.files.push_back(WideToUtf8(path));
     } else {
-        dialog.files.push_back(Narrow(chosen));
+        dialog.files.push_back(WideToUtf8(chosen));
     }
     dialog.fileName = dialog.files.empty() ? std::string() : dialog.files.front();
     return true;
@@ -166,7 +166,7 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
 
 int SystemDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                   UINT type) {
-    return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
+    return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 }  // namespace parcelo::ui

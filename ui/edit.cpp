@@ -71,7 +71,7 @@ std::vector<std::string> Memo::Lines() const {
         const LRESULT copied = SendMessageW(hwnd, EM_GETLINE, static_cast<WPARAM>(i),
                                             reinterpret_cast<LPARAM>(buffer.data()));
         buffer.resize(static_cast<size_t>(length > 0 ? copied : 0));
-        lines.push_back(Narrow(buffer));
+        lines.push_back(WideToUtf8(buffer));
     }
     return lines;
 }

@@ -9,20 +9,6 @@
 
 namespace parcelo::ui {
 
-std::string ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return WideToAnsi(path);
-}
-
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask) {
     std::string pattern = folder;
     if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');

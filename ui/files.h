@@ -8,9 +8,6 @@
 
 namespace parcelo::ui {
 
-// The folder of the running program, with a final "\".
-std::string ProgramFolder();
-
 // Names of the files in `folder` (with or without a final "\") matching `mask`, leaving out
 // folders and hidden or system files, sorted by name ignoring case in the user's locale.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);

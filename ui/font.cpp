@@ -24,7 +24,7 @@ Font::Font(FontSpec spec) : spec_(std::move(spec)) {
     lf.lfStrikeOut = (spec_.styles & kFontStrikeOut) ? TRUE : FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = Widen(spec_.name);
+    const std::wstring face = Utf8ToWide(spec_.name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     handle_ = CreateFontIndirectW(&lf);
 }

@@ -73,19 +73,19 @@ void Form::CreateForm(std::string_view caption, BorderStyle border, int clientWi
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     HWND hwnd =
-        CreateWindowExW(exStyle, kFormClass, Widen(caption).c_str(), style, x, y, width, height,
-                        nullptr, nullptr, app_.Instance(), static_cast<Container*>(this));
+        CreateWindowExW(exStyle, kFormClass, Utf8ToWide(caption).c_str(), style, x, y, width,
+                        height, nullptr, nullptr, app_.Instance(), static_cast<Container*>(this));
     if (!hwnd) throw std::runtime_error("Cannot create the window");
 }
 
 std::string Form::Caption() const {
     wchar_t buffer[1024];
     const int n = GetWindowTextW(Handle(), buffer, 1024);
-    return Narrow(std::wstring_view(buffer, static_cast<size_t>(n)));
+    return WideToUtf8(std::wstring_view(buffer, static_cast<size_t>(n)));
 }
 
 void Form::SetCaption(std::string_view caption) {
-    SetWindowTextW(Handle(), Widen(caption).c_str());
+    SetWindowTextW(Handle(), Utf8ToWide(caption).c_str());
 }
 
 void Form::SetIcon(const wchar_t* name) {
@@ -120,7 +120,7 @@ void Form::AddHint(HWND toolParent, UINT_PTR toolId, const RECT* area, const std
                                    app_.Instance(), nullptr);
         SendMessageW(tooltip_, TTM_ACTIVATE, showHint_, 0);
     }
-    std::wstring wide = Widen(text);
+    std::wstring wide = Utf8ToWide(text);
     TTTOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the common controls
     info.uFlags = TTF_SUBCLASS | (area ? 0u : static_cast<UINT>(TTF_IDISHWND));

@@ -17,7 +17,7 @@ void GroupBox::SetCaption(std::string_view caption) {
 
 void GroupBox::Paint(HDC dc) {
     // The container's font is selected: the caption uses it, as a group box window would.
-    const std::wstring text = Widen(caption_);
+    const std::wstring text = Utf8ToWide(caption_);
     RECT caption{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);

@@ -61,7 +61,7 @@ void Label::FitToText() {
     if (!autoSize_ || !Parent()) return;
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontHandle());
-    const std::wstring text = Widen(caption_.empty() ? std::string(" ") : caption_);
+    const std::wstring text = Utf8ToWide(caption_.empty() ? std::string(" ") : caption_);
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
@@ -81,7 +81,7 @@ void Label::Paint(HDC dc) {
     SelectObject(dc, FontHandle());
     ::SetTextColor(dc, textColor_);
     SetBkMode(dc, TRANSPARENT);
-    const std::wstring text = Widen(caption_);
+    const std::wstring text = Utf8ToWide(caption_);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
               DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
 }

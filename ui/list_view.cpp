@@ -17,7 +17,7 @@ void ListView::Create(Container& parent, const Rect& bounds, const ListViewOptio
 }
 
 void ListView::AddColumn(std::string_view caption, int width, ColumnAlign align) {
-    std::wstring text = Widen(caption);
+    std::wstring text = Utf8ToWide(caption);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = align == ColumnAlign::kCenter  ? LVCFMT_CENTER
@@ -35,7 +35,7 @@ void ListView::SetSmallImages(const ImageList& images) {
 }
 
 int ListView::AddRow(const std::vector<std::string>& texts, int imageIndex) {
-    std::wstring first = Widen(texts.empty() ? std::string() : texts.front());
+    std::wstring first = Utf8ToWide(texts.empty() ? std::string() : texts.front());
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = RowCount();
@@ -44,7 +44,7 @@ int ListView::AddRow(const std::vector<std::string>& texts, int imageIndex) {
     const int row = static_cast<int>(
         SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     for (size_t column = 1; column < texts.size(); ++column) {
-        std::wstring text = Widen(texts[column]);
+        std::wstring text = Utf8ToWide(texts[column]);
         LVITEMW sub{};
         sub.iSubItem = static_cast<int>(column);
         sub.pszText = text.data();
@@ -68,7 +68,7 @@ std::string ListView::Cell(int row, int column) const {
             Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
         if (copied + 1 < size) {
             buffer.resize(copied);
-            return Narrow(buffer);
+            return WideToUtf8(buffer);
         }
     }
 }

@@ -26,7 +26,7 @@ Rect PageControl::DisplayArea() const {
 }
 
 void PageControl::AddSheet(TabSheet& sheet, std::string_view caption) {
-    std::wstring text = Widen(caption);
+    std::wstring text = Utf8ToWide(caption);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();

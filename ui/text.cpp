@@ -26,11 +26,11 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
 
 }  // namespace
 
-std::wstring Widen(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
-std::string Narrow(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
+std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, ansi); }
 std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
-std::string FromAnsi(std::string_view ansi) { return Narrow(AnsiToWide(ansi)); }
-std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Widen(utf8)); }
+std::string FromAnsi(std::string_view ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
 }  // namespace parcelo::ui

@@ -11,8 +11,8 @@
 namespace parcelo::ui {
 
 // UTF-8 <-> UTF-16. Invalid UTF-8 sequences become U+FFFD.
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view wide);
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
 
 // System ANSI code page <-> UTF-16. Characters the ANSI page lacks become its default
 // character ('?').

@@ -42,7 +42,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     parcelo::shell::RestrictDllSearchToSystem();
     parcelo::shell::ComApartment com;
     const TUninstallArguments arguments =
-        ParseUninstallArguments(parcelo::ui::Narrow(GetCommandLineW()));
+        ParseUninstallArguments(parcelo::ui::WideToUtf8(GetCommandLineW()));
     if (arguments.silent) {
         if (!arguments.unknown.empty()) return kExitWrongUse;
         TSilentUi silent;

@@ -9,6 +9,7 @@
 
 #include "archive/codec/crc32.h"
 #include "platform/paths.h"
+#include "platform/win32/module_file.h"
 #include "platform/win32/wide.h"
 #include "uninstaller/uninstaller.h"
 
@@ -49,14 +50,6 @@ std::wstring WithoutLongPrefix(std::wstring path) {
     if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
     if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
     return path;
-}
-
-// The running program's full path.
-std::wstring ModulePath() {
-    return GrowingQuery([](wchar_t* buffer, DWORD size) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer, size);
-        return n >= size ? size : n;  // a cut name asks for a larger buffer
-    });
 }
 
 }  // namespace
@@ -125,7 +118,7 @@ std::vector<TProtectedFolder> SystemProtectedFolders() {
 
 std::vector<std::string> LocationForms(const std::string& location) {
     std::vector<std::string> forms{location};
-    const std::wstring wide = platform::win32::Widen(location);
+    const std::wstring wide = platform::win32::AnsiToWide(location);
     const std::wstring longForm = GrowingQuery(
         [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
     if (!longForm.empty()) forms.push_back(AnsiPath(longForm.c_str()));
@@ -203,12 +196,12 @@ TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
 }
 
 std::string OwnFileName() {
-    const std::string ansi = AnsiPath(ModulePath().c_str());
+    const std::string ansi = AnsiPath(platform::win32::ModuleFileName().c_str());
     return std::string(platform::ExtractFileName(ansi));
 }
 
 bool ScheduleSelfDeletion() {
-    const std::wstring path = ModulePath();
+    const std::wstring path = platform::win32::ModuleFileName();
     return !path.empty() && MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 

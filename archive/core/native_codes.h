@@ -7,6 +7,14 @@
 
 namespace parcelo {
 
+// The in-memory directory's index and naming checks (TZADirArray).
+inline constexpr int32_t kNativeSetEntryOutOfRange = 1;
+inline constexpr int32_t kNativeGetEntryOutOfRange = 2;
+inline constexpr int32_t kNativeEntryRefOutOfRange = 3;
+inline constexpr int32_t kNativeRemoveEntryOutOfRange = 4;
+inline constexpr int32_t kNativeSetEntryBeyondNames = 58;  // an entry named out of order
+inline constexpr int32_t kNativeNameIndexMismatch = 59;    // the name index disagrees
+
 inline constexpr int32_t kNativeBadCompressionMode = 5;   // mode outside 0..9
 inline constexpr int32_t kNativeNotInSavedDirectory = 7;  // an update lost an entry's old record
 // "Invalid size or check sum ... or unsupported compression format": also raised for an

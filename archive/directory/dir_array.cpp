@@ -5,20 +5,13 @@
 #include <utility>
 
 #include "archive/core/errors.h"
+#include "archive/core/native_codes.h"
 #include "platform/codepage.h"
 
 namespace parcelo {
 namespace {
 
 constexpr int32_t kGrowthCeiling = 10000;
-
-// Native codes of this class's raise sites.
-constexpr int32_t kSetOutOfRange = 1;
-constexpr int32_t kGetOutOfRange = 2;
-constexpr int32_t kRefOutOfRange = 3;
-constexpr int32_t kRemoveOutOfRange = 4;
-constexpr int32_t kSetBeyondNames = 58;
-constexpr int32_t kRenameMismatch = 59;
 
 std::string NameText(std::string_view storedName) { return platform::AnsiLower(storedName); }
 
@@ -60,24 +53,24 @@ void TZADirArray::ClearEntries() {
 }
 
 TDirItem TZADirArray::GetEntry(int32_t i) const {
-    CheckIndex(i, kGetOutOfRange);
+    CheckIndex(i, kNativeGetEntryOutOfRange);
     return slots_[static_cast<size_t>(i)];
 }
 
 TDirItem& TZADirArray::EntryRef(int32_t i) {
-    CheckIndex(i, kRefOutOfRange);
+    CheckIndex(i, kNativeEntryRefOutOfRange);
     return slots_[static_cast<size_t>(i)];
 }
 
 const TDirItem& TZADirArray::EntryRef(int32_t i) const {
-    CheckIndex(i, kRefOutOfRange);
+    CheckIndex(i, kNativeEntryRefOutOfRange);
     return slots_[static_cast<size_t>(i)];
 }
 
 void TZADirArray::SetEntry(int32_t i, const TDirItem& entry) {
-    CheckIndex(i, kSetOutOfRange);
+    CheckIndex(i, kNativeSetEntryOutOfRange);
     // Every check comes before any change, so a refused entry leaves the slot intact.
-    if (i > names_.Count()) throw EZAException::Create(kSetBeyondNames);
+    if (i > names_.Count()) throw EZAException::Create(kNativeSetEntryBeyondNames);
     std::string name = NameText(entry.StoredName);
     TDirItem copy = entry;  // taken before the slot changes: `entry` may be that very slot
     if (i < names_.Count()) {
@@ -96,7 +89,7 @@ void TZADirArray::CopyFrom(const TZADirArray& source) {
 }
 
 void TZADirArray::RemoveEntry(int32_t i) {
-    CheckIndex(i, kRemoveOutOfRange);
+    CheckIndex(i, kNativeRemoveEntryOutOfRange);
     // Text i is entry i's name by the naming invariant; searching by name instead could
     // remove another entry's equal text and shift the index out of line with the entries.
     if (i < names_.Count()) names_.DeleteText(i);
@@ -111,7 +104,7 @@ bool TZADirArray::FindByName(std::string_view name, int32_t& position) {
 }
 
 void TZADirArray::RenameEntry(int32_t i, const std::string& newName) {
-    CheckIndex(i, kRefOutOfRange);
+    CheckIndex(i, kNativeEntryRefOutOfRange);
     TDirItem& entry = slots_[static_cast<size_t>(i)];
     const std::string current = NameText(entry.StoredName);
     if (i < names_.Count() && names_.Text(i) == current) {
@@ -120,7 +113,7 @@ void TZADirArray::RenameEntry(int32_t i, const std::string& newName) {
     } else if (i == names_.Count() && names_.FindText(current) < 0) {
         names_.AddText(NameText(newName));
     } else {
-        throw EZAException::Create(kRenameMismatch);
+        throw EZAException::Create(kNativeNameIndexMismatch);
     }
     entry.StoredName = newName;
 }

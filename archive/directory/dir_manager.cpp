@@ -72,6 +72,31 @@ void TZADirManager::ResetDirectory() {
 
 void TZADirManager::LimitEndSearch(int64_t certificateStart) { endSearchLimit_ = certificateStart; }
 
+void TZADirManager::SetStream(TZAStream* stream) {
+    FStream = stream;
+    endSearchLimit_ = -1;
+}
+
+void TZADirManager::SaveDirectory() {
+    for (int32_t i = 0; i < FDir.EntryCount(); ++i) FDir.EntryRef(i).Marked = false;
+    FSavedDir.CopyFrom(FDir);
+}
+
+void TZADirManager::RestoreSavedDirectory() { FDir.CopyFrom(FSavedDir); }
+
+TZADirManager::TSnapshot TZADirManager::Snapshot() const {
+    return {FDirStart, FHasZip64, FEndRecord, FZip64End, FZip64Locator, FComment};
+}
+
+void TZADirManager::Restore(const TSnapshot& snapshot) {
+    FDirStart = snapshot.DirStart;
+    FHasZip64 = snapshot.HasZip64;
+    FEndRecord = snapshot.EndRecord;
+    FZip64End = snapshot.Zip64End;
+    FZip64Locator = snapshot.Zip64Locator;
+    FComment = snapshot.Comment;
+}
+
 bool TZADirManager::LocateEndRecord(TEndRecordHit& hit) {
     FComment.clear();
     const bool signedFile = endSearchLimit_ >= 0;

@@ -66,26 +66,70 @@ class TZADirManager {
     // certificate table at `certificateStart`, less up to 7 zero bytes of alignment padding.
     void LimitEndSearch(int64_t certificateStart);
 
+    // Moves the manager onto `stream`, which holds the same archive; the end record search
+    // limit belonged to the old stream and goes.
+    void SetStream(TZAStream* stream);
+    // The stream is not the component's own archive file (MakeSFX's output).
+    void MarkForeignStream() { FForeignStream = true; }
+
+    // ---- The directory and what was read with it ----
+
+    TZAStream* Stream() const { return FStream; }
+    bool Creating() const { return FCreating; }
+    bool ForeignStream() const { return FForeignStream; }
+    // The current directory. File selection records its changes in it, the update engine
+    // writes them; both change its entries in place.
+    TZADirArray& Dir() { return FDir; }
+    const TZADirArray& Dir() const { return FDir; }
+    // The saved directory: the current one as the running batch found it.
+    const TZADirArray& SavedDir() const { return FSavedDir; }
+    const std::string& Comment() const { return FComment; }  // bytes, no code-page conversion
+    const TEndRecord& EndRecord() const { return FEndRecord; }
+    bool HasZip64() const { return FHasZip64; }
+    // Bytes in front of the archive (an installer stub): stored offsets + PrefixSize are file
+    // positions when the stored offsets count from the archive's own start. 0 for a plain
+    // archive; never negative.
+    int64_t PrefixSize() const { return FPrefixSize; }
+    // Position of the central directory: where its first header was read, where it was last
+    // written, or the stream size after a rebuild. Entry data never reaches past it.
+    int64_t DirStart() const { return FDirStart; }
+
+    // ---- A batch and its rollback ----
+
+    // A batch starts: clears Marked in every entry and makes the saved directory a copy of
+    // the current one.
+    void SaveDirectory();
+    // The current directory becomes the saved copy again (raises std::bad_alloc).
+    void RestoreSavedDirectory();
+
+    // What writing a directory changes in the manager besides the entries: taken before an
+    // update, put back when the update rolls back.
+    struct TSnapshot {
+        int64_t DirStart = 0;
+        bool HasZip64 = false;
+        TEndRecord EndRecord;
+        TZip64EndRecord Zip64End;
+        TZip64Locator Zip64Locator;
+        std::string Comment;
+    };
+    TSnapshot Snapshot() const;
+    void Restore(const TSnapshot& snapshot);
+
+  private:
     TZAStream* FStream;
     bool FCreating;
     bool FForeignStream = false;  // FStream is not the component's own archive stream
     const TZAHost* FArchiver;     // the owning component; null for a manager on its own
     TZADirArray FDir;
-    TZADirArray FSavedDir;  // filled and used by the update engine
-    std::string FComment;   // archive comment bytes, no code-page conversion
+    TZADirArray FSavedDir;
+    std::string FComment;
     TZip64Locator FZip64Locator;
     TZip64EndRecord FZip64End;
     TEndRecord FEndRecord;
-    // Bytes in front of the archive (an installer stub): stored offsets + FPrefixSize are file
-    // positions when the stored offsets count from the archive's own start. 0 for a plain
-    // archive; never negative.
-    int64_t FPrefixSize = 0;
+    int64_t FPrefixSize = 0;  // never negative
     bool FHasZip64 = false;
-    // Position of the central directory: where its first header was read, where it was last
-    // written, or the stream size after a rebuild. Entry data never reaches past it.
     int64_t FDirStart = 0;
 
-  private:
     // Where ReadDirectory finds the central directory. All values checked against the file.
     struct TDirExtent {
         int64_t Start = 0;

@@ -89,7 +89,7 @@ bool TZADirManager::OffsetsIncludePrefix() {
 void TZADirManager::ShiftOffsets() {
     for (int32_t i = 0; i < FDir.EntryCount(); ++i) {
         TDirItem& item = FDir.EntryRef(i);
-        if (item.ExternalAttributes & zip::kAttrFolder) continue;
+        if (IsFolderEntry(item)) continue;
         const int64_t offset = EntryLocalHeaderOffset(item);
         if (offset > std::numeric_limits<int64_t>::max() - FPrefixSize) continue;
         SetEntryLocalHeaderOffset(item, offset + FPrefixSize,

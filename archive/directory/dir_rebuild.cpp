@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kLocalSearchChunk = 65535;
 // A local extra field longer than this marks a false header (bytes inside entry data).
 constexpr uint16_t kMaxLocalExtraLength = 260;
-// A data descriptor whose entry carries Zip64 values has 8-byte sizes.
-constexpr size_t kZip64DataDescriptorSize = 24;
 constexpr uint64_t kMaxSigned64 = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
 // Whether a local extra field carries a Zip64 block.
@@ -59,9 +57,9 @@ bool TZADirManager::FindDataDescriptor(TSignatureScanner& scanner, int64_t from,
                                        TDirItem& item) {
     const int64_t size = FStream->Size();
     const std::optional<int64_t> q = scanner.Find(from, size);
-    const size_t length = zip64 ? kZip64DataDescriptorSize : zip::kDataDescriptorSize;
+    const size_t length = zip64 ? zip::kZip64DataDescriptorSize : zip::kDataDescriptorSize;
     if (!q || size - *q < static_cast<int64_t>(length)) return false;
-    uint8_t bytes[kZip64DataDescriptorSize];
+    uint8_t bytes[zip::kZip64DataDescriptorSize];
     ReadExactlyAt(*FStream, *q, bytes, length);
     ByteReader in(bytes, length);
     in.Skip(zip::data_descriptor::kCrc32);

@@ -59,10 +59,7 @@ void TZADirManager::WriteZip64EndRecord(int64_t dirStart, int64_t position, Byte
 void TZADirManager::WriteZip64Locator(ByteWriter& out) { EncodeZip64Locator(FZip64Locator, out); }
 
 void TZADirManager::WriteDirectory(bool atEnd, TZAStream* stream) {
-    if (stream && stream != FStream) {
-        FStream = stream;
-        endSearchLimit_ = -1;  // the limit belonged to the other stream
-    }
+    if (stream && stream != FStream) SetStream(stream);
     // Finding the old directory runs the end record search, which replaces the comment.
     const std::string comment = FComment;
     const std::optional<int64_t> existing = atEnd ? std::nullopt : ExistingDirectoryStart();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/core/types.h"
+#include "archive/format/zip_format.h"
 
 namespace parcelo {
 
@@ -34,7 +35,8 @@ struct TDirItemHead {
     uint32_t LocalHeaderOffset = 0;   // from the archive stream's first byte; 0xFFFFFFFF: 64-bit
 };
 #pragma pack(pop)
-static_assert(sizeof(TDirItemHead) == 46, "the head is the 46-byte central directory header");
+static_assert(sizeof(TDirItemHead) == zip::kCentralHeaderSize,
+              "the head is the 46-byte central directory header");
 
 // One extra-field block; the entry that holds it owns its bytes.
 struct TExtraBlock {

@@ -24,6 +24,11 @@ namespace parcelo {
 // with OEM names and 0x0B14 with ANSI names.
 uint16_t EntryVersion(bool oemFileNames, bool zip64);
 
+// The entry is a folder: the folder bit of its Windows attributes.
+inline bool IsFolderEntry(const TDirItem& item) {
+    return (item.ExternalAttributes & zip::kAttrFolder) != 0;
+}
+
 // The true sizes, offset and disk of an entry: the 64-bit field when the 32/16-bit field holds
 // its marker, else the 32/16-bit field.
 int64_t EntryUncompressedSize(const TDirItem& item);

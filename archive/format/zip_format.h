@@ -15,13 +15,17 @@ inline constexpr uint32_t kZip64EndRecordSignature = 0x06064B50;
 inline constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 inline constexpr uint32_t kDataDescriptorSignature = 0x08074B50;
 
+// Every record starts with its 4-byte signature (a data descriptor may go without).
+inline constexpr size_t kSignatureSize = 4;
+
 // Fixed part of each record, in bytes (names, extra fields and comments follow it).
 inline constexpr size_t kLocalHeaderSize = 30;
 inline constexpr size_t kCentralHeaderSize = 46;
 inline constexpr size_t kEndRecordSize = 22;
 inline constexpr size_t kZip64EndRecordSize = 56;
 inline constexpr size_t kZip64LocatorSize = 20;
-inline constexpr size_t kDataDescriptorSize = 16;
+inline constexpr size_t kDataDescriptorSize = 16;       // with its signature
+inline constexpr size_t kZip64DataDescriptorSize = 24;  // with its signature, 8-byte sizes
 
 // Field offsets of the local file header.
 namespace local {

@@ -1,5 +1,7 @@
-// Name masks: "*" for any run of characters ("/" and "\" included), "?" for one character,
-// every other character for itself, letter case ignored in the user's locale.
+// Masks of the entry side, matched against the stored names of an archive's entries (the item
+// search of Extract): "*" for any run of characters ("/" and "\" included), "?" for one
+// character, every other character for itself, letter case ignored in the user's locale. (The
+// adding side, matching files on disk, is file_mask.h.)
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Wildcard masks of the adding side: TMask and the one-shot MatchWildcardMask.
+// Masks of the adding side, matched against the names of files found on disk: TMask and the
+// one-shot MatchWildcardMask. (The entry side, matching stored names, is entry_mask.h.)
 //
 // Mask language, read left to right:
 //   "*"  any run of characters (several stars in a row act as one);

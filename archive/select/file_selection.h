@@ -3,7 +3,7 @@
 // directory as new or replacing entries, marked for the update engine. Nothing is read from
 // the files here; the update engine opens each source when it compresses it.
 //
-// Path forms and stored names follow path_rules.h; masks are TMask's (mask.h) and
+// Path forms and stored names follow path_rules.h; masks are TMask's (file_mask.h) and
 // MatchPathMask's (path_mask.h).
 #pragma once
 

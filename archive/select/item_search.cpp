@@ -5,12 +5,14 @@
 #include "archive/format/records.h"
 #include "archive/format/zip_format.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace parcelo {
 namespace {
 
 // Attribute bits an entry may carry only when the search asks for them.
-constexpr uint32_t kGuardedAttributes = 0x02 | 0x04 | 0x08 | 0x10;
+constexpr uint32_t kGuardedAttributes =
+    platform::faHidden | platform::faSysFile | platform::faVolumeID | platform::faDirectory;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 

@@ -43,8 +43,8 @@ bool AppendArchive(TZAStream& output, TZAStream& archive, const TSFXProgress& pr
 
 TSFXSource DescribeDirectory(TZADirManager& manager) {
     TSFXSource source;
-    const TZADirArray& dir = manager.FDir;
-    source.HasPrefix = dir.EntryCount() == 0 ? manager.FPrefixSize > 0 : manager.HasPrefix();
+    const TZADirArray& dir = manager.Dir();
+    source.HasPrefix = dir.EntryCount() == 0 ? manager.PrefixSize() > 0 : manager.HasPrefix();
     source.Offsets.reserve(static_cast<size_t>(dir.EntryCount()));
     source.Zip64Offsets.reserve(static_cast<size_t>(dir.EntryCount()));
     for (int32_t i = 0; i < dir.EntryCount(); ++i) {
@@ -71,7 +71,7 @@ void RewriteOutputDirectory(TZAStream& output, int64_t stubSize, const TSFXSourc
     bytesAsTheyAre.Name = componentName;
     bytesAsTheyAre.Options.OEMFileNames = false;
     TZADirManager manager(&output, &bytesAsTheyAre, false);
-    manager.FForeignStream = true;
+    manager.MarkForeignStream();
     if (copiedEmpty) {
         manager.WriteDirectory(true);
         return;
@@ -80,7 +80,7 @@ void RewriteOutputDirectory(TZAStream& output, int64_t stubSize, const TSFXSourc
     // The reader moves the offsets past the prefix it finds, but not those of folders, and
     // not at all when the first entry with data starts beyond the stub's length; the copy's
     // own directory says where every entry is.
-    TZADirArray& dir = manager.FDir;
+    TZADirArray& dir = manager.Dir();
     if (static_cast<size_t>(dir.EntryCount()) == source.Offsets.size()) {
         for (int32_t i = 0; i < dir.EntryCount(); ++i) {
             const auto at = static_cast<size_t>(i);

@@ -13,11 +13,6 @@
 #include "platform/files.h"
 
 namespace parcelo {
-namespace {
-
-bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
-
-}  // namespace
 
 // Restores file and directory when the update leaves by any road but the success path:
 // Cancel and Abort call Restore, an exception unwinds through the destructor.
@@ -54,11 +49,11 @@ TZAUpdateEngine::TZAUpdateEngine(const TZAUpdateContext& context)
 
 TZAUpdateEngine::~TZAUpdateEngine() = default;
 
-TDirItem& TZAUpdateEngine::Entry(int32_t index) { return c_.Manager.FDir.EntryRef(index); }
+TDirItem& TZAUpdateEngine::Entry(int32_t index) { return c_.Manager.Dir().EntryRef(index); }
 
 void TZAUpdateEngine::CommitUpdate() {
-    TZADirArray& dir = c_.Manager.FDir;
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    TZADirArray& dir = c_.Manager.Dir();
+    const TZADirArray& saved = c_.Manager.SavedDir();
     c_.Run.EntriesFinished = 0;
     c_.Run.EntriesToWrite = 0;
     c_.Run.Cancel = false;
@@ -80,8 +75,7 @@ void TZAUpdateEngine::CommitUpdate() {
         firstMarked >= 0 ? dir.EntryRef(firstMarked).PendingOperation : poDelete;
 
     TZADirManager& m = c_.Manager;
-    managerState_ = {m.FDirStart, m.FHasZip64,     m.FEndRecord,
-                     m.FZip64End, m.FZip64Locator, m.FComment};
+    managerState_ = m.Snapshot();
     TGuard guard(*this);
     bool cancel = false;
     c_.Host.DoOverallProgress(0, operation, ppStart, cancel);
@@ -120,7 +114,7 @@ void TZAUpdateEngine::CommitUpdate() {
 }
 
 void TZAUpdateEngine::FindCut(int32_t firstChanged) {
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const int32_t count = saved.EntryCount();
     // An archive of another tool may hold its entries in another order than its directory:
     // the cut moves down until no entry in front of the first changed one lies behind it.
@@ -133,7 +127,7 @@ void TZAUpdateEngine::FindCut(int32_t firstChanged) {
         } else {
             // Appending: the old directory goes. Its position as read (not as the end record
             // states it, which counts from the archive's own start behind a stub).
-            cut = count == 0 ? c_.Manager.FPrefixSize : c_.Manager.FDirStart;
+            cut = count == 0 ? c_.Manager.PrefixSize() : c_.Manager.DirStart();
         }
         int32_t behind = -1;
         for (int32_t j = 0; j < firstChanged && behind < 0; ++j)
@@ -148,9 +142,9 @@ void TZAUpdateEngine::FindCut(int32_t firstChanged) {
 }
 
 void TZAUpdateEngine::SaveTail() {
-    const bool directoryOnly = firstChanged_ >= c_.Manager.FSavedDir.EntryCount();
+    const bool directoryOnly = firstChanged_ >= c_.Manager.SavedDir().EntryCount();
     tail_.Save(*c_.Archive, cut_, directoryOnly, c_.Host.Settings().TempDir, c_.OpenTempStream);
-    savedTaken_.assign(static_cast<size_t>(c_.Manager.FSavedDir.EntryCount()), false);
+    savedTaken_.assign(static_cast<size_t>(c_.Manager.SavedDir().EntryCount()), false);
     savedByName_.clear();
 }
 
@@ -158,7 +152,7 @@ bool TZAUpdateEngine::ReadsSource(int32_t index) {
     const TDirItem& entry = Entry(index);
     return entry.Marked && entry.PendingOperation != poRename &&
            entry.PendingOperation != poChangeAttr && entry.PendingOperation != poChangeComment &&
-           !IsFolder(entry) && entry.PendingPassword.empty() &&
+           !IsFolderEntry(entry) && entry.PendingPassword.empty() &&
            (entry.Flags & zip::kFlagEncrypted) == 0;
 }
 
@@ -166,7 +160,7 @@ void TZAUpdateEngine::StartCompressingAhead() {
     if (c_.Jobs <= 1 || !c_.CompressAhead) return;
     const uint16_t openMode = SourceOpenMode(c_.Host.Settings().Options.ShareMode);
     std::vector<TZACompressJob> jobs;
-    for (int32_t i = firstChanged_; i < c_.Manager.FDir.EntryCount(); ++i) {
+    for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i) {
         if (!ReadsSource(i)) continue;
         const TDirItem& entry = Entry(i);
         jobs.push_back({entry.SourceFileName, entry.Method, entry.PendingMode, openMode});
@@ -177,7 +171,7 @@ void TZAUpdateEngine::StartCompressingAhead() {
 }
 
 void TZAUpdateEngine::WriteEntries() {
-    TZADirArray& dir = c_.Manager.FDir;
+    TZADirArray& dir = c_.Manager.Dir();
     StartCompressingAhead();
     job_ = 0;
     for (int32_t i = firstChanged_; i < dir.EntryCount() && !c_.Run.Cancel;) {
@@ -217,14 +211,8 @@ void TZAUpdateEngine::WriteEntries() {
 }
 
 void TZAUpdateEngine::RollbackUpdate() {
-    TZADirManager& m = c_.Manager;
-    m.FDir.CopyFrom(m.FSavedDir);
-    m.FDirStart = managerState_.DirStart;
-    m.FHasZip64 = managerState_.HasZip64;
-    m.FEndRecord = managerState_.EndRecord;
-    m.FZip64End = managerState_.Zip64End;
-    m.FZip64Locator = managerState_.Zip64Locator;
-    m.FComment = managerState_.Comment;
+    c_.Manager.RestoreSavedDirectory();
+    c_.Manager.Restore(managerState_);
     if (!c_.Archive || !cutDone_) {
         tail_.Discard();
         return;
@@ -244,13 +232,13 @@ void TZAUpdateEngine::RollbackUpdate() {
 // folder is removed only when empty: files in it that were not moved into the archive are
 // never deleted.
 void TZAUpdateEngine::DeleteMovedSources() {
-    TZADirArray& dir = c_.Manager.FDir;
+    TZADirArray& dir = c_.Manager.Dir();
     std::vector<std::string> files;
     std::vector<std::string> folders;
     for (int32_t i = 0; i < dir.EntryCount(); ++i) {
         const TDirItem& entry = Entry(i);
         if (!entry.Marked || entry.PendingOperation != poMove) continue;
-        (IsFolder(entry) ? folders : files).push_back(entry.SourceFileName);
+        (IsFolderEntry(entry) ? folders : files).push_back(entry.SourceFileName);
     }
     if (files.empty() && folders.empty()) return;
     // Deepest folders first, so that a parent is empty when its turn comes.

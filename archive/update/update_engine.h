@@ -15,6 +15,7 @@
 #include "archive/codec/deflate_pump.h"
 #include "archive/core/host.h"
 #include "archive/core/run_state.h"
+#include "archive/directory/dir_manager.h"
 #include "archive/core/types.h"
 #include "archive/format/records.h"
 #include "archive/streams/stream.h"
@@ -23,7 +24,6 @@
 
 namespace parcelo {
 
-class TZADirManager;
 struct TDirItem;
 
 // Whether a new entry's local header is written with room for the 20-byte Zip64 extra field
@@ -88,15 +88,6 @@ class TZAUpdateEngine {
 
   private:
     class TGuard;
-    // What writing a directory changes in the manager besides the directory itself.
-    struct TManagerState {
-        int64_t DirStart = 0;
-        bool HasZip64 = false;
-        TEndRecord EndRecord;
-        TZip64EndRecord Zip64End;
-        TZip64Locator Zip64Locator;
-        std::string Comment;
-    };
 
     TDirItem& Entry(int32_t index);
     // The first changed index and the cut position, widened so that no entry in front of the
@@ -137,7 +128,7 @@ class TZAUpdateEngine {
     // is handed out once (CopyEntry), so entries of equal names keep their own data.
     std::unordered_map<std::string, std::vector<int32_t>> savedByName_;
     std::vector<bool> savedTaken_;
-    TManagerState managerState_;
+    TZADirManager::TSnapshot managerState_;  // the manager as the update found it
     // Compressing ahead (null: every entry is compressed when it is written), and the job
     // number of the entry being written, counted over the entries that read a source.
     std::unique_ptr<TZACompressAhead> ahead_;

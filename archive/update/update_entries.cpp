@@ -18,8 +18,6 @@
 namespace parcelo {
 namespace {
 
-bool IsFolder(const TDirItem& entry) { return (entry.ExternalAttributes & zip::kAttrFolder) != 0; }
-
 // Writes the local header of `entry` with the encoded name `name` at the archive's position.
 // Raises native code 46 when the archive takes fewer bytes.
 void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::string& name,
@@ -28,7 +26,8 @@ void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::stri
     ByteWriter out(bytes);
     EncodeLocalHeader(entry, name, out);
     if (archive.Write(bytes.data(), bytes.size()) != bytes.size())
-        throw EZAException::Create(kNativeWriteError, componentName);
+        throw EZAException::CreateWithReason(kNativeWriteError, {}, archive.WriteErrorText(),
+                                             componentName);
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     TZAStream& archive = *c_.Archive;
     const std::string& component = c_.Host.Settings().Name;
     const bool oem = c_.Host.Settings().Options.OEMFileNames;
-    const bool folder = IsFolder(entry);
+    const bool folder = IsFolderEntry(entry);
     // Encryption is not built: such an entry is refused, never written with plain data
     // under an "encrypted" flag.
     if (!folder && (!entry.PendingPassword.empty() || (entry.Flags & zip::kFlagEncrypted) != 0))
@@ -164,7 +163,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
 }
 
 int32_t TZAUpdateEngine::SavedIndexFor(int32_t index, bool take) {
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const TDirItem& entry = Entry(index);
     const std::string& name = entry.StoredName;
     // An archived entry is replaced in place: the saved entry at its position is its previous
@@ -205,15 +204,18 @@ int64_t TZAUpdateEngine::SavedRecordLength(const TDirItem& saved, int64_t tailOf
     int64_t length = int64_t{zip::kLocalHeaderSize} + header.NameLength + header.ExtraLength +
                      EntryCompressedSize(saved);
     if ((header.Flags & zip::kFlagDataDescriptor) != 0) {
-        // The descriptor behind the data belongs to the entry: 12 bytes (16 with its
-        // signature), 8 more when it carries 64-bit sizes.
-        uint8_t signature[4];
+        // The descriptor behind the data belongs to the entry: with or without its signature,
+        // with 8-byte sizes when the entry carries 64-bit ones.
+        uint8_t signature[zip::kSignatureSize];
         ByteReader sig(signature, sizeof signature);
-        const bool signed4 = tail_.ReadAt(tailOffset + length, signature, 4) == 4 &&
-                             sig.U32() == zip::kDataDescriptorSignature;
+        const bool hasSignature =
+            tail_.ReadAt(tailOffset + length, signature, sizeof signature) == sizeof signature &&
+            sig.U32() == zip::kDataDescriptorSignature;
         const bool wide =
             header.CompressedSize == zip::kMarker32 || header.UncompressedSize == zip::kMarker32;
-        length += (signed4 ? 16 : 12) + (wide ? 8 : 0);
+        const size_t descriptor = wide ? zip::kZip64DataDescriptorSize : zip::kDataDescriptorSize;
+        length +=
+            static_cast<int64_t>(hasSignature ? descriptor : descriptor - zip::kSignatureSize);
     }
     return std::min(length, tail_.Size() - tailOffset);
 }
@@ -221,13 +223,13 @@ int64_t TZAUpdateEngine::SavedRecordLength(const TDirItem& saved, int64_t tailOf
 void TZAUpdateEngine::CopyEntry(int32_t index) {
     const int32_t k = SavedIndexFor(index, true);
     if (k < 0) throw EZAException::Create(kNativeNotInSavedDirectory, c_.Host.Settings().Name);
-    const TZADirArray& saved = c_.Manager.FSavedDir;
+    const TZADirArray& saved = c_.Manager.SavedDir();
     const TDirItem& previous = saved.EntryRef(k);
     if (Entry(index).Marked &&
         (Entry(index).PendingOperation == poUpdate || Entry(index).PendingOperation == poMove ||
          Entry(index).PendingOperation == poAdd)) {
         // A replacement that was not written keeps the entry it was to replace.
-        c_.Manager.FDir.SetEntry(index, saved.GetEntry(k));
+        c_.Manager.Dir().SetEntry(index, saved.GetEntry(k));
     }
     const int64_t tailOffset = EntryLocalHeaderOffset(previous) - cut_;
     if (tailOffset < 0 || tailOffset >= tail_.Size())

@@ -8,6 +8,7 @@
 
 #include "builder/setup_system.h"
 #include "installer/shell/shell_services.h"
+#include "platform/paths.h"
 #include "platform/win32/wide.h"
 
 namespace parcelo::installer {
@@ -37,16 +38,7 @@ std::string Formatted(Format format) {
 
 }  // namespace
 
-std::string TWindowsSystem::OwnExecutable() {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
-        if (length < path.size()) return platform::win32::Narrow(std::wstring(path.data(), length));
-        path.resize(path.size() * 2);
-    }
-}
+std::string TWindowsSystem::OwnExecutable() { return platform::ProgramFile(); }
 
 std::string TWindowsSystem::CommandLine() {
     // The wide line, converted without best-fit look-alikes: a folder named with a letter the
@@ -63,7 +55,7 @@ std::string TWindowsSystem::CommandLine() {
     return text;
 }
 
-std::string TWindowsSystem::CreateTempFolder() { return builder::CreateUniqueTempFolder(); }
+std::string TWindowsSystem::CreateTempFolder() { return platform::CreateUniqueTempFolder(); }
 
 std::optional<std::string> TWindowsSystem::ShellFolder(const std::string& name) {
     // GetSystemDir reads a missing or empty value as "\" alone.
@@ -142,9 +134,9 @@ void TWindowsSystem::SetCurrentFolder(const std::string& folder) {
 void TWindowsSystem::StartProgram(const std::string& path, const std::string& workingFolder) {
     // The application name is the full path, so the command line's own parsing never decides
     // which file runs: an unquoted "C:\Program Files\..." could start "C:\Program.exe".
-    const std::wstring application = platform::win32::Widen(path);
+    const std::wstring application = platform::win32::AnsiToWide(path);
     std::wstring commandLine = L"\"" + application + L"\"";
-    const std::wstring folder = platform::win32::Widen(workingFolder);
+    const std::wstring folder = platform::win32::AnsiToWide(workingFolder);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -45,7 +45,7 @@ HRESULT CreateShortcut(const std::string& target, const std::string& arguments,
     keep(link.pointer->SetIconLocation(iconLocation.c_str(), 0));
     keep(link.pointer->SetArguments(arguments.c_str()));
     keep(link.pointer->SetWorkingDirectory(workingFolder.c_str()));
-    keep(file.pointer->Save(platform::win32::Widen(linkFile).c_str(), FALSE));
+    keep(file.pointer->Save(platform::win32::AnsiToWide(linkFile).c_str(), FALSE));
     return first;
 }
 

@@ -37,6 +37,11 @@ bool FileExists(std::string_view fileName) {
     return StatOf(fileName, st) && !S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(std::string_view path) {
+    struct stat st;
+    return StatOf(path, st) && S_ISREG(st.st_mode);
+}
+
 bool FolderExists(std::string_view folder) {
     struct stat st;
     return StatOf(folder, st) && S_ISDIR(st.st_mode);

@@ -77,4 +77,20 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix) {
     return name;
 }
 
+std::string CreateUniqueTempFolder() {
+    std::string pattern = TempFolder() + "parcelo-XXXXXX";
+    // mkdtemp creates the folder with mode 0700 and fails rather than reuse a name.
+    if (::mkdtemp(pattern.data()) == nullptr) return std::string();
+    return pattern + '/';
+}
+
+std::string ProgramFile() {
+    std::vector<char> buffer(4096);
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+std::string ProgramFolder() { return std::string(ExtractFilePath(ProgramFile())); }
+
 }  // namespace parcelo::platform

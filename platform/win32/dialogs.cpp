@@ -69,8 +69,8 @@ INT_PTR CALLBACK PasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 TOverwriteAnswer AskOverwrite(const std::string& text) {
     win32::TDialogTemplate t(kConfirmCaption, 262, 84);
     t.AddItem(win32::kStaticClass, L"", SS_ICON, 8, 8, 20, 20, kIdIcon);
-    t.AddItem(win32::kStaticClass, win32::Widen(text), SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX, 36,
-              8, 218, 48, 0xFFFF);
+    t.AddItem(win32::kStaticClass, win32::AnsiToWide(text), SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX,
+              36, 8, 218, 48, 0xFFFF);
     const struct {
         const wchar_t* Text;
         WORD Id;
@@ -101,25 +101,25 @@ TOverwriteAnswer AskOverwrite(const std::string& text) {
 }
 
 bool AskPassword(const std::string& caption, const std::string& prompt, std::string& password) {
-    win32::TDialogTemplate t(win32::Widen(caption), 244, 64);
-    t.AddItem(win32::kStaticClass, win32::Widen(prompt), SS_LEFT | SS_NOPREFIX, 7, 7, 230, 10,
+    win32::TDialogTemplate t(win32::AnsiToWide(caption), 244, 64);
+    t.AddItem(win32::kStaticClass, win32::AnsiToWide(prompt), SS_LEFT | SS_NOPREFIX, 7, 7, 230, 10,
               0xFFFF);
     t.AddItem(win32::kEditClass, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20,
               230, 13, kIdPassword);
     t.AddItem(win32::kButtonClass, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 131, 42, 50, 14, IDOK);
     t.AddItem(win32::kButtonClass, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 187, 42, 50, 14,
               IDCANCEL);
-    TPasswordState state{win32::Widen(password)};
+    TPasswordState state{win32::AnsiToWide(password)};
     const INT_PTR result =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), GetActiveWindow(), PasswordProc,
                                 reinterpret_cast<LPARAM>(&state));
     if (result != IDOK) return false;
-    password = win32::Narrow(state.Text);
+    password = win32::WideToAnsi(state.Text);
     return true;
 }
 
 TFailureAnswer AskFailureAction(const std::string& text) {
-    switch (MessageBoxW(GetActiveWindow(), win32::Widen(text).c_str(), kConfirmCaption,
+    switch (MessageBoxW(GetActiveWindow(), win32::AnsiToWide(text).c_str(), kConfirmCaption,
                         MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
         case IDRETRY:
             return TFailureAnswer::Retry;

@@ -11,7 +11,7 @@ std::optional<TFileIdentity> FileIdentityOf(std::string_view path) {
     if (path.empty()) return std::nullopt;
     // No access asked for: another program's share mode does not stand in the way. The
     // backup flag lets a folder be opened too.
-    const HANDLE h = CreateFileW(win32::Widen(path).c_str(), 0,
+    const HANDLE h = CreateFileW(win32::AnsiToWide(path).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -12,7 +12,7 @@ namespace parcelo::platform {
 
 TFileKind FileKindOf(std::string_view path) {
     if (path.empty()) return TFileKind::None;
-    const std::wstring wide = win32::Widen(path);
+    const std::wstring wide = win32::AnsiToWide(path);
     const DWORD attr = GetFileAttributesW(wide.c_str());
     if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return TFileKind::Folder;
@@ -30,7 +30,7 @@ TFileKind FileKindOf(std::string_view path) {
 
 bool IsLink(std::string_view path) {
     if (path.empty()) return false;
-    const std::wstring wide = win32::Widen(path);
+    const std::wstring wide = win32::AnsiToWide(path);
     const DWORD attr = GetFileAttributesW(wide.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
     // The listing of the name itself carries its reparse tag.
@@ -44,7 +44,7 @@ bool IsLink(std::string_view path) {
 
 std::string ResolvedPath(std::string_view path) {
     if (path.empty()) return {};
-    const HANDLE h = CreateFileW(win32::Widen(path).c_str(), 0,
+    const HANDLE h = CreateFileW(win32::AnsiToWide(path).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
@@ -57,7 +57,7 @@ std::string ResolvedPath(std::string_view path) {
         final = L"\\\\" + final.substr(8);
     else if (final.compare(0, 4, L"\\\\?\\") == 0)
         final = final.substr(4);
-    return win32::Narrow(final);
+    return win32::WideToAnsi(final);
 }
 
 }  // namespace parcelo::platform

@@ -39,7 +39,7 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
     const auto kind = create ? EFileStreamError::fkCreate : EFileStreamError::fkOpen;
     if (!IsValidOpenMode(mode))
         throw EFileStreamError(kind, fileName_, win32::ErrorText(ERROR_INVALID_PARAMETER));
-    const std::wstring wide = win32::Widen(fileName_);
+    const std::wstring wide = win32::AnsiToWide(fileName_);
     const HANDLE h =
         CreateFileW(wide.c_str(), create ? GENERIC_READ | GENERIC_WRITE : AccessOf(mode),
                     create ? 0 : ShareOf(mode), nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,

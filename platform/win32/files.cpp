@@ -16,7 +16,7 @@ namespace {
 
 DWORD RawAttributes(std::string_view name) {
     if (name.empty()) return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesW(win32::Widen(name).c_str());
+    return GetFileAttributesW(win32::AnsiToWide(name).c_str());
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -35,6 +35,12 @@ bool FileExists(std::string_view fileName) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool IsRegularFile(std::string_view path) {
+    const DWORD attr = RawAttributes(path);
+    return attr != INVALID_FILE_ATTRIBUTES &&
+           (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 bool FolderExists(std::string_view folder) {
     const DWORD attr = RawAttributes(folder);
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -46,13 +52,13 @@ uint32_t GetAttributes(std::string_view fileName) {
 }
 
 bool SetAttributes(std::string_view fileName, uint32_t attributes) {
-    return !fileName.empty() && SetFileAttributesW(win32::Widen(fileName).c_str(), attributes);
+    return !fileName.empty() && SetFileAttributesW(win32::AnsiToWide(fileName).c_str(), attributes);
 }
 
 std::optional<TLocalTime> GetLastWriteTime(std::string_view fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (fileName.empty() ||
-        !GetFileAttributesExW(win32::Widen(fileName).c_str(), GetFileExInfoStandard, &data))
+        !GetFileAttributesExW(win32::AnsiToWide(fileName).c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
     return win32::FromFileTime(data.ftLastWriteTime);
 }
@@ -61,7 +67,7 @@ bool SetLastWriteTime(std::string_view fileName, const TLocalTime& time) {
     FILETIME ft;
     if (fileName.empty() || !win32::ToFileTime(time, ft)) return false;
     // FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened too.
-    const HANDLE h = CreateFileW(win32::Widen(fileName).c_str(), FILE_WRITE_ATTRIBUTES,
+    const HANDLE h = CreateFileW(win32::AnsiToWide(fileName).c_str(), FILE_WRITE_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -81,27 +87,28 @@ bool CreateFolders(std::string_view folder) {
         if (parent != path && !(parent.size() == 2 && parent[1] == ':') && !CreateFolders(parent))
             return false;
     }
-    return CreateDirectoryW(win32::Widen(path).c_str(), nullptr) || FolderExists(path);
+    return CreateDirectoryW(win32::AnsiToWide(path).c_str(), nullptr) || FolderExists(path);
 }
 
 bool RemoveFolder(std::string_view folder) {
-    return !folder.empty() && RemoveDirectoryW(win32::Widen(folder).c_str());
+    return !folder.empty() && RemoveDirectoryW(win32::AnsiToWide(folder).c_str());
 }
 
 bool RemoveFile(std::string_view fileName) {
-    return !fileName.empty() && DeleteFileW(win32::Widen(fileName).c_str());
+    return !fileName.empty() && DeleteFileW(win32::AnsiToWide(fileName).c_str());
 }
 
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
     return !source.empty() && !target.empty() &&
-           CopyFileW(win32::Widen(source).c_str(), win32::Widen(target).c_str(), failIfExists);
+           CopyFileW(win32::AnsiToWide(source).c_str(), win32::AnsiToWide(target).c_str(),
+                     failIfExists);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return false;
     // One path in two spellings ("c:\A.TXT", "C:/a.txt") is one file whether or not it exists.
-    const std::wstring fullA = win32::Widen(ExpandFullPath(a));
-    const std::wstring fullB = win32::Widen(ExpandFullPath(b));
+    const std::wstring fullA = win32::AnsiToWide(ExpandFullPath(a));
+    const std::wstring fullB = win32::AnsiToWide(ExpandFullPath(b));
     if (!fullA.empty() &&
         CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) == CSTR_EQUAL)
         return true;
@@ -111,7 +118,7 @@ bool SameFile(std::string_view a, std::string_view b) {
 
 bool MoveFileTo(std::string_view source, std::string_view target) {
     return !source.empty() && !target.empty() &&
-           MoveFileExW(win32::Widen(source).c_str(), win32::Widen(target).c_str(),
+           MoveFileExW(win32::AnsiToWide(source).c_str(), win32::AnsiToWide(target).c_str(),
                        MOVEFILE_COPY_ALLOWED);
 }
 

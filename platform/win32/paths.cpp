@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <random>
 #include <vector>
 
+#include "platform/win32/module_file.h"
 #include "platform/win32/wide.h"
 
 namespace parcelo::platform {
@@ -45,29 +48,61 @@ size_t FileNameStart(std::string_view path) {
 
 std::string ExpandFullPath(std::string_view path) {
     if (path.empty()) return std::string();
-    const std::wstring wide = win32::Widen(path);
-    return win32::Narrow(AskSystem([&](DWORD size, wchar_t* buffer) {
+    const std::wstring wide = win32::AnsiToWide(path);
+    return win32::WideToAnsi(AskSystem([&](DWORD size, wchar_t* buffer) {
         return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
     }));
 }
 
 std::string CurrentFolder() {
-    return win32::Narrow(
+    return win32::WideToAnsi(
         AskSystem([](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); }));
 }
 
 std::string TempFolder() {
-    return win32::Narrow(
+    return win32::WideToAnsi(
         AskSystem([](DWORD size, wchar_t* buffer) { return GetTempPathW(size, buffer); }));
 }
 
 std::string CreateTempFile(std::string_view folder, std::string_view prefix) {
-    const std::wstring dir = win32::Widen(folder.empty() ? TempFolder() : std::string(folder));
-    const std::wstring pre = win32::Widen(prefix);
+    const std::wstring dir = win32::AnsiToWide(folder.empty() ? TempFolder() : std::string(folder));
+    const std::wstring pre = win32::AnsiToWide(prefix);
     wchar_t name[MAX_PATH + 1];
     if (dir.empty() || GetTempFileNameW(dir.c_str(), pre.c_str(), 0, name) == 0)
         return std::string();
-    return win32::Narrow(name);
+    return win32::WideToAnsi(name);
 }
+
+std::string CreateUniqueTempFolder() {
+    const std::string temp = TempFolder();
+    if (temp.empty()) return std::string();
+    std::random_device entropy;
+    std::mt19937 random(entropy() ^ GetCurrentProcessId() ^ GetTickCount());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "parcelo-%08lx", static_cast<unsigned long>(random()));
+        const std::string folder = temp + name;
+        // CreateDirectory fails on an existing name, so a folder is never shared; the new one
+        // inherits the temporary folder's rights, which belong to the user.
+        if (CreateDirectoryW(win32::AnsiToWide(folder).c_str(), nullptr)) return folder + '\\';
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+    }
+    return std::string();
+}
+
+std::wstring win32::ModuleFileName() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::wstring();
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);  // the name was cut off
+    }
+}
+
+std::string ProgramFile() { return win32::WideToAnsi(win32::ModuleFileName()); }
+
+std::string ProgramFolder() { return std::string(ExtractFilePath(ProgramFile())); }
 
 }  // namespace parcelo::platform

@@ -44,11 +44,11 @@ TFileReplacement::TFileReplacement(std::string_view target) : target_(FollowLink
 }
 
 TFileReplacement::~TFileReplacement() {
-    if (!committed_) DeleteFileW(win32::Widen(temp_).c_str());
+    if (!committed_) DeleteFileW(win32::AnsiToWide(temp_).c_str());
 }
 
 void TFileReplacement::Commit() {
-    const std::wstring temp = win32::Widen(temp_), target = win32::Widen(target_);
+    const std::wstring temp = win32::AnsiToWide(temp_), target = win32::AnsiToWide(target_);
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     if (original_) {
         original_.reset();

@@ -15,7 +15,7 @@ namespace {
 HANDLE H(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
-    rec.Name = win32::Narrow(data.cFileName);
+    rec.Name = win32::WideToAnsi(data.cFileName);
     rec.Attr = data.dwFileAttributes;
     rec.Size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                    ? 0
@@ -36,7 +36,7 @@ bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec
     excluded_ = ExcludedBits(attr);
     WIN32_FIND_DATAW data;
     const HANDLE h = pattern.empty() ? INVALID_HANDLE_VALUE
-                                     : FindFirstFileW(win32::Widen(pattern).c_str(), &data);
+                                     : FindFirstFileW(win32::AnsiToWide(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<intptr_t>(h);
     if ((data.dwFileAttributes & excluded_) == 0) {

@@ -28,7 +28,7 @@ bool IsRemovableDrive(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') {
         const char drive = static_cast<char>(path[0] & ~0x20);  // upper case of a letter
         if (drive == 'A' || drive == 'B') return true;
-        const std::wstring root = win32::Widen(path.substr(0, 2)) + L"\\";
+        const std::wstring root = win32::AnsiToWide(path.substr(0, 2)) + L"\\";
         return GetDriveTypeW(root.c_str()) == DRIVE_REMOVABLE;
     }
     // No drive letter: a UNC name is never removable; otherwise the current folder's drive.

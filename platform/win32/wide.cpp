@@ -4,7 +4,7 @@
 
 namespace parcelo::platform::win32 {
 
-std::wstring Widen(std::string_view ansi) {
+std::wstring AnsiToWide(std::string_view ansi) {
     if (ansi.empty() || ansi.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
     const int n =
         MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
@@ -14,7 +14,7 @@ std::wstring Widen(std::string_view ansi) {
     return wide;
 }
 
-std::string Narrow(std::wstring_view wide) {
+std::string WideToAnsi(std::wstring_view wide) {
     if (wide.empty() || wide.size() > static_cast<size_t>(INT_MAX)) return std::string();
     const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
                                       nullptr, 0, nullptr, nullptr);
@@ -32,7 +32,7 @@ std::string ErrorText(DWORD error) {
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring_view view(text != nullptr ? text : L"", n);
     while (!view.empty() && (view.back() <= L' ' || view.back() == L'.')) view.remove_suffix(1);
-    std::string result = Narrow(view);
+    std::string result = WideToAnsi(view);
     if (text != nullptr) LocalFree(text);
     if (result.empty()) result = "System error " + std::to_string(error);
     return result;

@@ -1,5 +1,6 @@
 // Conversions between the engine's ANSI names and the wide strings of the W functions, and
-// the system's text for an error code. Used only inside the Win32 backend.
+// the system's text for an error code. For the Win32 backend and the Windows-only code that
+// calls W functions with the engine's names (the installer's shell services, the uninstaller).
 #pragma once
 
 #include <windows.h>
@@ -11,8 +12,8 @@ namespace parcelo::platform::win32 {
 
 // ANSI (the system's ANSI code page) to UTF-16 and back. Characters the ANSI page lacks become
 // the system's default character.
-std::wstring Widen(std::string_view ansi);
-std::string Narrow(std::wstring_view wide);
+std::wstring AnsiToWide(std::string_view ansi);
+std::string WideToAnsi(std::wstring_view wide);
 
 // The system's message for `error` (FormatMessage), without the trailing blanks, line breaks
 // and dots, as a reason placed after a sentence of our own.

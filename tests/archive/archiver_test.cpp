@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <functional>
 #include <string>
 
 #include "archive/core/errors.h"
@@ -461,20 +462,35 @@ TEST_F(ArchiverFiles, AFailedAddResetsTheBatch) {
     EXPECT_EQ(Count(a.Calls, "DiscardPendingChanges"), 1);
 }
 
-TEST_F(ArchiverFiles, ExtractPreconditionsAndHandOver) {
-    EXPECT_EQ(NativeErrorOf([&] { a.Extract("*.*"); }), 13);
-    a.FileName = dir / "e.zip";
+// A pass over the entries (Extract, TestFiles): `pass` runs it with a mask and an attribute set.
+void ExpectPassPreconditionsAndHandOver(
+    TProbeArchiver& a, const std::string& fileName,
+    const std::function<void(const std::string&, int32_t)>& pass, TZAProcessOperation operation) {
+    EXPECT_EQ(NativeErrorOf([&] { pass("*.*", kZAAnyFile); }), 13);
+    a.FileName = fileName;
     a.Open();
     a.BeginUpdate();
-    EXPECT_EQ(NativeErrorOf([&] { a.Extract("*.*"); }), 26);
+    EXPECT_EQ(NativeErrorOf([&] { pass("*.*", kZAAnyFile); }), 26);
     a.EndUpdate();
-    a.Extract("parcelo.ini", 0x3F);
+    pass("parcelo.ini", 0x3F);
     EXPECT_EQ(a.Mask, "parcelo.ini");
     EXPECT_EQ(a.SearchAttr, 0x3F);
-    EXPECT_EQ(a.Operation, poExtract);
+    EXPECT_EQ(a.Operation, operation);
     EXPECT_FALSE(a.LockFreeDuringWork) << "entries are processed under the engine-wide lock";
     const std::vector<std::string> order(a.Calls.end() - 2, a.Calls.end());
     EXPECT_EQ(order, (std::vector<std::string>{"MarkItems", "ProcessMarkedItems"}));
+}
+
+TEST_F(ArchiverFiles, ExtractPreconditionsAndHandOver) {
+    ExpectPassPreconditionsAndHandOver(
+        a, dir / "e.zip", [&](const std::string& mask, int32_t attr) { a.Extract(mask, attr); },
+        poExtract);
+}
+
+TEST_F(ArchiverFiles, TestFilesPreconditionsAndHandOver) {
+    ExpectPassPreconditionsAndHandOver(
+        a, dir / "t.zip", [&](const std::string& mask, int32_t attr) { a.TestFiles(mask, attr); },
+        poTest);
 }
 
 TEST_F(ArchiverFiles, FindFirstAndNextDescribeWhatExtractWouldTake) {

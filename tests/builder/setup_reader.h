@@ -40,7 +40,7 @@ class TSetupReader : public TZipArchiver {
 
     std::vector<TSetupEntry> Entries() const {
         std::vector<TSetupEntry> entries;
-        const TZADirArray& dir = FDirManager->FDir;
+        const TZADirArray& dir = FDirManager->Dir();
         for (int32_t i = 0; i < dir.EntryCount(); ++i) {
             const TDirItem& item = dir.EntryRef(i);
             entries.push_back({item.StoredName, item.Method, item.ModTime, item.ModDate,

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "archive/format/records.h"
-#include "tools/cli_archiver.h"
+#include "archive/archiver.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ uint64_t ListEntries(const parcelo::TZADirArray& entries) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = WriteInput(data, size);
     {
-        parcelo::cli::TCliArchiver archiver(true);
+        parcelo::TZipArchiver archiver;
         archiver.FileName = path;
         // Every failing entry is skipped, so that the later ones are tested too.
         archiver.OnProcessFileFailure = [](parcelo::TZABaseArchiver&, const std::string&,
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             action = parcelo::fxaIgnore;
         };
         try {
-            archiver.OpenForReading();
-            volatile uint64_t sink = ListEntries(archiver.Entries());
+            archiver.Open(parcelo::kZAModeReadOnly);
+            volatile uint64_t sink = ListEntries(archiver.Directory());
             (void)sink;
-            archiver.TestEntries();
+            archiver.TestFiles();
         } catch (const std::exception&) {
             // The engine's errors (EZAException, stream errors, memory) are expected here.
         }

@@ -269,6 +269,50 @@ TEST_F(FilesTest, TemporaryFilesAreUniqueEmptyAndPrefixed) {
     EXPECT_TRUE(RemoveFile(inTemp));
 }
 
+TEST_F(FilesTest, UniqueTemporaryFoldersAreNewAndEmpty) {
+    const std::string a = CreateUniqueTempFolder();
+    const std::string b = CreateUniqueTempFolder();
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    for (const std::string& folder : {a, b}) {
+        EXPECT_EQ(folder.back(), PathDelimiter());
+        EXPECT_TRUE(FolderExists(folder));
+        const std::string inside = folder.substr(0, folder.size() - 1);
+        EXPECT_EQ(ExtractFileName(inside).substr(0, 8), "parcelo-");
+        EXPECT_EQ(ExpandFullPath(ExtractFilePath(inside)), ExpandFullPath(TempFolder()));
+        TFileSearch search;
+        TSearchRec rec;
+        int entries = 0;
+        for (bool more = search.First(folder + "*", 0x3F, rec); more; more = search.Next(rec))
+            entries += rec.Name != "." && rec.Name != "..";
+        EXPECT_EQ(entries, 0) << folder;
+        EXPECT_TRUE(RemoveFolder(folder));
+    }
+}
+
+TEST_F(FilesTest, RegularFilesAreNeitherFoldersNorMissing) {
+    WriteFile(dir / "file.txt", "x");
+    CreateFolders(dir / "folder");
+    EXPECT_TRUE(IsRegularFile(dir / "file.txt"));
+    EXPECT_FALSE(IsRegularFile(dir / "folder"));
+    EXPECT_FALSE(IsRegularFile(dir / "missing.txt"));
+    EXPECT_FALSE(IsRegularFile(""));
+    // A device exists but is no file that could be packed.
+    if (PathDelimiter() == '/') {
+        EXPECT_FALSE(IsRegularFile("/dev/null"));
+    }
+}
+
+TEST(ProgramFile, NamesTheRunningProgramAndItsFolder) {
+    const std::string self = ProgramFile();
+    ASSERT_FALSE(self.empty());
+    EXPECT_TRUE(FileExists(self));
+    EXPECT_NE(ExtractFileName(self).find("platform_tests"), std::string_view::npos) << self;
+    EXPECT_EQ(ProgramFolder(), ExtractFilePath(self));
+    EXPECT_EQ(ProgramFolder().back(), PathDelimiter());
+}
+
 TEST_F(FilesTest, FullPathsResolveDotsAndKeepTheTrailingSeparator) {
     const std::string base = ExpandFullPath(dir.Path());
     ASSERT_EQ(base, dir.Path());

@@ -24,7 +24,7 @@ class ScratchFolder {
 
     // The folder's path without a final backslash.
     const std::wstring& Wide() const { return path_; }
-    std::string Ansi() const { return platform::win32::Narrow(path_); }
+    std::string Ansi() const { return platform::win32::WideToAnsi(path_); }
 
   private:
     void Remove() {

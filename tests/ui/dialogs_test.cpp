@@ -47,7 +47,7 @@ class OpenDialogTest : public ::testing::Test {
             std::wstring name = L"Файл " + std::to_wstring(100000 + i) + L" ";
             name.resize(length - 4, L'я');
             name += L".txt";
-            const std::wstring path = Widen(FromAnsi(folder_.Path())) + name;
+            const std::wstring path = Utf8ToWide(FromAnsi(folder_.Path())) + name;
             CloseHandle(
                 CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
             names.push_back(name);
@@ -75,7 +75,7 @@ class OpenDialogTest : public ::testing::Test {
     std::vector<std::string> Paths(const std::vector<std::wstring>& names) {
         std::vector<std::string> paths;
         for (const std::wstring& name : names)
-            paths.push_back(FromAnsi(folder_.Path()) + Narrow(name));
+            paths.push_back(FromAnsi(folder_.Path()) + WideToUtf8(name));
         return paths;
     }
 

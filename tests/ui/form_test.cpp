@@ -281,7 +281,7 @@ TEST(TextTest, AnsiCrossesInTheSystemCodePage) {
     EXPECT_EQ(ToAnsi("Привет, мир"), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
     EXPECT_EQ(FromAnsi("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет");
     EXPECT_EQ(ToAnsi("日本"), "??");  // not in the code page
-    EXPECT_EQ(Narrow(Widen("ёЁ€")), "ёЁ€");
+    EXPECT_EQ(WideToUtf8(Utf8ToWide("ёЁ€")), "ёЁ€");
 }
 
 }  // namespace

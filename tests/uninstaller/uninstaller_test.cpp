@@ -152,7 +152,7 @@ class UninstallerTest : public ::testing::Test {
     // The built uninstaller copied to `relative` below the test's folder, its folder made;
     // empty when it is not built.
     std::string PlaceRealProgram(const std::string& relative) const {
-        const std::string built = ui::ProgramFolder() + "..\\builder\\unistall.dll";
+        const std::string built = platform::ProgramFolder() + "..\\builder\\unistall.dll";
         const std::string program = root_ + relative;
         CreateDirectoryA(std::string(platform::ExtractFilePath(program)).c_str(), nullptr);
         if (!Exists(built) || !CopyFileA(built.c_str(), program.c_str(), FALSE)) return {};
@@ -477,9 +477,9 @@ std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> ans
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it draw
         wchar_t text[4096] = {};
         GetWindowTextW(box, text, 4096);
-        ShownBox seen{ui::Narrow(text), {}};
+        ShownBox seen{ui::WideToUtf8(text), {}};
         GetDlgItemTextW(box, 0xFFFF, text, 4096);  // the message's static text
-        seen.text = ui::Narrow(text);
+        seen.text = ui::WideToUtf8(text);
         shown.push_back(seen);
         const int answer = answers.empty() ? IDOK : answers.front();
         if (!answers.empty()) answers.pop_front();

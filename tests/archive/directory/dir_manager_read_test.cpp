@@ -32,11 +32,11 @@ struct TReader {
     }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < Dir.FDir.EntryCount(); ++i)
-            names.push_back(Dir.FDir.EntryRef(i).StoredName);
+        for (int32_t i = 0; i < Dir.Dir().EntryCount(); ++i)
+            names.push_back(Dir.Dir().EntryRef(i).StoredName);
         return names;
     }
-    TDirItem& Entry(int32_t i) { return Dir.FDir.EntryRef(i); }
+    TDirItem& Entry(int32_t i) { return Dir.Dir().EntryRef(i); }
 
     TDirTestStream Stream;
     TZADirManager Dir;
@@ -188,12 +188,12 @@ TEST(DirManagerRead, HostileArchives) {
         TReader r(bytes);
         EXPECT_EQ(r.Names(), kThreeNames);
         if (c.Outcome == TOutcome::Read) {
-            EXPECT_EQ(r.Dir.FDirStart, layout.DirStart);
-            EXPECT_EQ(r.Dir.FComment, c.Comment);
+            EXPECT_EQ(r.Dir.DirStart(), layout.DirStart);
+            EXPECT_EQ(r.Dir.Comment(), c.Comment);
             EXPECT_EQ(r.Entry(0).EntryComment, "first");
-            EXPECT_EQ(r.Dir.FHasZip64, c.Zip64);
+            EXPECT_EQ(r.Dir.HasZip64(), c.Zip64);
         } else {
-            EXPECT_EQ(r.Dir.FDirStart, size);
+            EXPECT_EQ(r.Dir.DirStart(), size);
             EXPECT_EQ(r.Entry(0).EntryComment, "");
             EXPECT_TRUE(r.Entry(2).ExtraFields.empty());
         }
@@ -227,7 +227,7 @@ TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsNotTaken) {
     const int64_t block = layout.DirStart + 51 + 46 + 5;
     Put16(bytes, block + 2, 12);
     TReader r(bytes);
-    EXPECT_EQ(r.Dir.FDirStart, layout.DirStart);
+    EXPECT_EQ(r.Dir.DirStart(), layout.DirStart);
     const TDirItem& item = r.Entry(1);
     EXPECT_TRUE(item.UsesZip64);
     EXPECT_EQ(item.UncompressedSize64, 4);
@@ -249,7 +249,7 @@ TEST(DirManagerRead, ShiftedOffsetsNeverWrap) {
     const int64_t zip64Offset = layout.DirStart + 102 + 46 + 5 + 4 + 16;
     Put64(bytes, zip64Offset, 0x7FFFFFFFFFFFFFF5ull);
     TReader r(bytes);
-    EXPECT_EQ(r.Dir.FPrefixSize, 3000);
+    EXPECT_EQ(r.Dir.PrefixSize(), 3000);
     EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(0)), 3000);
     EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(1)), 0xFFFFFF00ll + 3000);
     EXPECT_EQ(Field(r.Entry(1).LocalHeaderOffset), zip::kMarker32);
@@ -308,9 +308,9 @@ TEST(DirManagerRead, DataInFrontOfTheArchive) {
         TFixtureLayout layout;
         TReader r(builder.Build(&layout));
         const auto stub = static_cast<int64_t>(c.Stub.size());
-        EXPECT_EQ(r.Dir.FPrefixSize, c.PrefixFound ? stub : 0);
+        EXPECT_EQ(r.Dir.PrefixSize(), c.PrefixFound ? stub : 0);
         EXPECT_EQ(r.Names(), (std::vector<std::string>{"first.txt", "docs/", "second.txt"}));
-        EXPECT_EQ(r.Dir.FDirStart, layout.DirStart);
+        EXPECT_EQ(r.Dir.DirStart(), layout.DirStart);
         // Files point at their local headers; the folder keeps its stored offset.
         const std::vector<TDirItem> stored = builder.Items();
         EXPECT_EQ(EntryLocalHeaderOffset(r.Entry(0)), layout.LocalHeaders[0]);
@@ -324,8 +324,8 @@ TEST(DirManagerRead, EmptyArchiveBehindAStubIsAllPrefix) {
     TZipBuilder builder;
     builder.Stub(StubOf(4321, true), false);
     TReader r(builder.Build(&layout));
-    EXPECT_EQ(r.Dir.FDir.EntryCount(), 0);
-    EXPECT_EQ(r.Dir.FPrefixSize, 4321);
+    EXPECT_EQ(r.Dir.Dir().EntryCount(), 0);
+    EXPECT_EQ(r.Dir.PrefixSize(), 4321);
     EXPECT_EQ(layout.EndRecord, 4321);
 }
 
@@ -354,10 +354,10 @@ TEST(DirManagerRead, RebuiltEntriesTakeTheirValuesFromTheLocalHeaders) {
 
     TReader r(bytes);
     const std::vector<TDirItem> expected = builder.Items();
-    ASSERT_EQ(r.Dir.FDir.EntryCount(), static_cast<int32_t>(expected.size()));
-    EXPECT_EQ(r.Dir.FDirStart, static_cast<int64_t>(bytes.size()));
+    ASSERT_EQ(r.Dir.Dir().EntryCount(), static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(r.Dir.DirStart(), static_cast<int64_t>(bytes.size()));
     const uint32_t attributes[] = {0x20, 0x20, 0x10, 0x20, 0x20, 0x20};
-    for (int32_t i = 0; i < r.Dir.FDir.EntryCount(); ++i) {
+    for (int32_t i = 0; i < r.Dir.Dir().EntryCount(); ++i) {
         const TDirItem& got = r.Entry(i);
         const TDirItem& want = expected[static_cast<size_t>(i)];
         SCOPED_TRACE(want.StoredName);
@@ -406,7 +406,7 @@ TEST(DirManagerRead, EntriesWithoutNamesAreKept) {
     builder.Add({"", "one"}).Add({"", "two"});
     TReader r(builder.Build());
     EXPECT_EQ(r.Names(), (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(r.Dir.FDirStart, static_cast<int64_t>(r.Stream.Bytes.size()) - 22 - 2 * 46);
+    EXPECT_EQ(r.Dir.DirStart(), static_cast<int64_t>(r.Stream.Bytes.size()) - 22 - 2 * 46);
 }
 
 TEST(DirManagerRead, EndRecordProbeLeavesTheDirectoryEmpty) {
@@ -416,12 +416,12 @@ TEST(DirManagerRead, EndRecordProbeLeavesTheDirectoryEmpty) {
     TDirTestStream stream(builder.Build(&layout));
     TZADirManager dir(&stream, nullptr, false);
     EXPECT_TRUE(dir.HasEndRecord());
-    EXPECT_EQ(dir.FComment, "hello");
-    EXPECT_EQ(Field(dir.FEndRecord.TotalEntries), 3);
-    EXPECT_EQ(dir.FDir.EntryCount(), 0);
+    EXPECT_EQ(dir.Comment(), "hello");
+    EXPECT_EQ(Field(dir.EndRecord().TotalEntries), 3);
+    EXPECT_EQ(dir.Dir().EntryCount(), 0);
     stream.Bytes.push_back(1);
     EXPECT_FALSE(dir.HasEndRecord());
-    EXPECT_EQ(dir.FComment, "");
+    EXPECT_EQ(dir.Comment(), "");
 }
 
 TEST(DirManagerRead, HasPrefixLooksAtTheFirstStoredOffset) {

@@ -32,8 +32,8 @@ TEST(DirManagerWrite, EmptyDirectoryIsTheBareEndRecord) {
     TZADirManager dir(&stream, nullptr, true);
     dir.WriteDirectory(true);
     EXPECT_EQ(stream.Bytes, kEmptyEndRecord);
-    EXPECT_EQ(dir.FDirStart, 0);
-    EXPECT_FALSE(dir.FHasZip64);
+    EXPECT_EQ(dir.DirStart(), 0);
+    EXPECT_FALSE(dir.HasZip64());
 }
 
 // An archive of another tool: entry and archive comments, foreign extra blocks, a Zip64 entry.
@@ -66,7 +66,7 @@ TEST(DirManagerWrite, Zip64BlockIsBuiltFromTheCurrentValuesAndOtherBlocksStay) {
     {
         TZADirManager dir(&stream, nullptr, false);
         dir.ReadDirectory();
-        TDirItem& z = dir.FDir.EntryRef(3);
+        TDirItem& z = dir.Dir().EntryRef(3);
         ASSERT_TRUE(z.UsesZip64);
         SetEntrySizes(z, 4, 4, false);
         SetEntryLocalHeaderOffset(z, EntryLocalHeaderOffset(z), false);
@@ -75,16 +75,16 @@ TEST(DirManagerWrite, Zip64BlockIsBuiltFromTheCurrentValuesAndOtherBlocksStay) {
     }
     TZADirManager again(&stream, nullptr, false);
     again.ReadDirectory();
-    const TDirItem& z = again.FDir.EntryRef(3);
+    const TDirItem& z = again.Dir().EntryRef(3);
     ASSERT_EQ(z.ExtraFields.size(), 1u);
     EXPECT_EQ(z.ExtraFields[0].BlockId, 0x000A);
     EXPECT_FALSE(z.UsesZip64);
-    const TDirItem& b = again.FDir.EntryRef(2);
+    const TDirItem& b = again.Dir().EntryRef(2);
     ASSERT_EQ(b.ExtraFields.size(), 2u);
     EXPECT_EQ(b.ExtraFields[0].BlockId, 0x5455);
     EXPECT_EQ(b.ExtraFields[1].BlockId, 0x7875);
-    EXPECT_EQ(again.FComment, "archive comment");
-    EXPECT_EQ(again.FDir.EntryRef(0).EntryComment, "first entry");
+    EXPECT_EQ(again.Comment(), "archive comment");
+    EXPECT_EQ(again.Dir().EntryRef(0).EntryComment, "first entry");
 }
 
 TEST(DirManagerWrite, NameCutAtAZeroByteIsWrittenWithItsTrueLength) {
@@ -100,8 +100,8 @@ TEST(DirManagerWrite, NameCutAtAZeroByteIsWrittenWithItsTrueLength) {
     EXPECT_EQ(stream.Bytes.size(), static_cast<size_t>(layout.DirStart) + 46 + 3 + 22);
     TZADirManager again(&stream, nullptr, false);
     again.ReadDirectory();
-    EXPECT_EQ(again.FDir.EntryRef(0).StoredName, "abc");
-    EXPECT_EQ(again.FDirStart, layout.DirStart);
+    EXPECT_EQ(again.Dir().EntryRef(0).StoredName, "abc");
+    EXPECT_EQ(again.DirStart(), layout.DirStart);
 }
 
 TBytes Stub(size_t size) {
@@ -133,16 +133,16 @@ TEST(DirManagerWrite, DirectoryRewrittenBehindAStubCountsTheStub) {
 
         TDirTestStream output(copied.Build());
         TZADirManager dir(&output, nullptr, false);
-        dir.FForeignStream = true;
+        dir.MarkForeignStream();
         dir.ReadDirectory();
-        EXPECT_EQ(dir.FPrefixSize, 5000);
+        EXPECT_EQ(dir.PrefixSize(), 5000);
         dir.WriteDirectory(false);
         EXPECT_EQ(output.Bytes, expected.Build());
 
         TZADirManager again(&output, nullptr, false);
         again.ReadDirectory();
-        EXPECT_EQ(again.FPrefixSize, 5000);
-        EXPECT_EQ(Field(again.FDir.EntryRef(0).LocalHeaderOffset), 5000u);
+        EXPECT_EQ(again.PrefixSize(), 5000);
+        EXPECT_EQ(Field(again.Dir().EntryRef(0).LocalHeaderOffset), 5000u);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(DirManagerWrite, DirectoryWrittenAtTheEndWhenNoneIsFound) {
     TDirTestStream stream(TBytes(100, 'x'));
     TZADirManager dir(&stream, nullptr, false);
     dir.WriteDirectory(false);
-    EXPECT_EQ(dir.FDirStart, 100);
+    EXPECT_EQ(dir.DirStart(), 100);
     EXPECT_EQ(stream.Bytes.size(), 122u);
 }
 
@@ -160,7 +160,7 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
         SCOPED_TRACE(count);
         TDirTestStream stream;
         TZADirManager dir(&stream, nullptr, true);
-        dir.FDir.Resize(count);
+        dir.Dir().Resize(count);
         for (int32_t i = 0; i < count; ++i) {
             TDirItem item;
             item.Signature = zip::kCentralHeaderSignature;
@@ -169,7 +169,7 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
             item.StoredName = name;
             item.NameLength = 6;
             item.ExternalAttributes = zip::kAttrArchive;
-            dir.FDir.SetEntry(i, item);
+            dir.Dir().SetEntry(i, item);
         }
         dir.WriteDirectory(true);
         const TBytes& b = stream.Bytes;
@@ -184,7 +184,7 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
         EXPECT_EQ(Field(record.EntriesOnDisk), zip64 ? 0xFFFF : count);
         EXPECT_EQ(Field(record.DirSize), static_cast<uint32_t>(dirSize));
         EXPECT_EQ(Field(record.DirOffset), 0u);
-        EXPECT_EQ(dir.FHasZip64, zip64);
+        EXPECT_EQ(dir.HasZip64(), zip64);
         if (zip64) {
             ByteReader tail(b.data() + dirSize, 76);
             TZip64EndRecord z;
@@ -203,9 +203,9 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
         }
         TZADirManager again(&stream, nullptr, false);
         again.ReadDirectory();
-        EXPECT_EQ(again.FDir.EntryCount(), count);
-        EXPECT_EQ(again.FDirStart, 0);
-        EXPECT_EQ(again.FDir.EntryRef(count - 1).StoredName,
+        EXPECT_EQ(again.Dir().EntryCount(), count);
+        EXPECT_EQ(again.DirStart(), 0);
+        EXPECT_EQ(again.Dir().EntryRef(count - 1).StoredName,
                   std::string(count == 65535 ? "f65534" : "f65533"));
     }
 }
@@ -236,14 +236,14 @@ TEST_F(DirComponent, NewArchiveClosedEmptyIsTheBareEndRecord) {
     TDirArchiver a;
     a.FileName = folder / "new.zip";
     a.Open(kZAModeCreate);
-    EXPECT_EQ(a.Manager().FDir.EntryCount(), 0);
-    EXPECT_TRUE(a.Manager().FCreating);
+    EXPECT_EQ(a.Manager().Dir().EntryCount(), 0);
+    EXPECT_TRUE(a.Manager().Creating());
     a.Close();
     EXPECT_EQ(test::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
     // Opened again: an empty archive, nothing in front of it.
     a.Open();
-    EXPECT_EQ(a.Manager().FDir.EntryCount(), 0);
-    EXPECT_EQ(a.Manager().FPrefixSize, 0);
+    EXPECT_EQ(a.Manager().Dir().EntryCount(), 0);
+    EXPECT_EQ(a.Manager().PrefixSize(), 0);
     a.Close();
     EXPECT_EQ(test::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
 }
@@ -255,7 +255,7 @@ TEST_F(DirComponent, StubWrittenAtCreationGetsNoEndRecordWithoutEntries) {
     a.SFXStub = folder / "stub.pcls";
     a.FileName = folder / "setup.exe";
     a.Open(kZAModeCreate);
-    EXPECT_EQ(a.Manager().FPrefixSize, 3000);
+    EXPECT_EQ(a.Manager().PrefixSize(), 3000);
     a.Close();
     EXPECT_EQ(test::ReadFileBytes(folder / "setup.exe"), stub);
 }
@@ -320,10 +320,10 @@ TEST_F(DirComponent, OpenFindsTheDirectoryOfPlainAndSelfExtractingArchives) {
         EXPECT_TRUE(a.Active());
         EXPECT_EQ(a.SpanningMode(), smNone);
         TZADirManager& m = a.Manager();
-        EXPECT_EQ(m.FDir.EntryCount(), 3);
-        EXPECT_EQ(m.FPrefixSize, static_cast<int64_t>(c.Stub));
-        EXPECT_EQ(m.FDirStart, layout.DirStart);
-        EXPECT_EQ(EntryLocalHeaderOffset(m.FDir.EntryRef(2)), layout.LocalHeaders[2]);
+        EXPECT_EQ(m.Dir().EntryCount(), 3);
+        EXPECT_EQ(m.PrefixSize(), static_cast<int64_t>(c.Stub));
+        EXPECT_EQ(m.DirStart(), layout.DirStart);
+        EXPECT_EQ(EntryLocalHeaderOffset(m.Dir().EntryRef(2)), layout.LocalHeaders[2]);
         a.Close();
         EXPECT_EQ(test::ReadFileBytes(folder / c.FileName), bytes) << "reading changes nothing";
     }
@@ -338,7 +338,7 @@ TEST_F(DirComponent, NamesAreTakenAsTheyAreWithoutOemNames) {
     a.Options.OEMFileNames = false;
     a.FileName = folder / "names.zip";
     a.Open();
-    EXPECT_EQ(a.Manager().FDir.EntryRef(0).StoredName, oem);
+    EXPECT_EQ(a.Manager().Dir().EntryRef(0).StoredName, oem);
 }
 
 TEST_F(DirComponent, DamagedOrForeignFilesFailTheOpen) {
@@ -373,7 +373,7 @@ TEST_F(DirComponent, DamagedOrForeignFilesFailTheOpen) {
     TDirArchiver a;
     a.FileName = folder / "bad.zip";
     a.Open();
-    EXPECT_EQ(a.Manager().FDir.EntryCount(), 1);
+    EXPECT_EQ(a.Manager().Dir().EntryCount(), 1);
 }
 
 }  // namespace

@@ -158,14 +158,14 @@ void ExpectSameDirectory(const TBytes& unsignedImage, const TBytes& signedImage)
     ASSERT_TRUE(table.has_value());
     dir.LimitEndSearch(*table);
     dir.ReadDirectory();
-    EXPECT_EQ(dir.FDirStart, plain.FDirStart);
-    EXPECT_EQ(dir.FPrefixSize, plain.FPrefixSize);
-    EXPECT_EQ(dir.FComment, plain.FComment);
-    ASSERT_EQ(dir.FDir.EntryCount(), plain.FDir.EntryCount());
-    for (int32_t i = 0; i < dir.FDir.EntryCount(); ++i) {
-        EXPECT_EQ(dir.FDir.EntryRef(i).StoredName, plain.FDir.EntryRef(i).StoredName);
-        EXPECT_EQ(EntryLocalHeaderOffset(dir.FDir.EntryRef(i)),
-                  EntryLocalHeaderOffset(plain.FDir.EntryRef(i)));
+    EXPECT_EQ(dir.DirStart(), plain.DirStart());
+    EXPECT_EQ(dir.PrefixSize(), plain.PrefixSize());
+    EXPECT_EQ(dir.Comment(), plain.Comment());
+    ASSERT_EQ(dir.Dir().EntryCount(), plain.Dir().EntryCount());
+    for (int32_t i = 0; i < dir.Dir().EntryCount(); ++i) {
+        EXPECT_EQ(dir.Dir().EntryRef(i).StoredName, plain.Dir().EntryRef(i).StoredName);
+        EXPECT_EQ(EntryLocalHeaderOffset(dir.Dir().EntryRef(i)),
+                  EntryLocalHeaderOffset(plain.Dir().EntryRef(i)));
     }
 }
 
@@ -188,8 +188,8 @@ TEST(SignedExecutable, MoreThanAlignmentPaddingIsNotAnArchiveEnd) {
         TZADirManager dir(&stream, nullptr, false);
         dir.LimitEndSearch(*CertificateTableStart(stream));
         dir.ReadDirectory();  // no end record: rebuilt from the local headers
-        EXPECT_EQ(dir.FDirStart, static_cast<int64_t>(stream.Bytes.size()));
-        EXPECT_EQ(dir.FDir.EntryCount(), 3);
+        EXPECT_EQ(dir.DirStart(), static_cast<int64_t>(stream.Bytes.size()));
+        EXPECT_EQ(dir.Dir().EntryCount(), 3);
     }
 }
 
@@ -209,17 +209,17 @@ TListing OpenAndUnpack(const std::string& fileName) {
     a.FileName = fileName;
     a.Open();
     TZADirManager& m = a.Manager();
-    listing.DirStart = m.FDirStart;
-    listing.PrefixSize = m.FPrefixSize;
-    listing.Comment = m.FComment;
+    listing.DirStart = m.DirStart();
+    listing.PrefixSize = m.PrefixSize();
+    listing.Comment = m.Comment();
     TZAUnpacker unpacker;
-    for (int32_t i = 0; i < m.FDir.EntryCount(); ++i) {
-        const TDirItem& item = m.FDir.EntryRef(i);
+    for (int32_t i = 0; i < m.Dir().EntryCount(); ++i) {
+        const TDirItem& item = m.Dir().EntryRef(i);
         listing.Names.push_back(item.StoredName);
         TDirTestStream out;
         a.ArchiveStream()->Seek(EntryLocalHeaderOffset(item), TSeekOrigin::Begin);
         TZAUnpackRun run;
-        run.DirStart = m.FDirStart;
+        run.DirStart = m.DirStart();
         EXPECT_TRUE(unpacker.UnpackItemData(*a.ArchiveStream(), out, item, run)) << item.StoredName;
         listing.Contents.push_back(out.Bytes);
     }

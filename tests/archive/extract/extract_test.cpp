@@ -46,14 +46,6 @@ void WriteFile(const std::string& path, const TBytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// Exposes the processing seam for a pass other than Extract's.
-class TTestArchiver : public TZipArchiver {
-  public:
-    using TZABaseArchiver::MarkItems;
-    using TZABaseArchiver::ProcessMarkedItems;
-    using TZipArchiver::TZipArchiver;
-};
-
 // An archive built in a temporary folder, opened by a component named "Unpacker" that
 // extracts into the folder's "out" folder and logs its events.
 class ExtractTest : public ::testing::Test {
@@ -74,7 +66,7 @@ class ExtractTest : public ::testing::Test {
     }
 
     // Writes the archive and opens it.
-    TTestArchiver& Open() {
+    TZipArchiver& Open() {
         WriteFile(temp_ / "test.zip", zip_.Finish());
         archiver_.FileName = temp_ / "test.zip";
         archiver_.Open();
@@ -113,7 +105,7 @@ class ExtractTest : public ::testing::Test {
     testing::TTempFolder temp_;
     std::string dest_;
     TZipFixture zip_;
-    TTestArchiver archiver_{"Unpacker"};
+    TZipArchiver archiver_{"Unpacker"};
     std::vector<std::string> Log;
     std::vector<TFailure> Failures;
     std::vector<TZAAction> Answers;  // what the failure handler answers, in turn; then Ignore
@@ -478,11 +470,22 @@ TEST_F(ExtractTest, CancelDuringAnEntryRemovesItAndEndsThePass) {
     EXPECT_EQ(Log.back(), "overall 100.00 2");
 }
 
+TEST_F(ExtractTest, DirectoryIsReadWhileOpenAndEmptyWhenClosed) {
+    zip_.Add({"a.txt", BytesOf("a")});
+    zip_.Add({"sub/b.txt", BytesOf("b")});
+    EXPECT_EQ(archiver_.Directory().EntryCount(), 0);
+    const TZADirArray& dir = Open().Directory();
+    ASSERT_EQ(dir.EntryCount(), 2);
+    EXPECT_EQ(dir.EntryRef(0).StoredName, "a.txt");
+    EXPECT_EQ(dir.EntryRef(1).StoredName, "sub/b.txt");
+    archiver_.Close();
+    EXPECT_EQ(archiver_.Directory().EntryCount(), 0);
+}
+
 TEST_F(ExtractTest, TestPassWritesNothing) {
     zip_.Add({"good.txt", Compressible(3000)});
     zip_.Add({"bad.txt", Compressible(3000)}).Crc32 ^= 1;
-    Open().MarkItems("*.*", kZAAnyFile, "");
-    archiver_.ProcessMarkedItems(poTest);
+    Open().TestFiles();
     ASSERT_EQ(Failures.size(), 1u);
     EXPECT_EQ(Failures[0].Name, "bad.txt");
     EXPECT_FALSE(platform::FolderExists(dest_));

@@ -24,7 +24,7 @@ class TSelectionArchiver : public TZipArchiver {
     int Commits = 0;                  // updates committed
     std::vector<TDirItem> Committed;  // the directory as the last commit found it
 
-    TZADirArray& Dir() { return FDirManager->FDir; }
+    TZADirArray& Dir() { return FDirManager->Dir(); }
 
   protected:
     void CommitUpdate() override {

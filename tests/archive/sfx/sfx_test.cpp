@@ -169,10 +169,10 @@ TEST_F(SfxTest, StubFollowedByArchiveWithOffsetsCountingTheStub) {
         TDirTestStream check(written);
         TZADirManager dir(&check, nullptr, false);
         dir.ReadDirectory();
-        ASSERT_EQ(dir.FDir.EntryCount(), 6);
-        EXPECT_EQ(test::Field(dir.FDir.EntryRef(0).LocalHeaderOffset), stubSize);
-        EXPECT_EQ(dir.FPrefixSize, static_cast<int64_t>(stubSize));
-        EXPECT_EQ(dir.FComment, "setup archive");
+        ASSERT_EQ(dir.Dir().EntryCount(), 6);
+        EXPECT_EQ(test::Field(dir.Dir().EntryRef(0).LocalHeaderOffset), stubSize);
+        EXPECT_EQ(dir.PrefixSize(), static_cast<int64_t>(stubSize));
+        EXPECT_EQ(dir.Comment(), "setup archive");
 
         EXPECT_TRUE(SameBytes(ReadFileBytes(archive), PlainArchive()));
         EXPECT_EQ(a.State(), open ? TZAArchiverState::Open : TZAArchiverState::Closed);
@@ -471,12 +471,12 @@ TEST_F(SfxTest, PendingAddsWrittenBeforeTheCopy) {
         TDirTestStream bytes(ReadFileBytes(file));
         TZADirManager dir(&bytes, nullptr, false);
         dir.ReadDirectory();
-        ASSERT_EQ(dir.FDir.EntryCount(), 2);
-        EXPECT_EQ(dir.FDir.EntryRef(0).StoredName, "one.txt");
-        EXPECT_EQ(dir.FDir.EntryRef(1).StoredName, "two.txt");
+        ASSERT_EQ(dir.Dir().EntryCount(), 2);
+        EXPECT_EQ(dir.Dir().EntryRef(0).StoredName, "one.txt");
+        EXPECT_EQ(dir.Dir().EntryRef(1).StoredName, "two.txt");
         const int64_t stubSize = file == output ? kStubSize : 0;
-        EXPECT_EQ(dir.FPrefixSize, stubSize);
-        EXPECT_EQ(EntryLocalHeaderOffset(dir.FDir.EntryRef(0)), stubSize);
+        EXPECT_EQ(dir.PrefixSize(), stubSize);
+        EXPECT_EQ(EntryLocalHeaderOffset(dir.Dir().EntryRef(0)), stubSize);
     }
 }
 

@@ -90,7 +90,12 @@ class TFaultyStream : public TZAStream {
             return 0;
         }
         const int64_t room = std::max<int64_t>(faults_->MaxSize - inner_->Position(), 0);
+        if (room < static_cast<int64_t>(count)) full_ = true;
         return inner_->Write(buffer, static_cast<size_t>(std::min<int64_t>(count, room)));
+    }
+    // What a full disk tells, once a write has come short for want of room.
+    std::string WriteErrorText() const override {
+        return full_ ? "No space left on device" : std::string();
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override {
         if (faults_->Fails()) throw platform::EStreamError("Stream seek error");
@@ -108,6 +113,7 @@ class TFaultyStream : public TZAStream {
     }
 
   private:
+    bool full_ = false;
     std::unique_ptr<TZAStream> inner_;
     std::shared_ptr<TFaults> faults_;
 };
@@ -132,7 +138,7 @@ class TUpdateArchiver : public TZipArchiver {
     std::shared_ptr<TFaults> Faults;
     std::vector<std::string> TempFiles;  // every temporary file the engine opened
 
-    TZADirArray& Dir() { return FDirManager->FDir; }
+    TZADirArray& Dir() { return FDirManager->Dir(); }
     TZADirManager& Manager() { return *FDirManager; }
 
     // Appends a new entry, marked poAdd, with the fields file selection fills in.
@@ -168,7 +174,7 @@ class TUpdateArchiver : public TZipArchiver {
         std::unique_ptr<TZAStream> inner = std::move(FOwnedStream);
         FOwnedStream = std::make_unique<TFaultyStream>(std::move(inner), Faults);
         FStream = FOwnedStream.get();
-        FDirManager->FStream = FStream;
+        FDirManager->SetStream(FStream);
     }
 
   protected:
@@ -216,10 +222,10 @@ inline TReadBack ReadArchive(const std::string& path) {
     TZADirManager manager(&stream, nullptr, false);
     manager.ReadDirectory();
     TReadBack result;
-    for (int32_t i = 0; i < manager.FDir.EntryCount(); ++i)
-        result.Entries.push_back(manager.FDir.GetEntry(i));
-    result.DirStart = manager.FDirStart;
-    result.PrefixSize = manager.FPrefixSize;
+    for (int32_t i = 0; i < manager.Dir().EntryCount(); ++i)
+        result.Entries.push_back(manager.Dir().GetEntry(i));
+    result.DirStart = manager.DirStart();
+    result.PrefixSize = manager.PrefixSize();
     return result;
 }
 
