@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "archive/archiver.h"
+#include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
 #include "archive/directory/dir_manager.h"
 #include "archive/sfx/sfx_output.h"
@@ -57,7 +58,12 @@ void TZABaseArchiver::MakeSFX(const std::string& fileName) {
     // A new archive not yet written holds nothing; Close would make it the bare end record.
     const bool archiveEmpty = archive->Size() == 0;
 
-    if (!AppendArchive(output.Stream(), stub, nullptr)) throw Error(kNativeCopyFailed);
+    // A short write says why (a full disk), the rest reads as before.
+    const auto copyFailed = [&] {
+        return EZAException::CreateWithReason(kNativeCopyFailed, {},
+                                              output.Stream().WriteErrorText(), Name);
+    };
+    if (!AppendArchive(output.Stream(), stub, nullptr)) throw copyFailed();
     FRunState.Progress = true;
     FRunState.Cancel = false;  // a Cancel left from an earlier pass stops nothing here
     FRunState.BytesTotal = static_cast<long double>(archive->Size());
@@ -71,7 +77,7 @@ void TZABaseArchiver::MakeSFX(const std::string& fileName) {
         DoOverallProgress(percent, poMakeSFX, phase, FRunState.Cancel);
         return fileCancel || FRunState.Cancel;
     };
-    if (!AppendArchive(output.Stream(), *archive, progress)) throw Error(kNativeCopyFailed);
+    if (!AppendArchive(output.Stream(), *archive, progress)) throw copyFailed();
     RewriteOutputDirectory(output.Stream(), stub.Size(), source, Name, archiveEmpty);
     output.Keep();
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Install benchmark (not a test), against a peer installer, NSIS (makensis, zlib), on the same
 # files: the 1500 mixed files of the fixed-seed corpus (text, structured binary and
-# already-compressed data, about 150 MB; bench/make_corpus.py mixed). Medians of 3 runs each:
+# already-compressed data, about 150 MB; bench/make_corpus.py mixed). Medians of RUNS runs each
+# (default 3), the contenders taking turns round by round so that a machine whose speed drifts
+# slows them alike:
 #   build:    native `parcelo-cli build` of a setup program (plainstub, the uninstaller)
 #             against `makensis` of an installer of the same files (SetCompressor zlib,
 #             WriteUninstaller, a Start-menu shortcut and the uninstall values: the same kind
@@ -86,8 +88,10 @@ run() {
     { echo "failed: $*" >&2; exit 1; }
   LC_ALL=C awk '{printf "%s %.1f\n", $1, $2 / 1024}' "$work/time"
 }
-# median3 COMMAND...: the run of median time of three; prints its seconds and MiB.
-median3() { { run "$@"; run "$@"; run "$@"; } | LC_ALL=C sort -g | sed -n 2p; }
+runs=${RUNS:-3}
+# median NAME: the run of median time among those kept in $work/runs-NAME; prints its seconds
+# and MiB.
+median() { LC_ALL=C sort -g "$work/runs-$1" | sed -n "$(((runs + 1) / 2))p"; }
 size_mb() { echo "scale=1; $(stat -c %s "$1") / 1048576" | bc; }
 # say FORMAT ARGS...: printf with the decimal point whatever the locale Wine needs.
 say() { LC_ALL=C printf "$@"; }
@@ -102,23 +106,36 @@ sed "s|^\./|$work/corpus/|" "$work/list" | xargs -d '\n' cat >/dev/null  # in th
 files=$(wc -l <"$work/list")
 echo "corpus: $files files, $(du -sm "$work/corpus" | cut -f1) MB"
 
-read -r t_build _ < <(median3 "$cli" build "$work/bench.pcl" --stub "$win/builder/plainstub.pcls" \
-  --uninstaller "$win/builder/unistall.dll" --out "$work/Setup.exe")
-read -r t_makensis _ < <(median3 makensis -V1 "$work/bench.nsi")
-say 'build, median of 3: parcelo-cli build %.2f s (%s MB), makensis %.2f s (%s MB), ratio %.2f\n' \
-  "$t_build" "$(size_mb "$work/Setup.exe")" "$t_makensis" "$(size_mb "$work/nsis-setup.exe")" \
-  "$(echo "$t_build / $t_makensis" | bc -l)"
+build_ours() {
+  run "$cli" build "$work/bench.pcl" --stub "$win/builder/plainstub.pcls" \
+    --uninstaller "$win/builder/unistall.dll" --out "$work/Setup.exe"
+}
+rm -f "$work"/runs-*
+for ((round = 0; round < runs; round++)); do
+  build_ours >>"$work/runs-build"
+  run makensis -V1 "$work/bench.nsi" >>"$work/runs-makensis"
+done
+read -r t_build _ < <(median build)
+read -r t_makensis _ < <(median makensis)
+say 'build, median of %s: parcelo-cli build %.2f s (%s MB), makensis %.2f s (%s MB), ratio %.2f\n' \
+  "$runs" "$t_build" "$(size_mb "$work/Setup.exe")" "$t_makensis" \
+  "$(size_mb "$work/nsis-setup.exe")" "$(echo "$t_build / $t_makensis" | bc -l)"
 
 out=$(winpath "$work/out")
-read -r t_ours m_ours < <(median3 "$wine" "$work/Setup.exe" /S "/D=$out")
-installed "our silent install" "$files"
-read -r t_nsis m_nsis < <(median3 "$wine" "$work/nsis-setup.exe" /S "/D=$out")
-installed "the NSIS silent install" "$((files + 1))"  # and its uninstall.exe
-read -r t_extract m_extract < <(median3 "$wine" "$win/tools/parcelo-cli.exe" extract \
-  "$(winpath "$work/Setup.exe")" "$out")
-installed "parcelo-cli.exe extract" "$((files + 2))"  # and parcelo.ini, the uninstaller
-say 'silent install under Wine, median of 3: ours %.2f s (peak %s MiB), NSIS %.2f s (peak %s MiB), parcelo-cli.exe extract %.2f s (peak %s MiB)\n' \
-  "$t_ours" "$m_ours" "$t_nsis" "$m_nsis" "$t_extract" "$m_extract"
+for ((round = 0; round < runs; round++)); do
+  run "$wine" "$work/Setup.exe" /S "/D=$out" >>"$work/runs-ours"
+  installed "our silent install" "$files"
+  run "$wine" "$work/nsis-setup.exe" /S "/D=$out" >>"$work/runs-nsis"
+  installed "the NSIS silent install" "$((files + 1))"  # and its uninstall.exe
+  run "$wine" "$win/tools/parcelo-cli.exe" extract "$(winpath "$work/Setup.exe")" "$out" \
+    >>"$work/runs-extract"
+  installed "parcelo-cli.exe extract" "$((files + 2))"  # and parcelo.ini, the uninstaller
+done
+read -r t_ours m_ours < <(median ours)
+read -r t_nsis m_nsis < <(median nsis)
+read -r t_extract m_extract < <(median extract)
+say 'silent install under Wine, median of %s: ours %.2f s (peak %s MiB), NSIS %.2f s (peak %s MiB), parcelo-cli.exe extract %.2f s (peak %s MiB)\n' \
+  "$runs" "$t_ours" "$m_ours" "$t_nsis" "$m_nsis" "$t_extract" "$m_extract"
 say 'ratios: ours/NSIS %.2f, ours/extract %.2f\n' \
   "$(echo "$t_ours / $t_nsis" | bc -l)" "$(echo "$t_ours / $t_extract" | bc -l)"
-rm -rf "$work/out"
+rm -rf "$work/out" "$work"/runs-*

@@ -148,4 +148,14 @@ EZAException EZAException::CreateFmt(int32_t nativeError, std::initializer_list<
     return EZAException(Compose(componentName, text, nativeError), errorCode, nativeError);
 }
 
+EZAException EZAException::CreateWithReason(int32_t nativeError,
+                                            std::initializer_list<TZAFmtArg> args,
+                                            std::string_view reason,
+                                            std::string_view componentName) {
+    const int32_t errorCode = ErrorCodeOf(nativeError);
+    std::string text = Format(MessageText(errorCode), args);
+    if (!reason.empty()) text.append(": ").append(reason);
+    return EZAException(Compose(componentName, text, nativeError), errorCode, nativeError);
+}
+
 }  // namespace parcelo

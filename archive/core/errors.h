@@ -21,6 +21,12 @@ class EZAException : public std::runtime_error {
     // The same for a message with placeholders, filled in order from `args`.
     static EZAException CreateFmt(int32_t nativeError, std::initializer_list<TZAFmtArg> args,
                                   std::string_view componentName = {});
+    // The same with the system's reason for a failed write ("No space left on device") after
+    // the text, so a full disk does not read as a damaged archive; without a reason, the
+    // message is CreateFmt's.
+    static EZAException CreateWithReason(int32_t nativeError, std::initializer_list<TZAFmtArg> args,
+                                         std::string_view reason,
+                                         std::string_view componentName = {});
 
     int32_t ErrorCode;    // index into the message table (0..35)
     int32_t NativeError;  // the raise site's own number (0..60)

@@ -177,7 +177,7 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
     const TDirItem& done = c_.Dir.EntryRef(index);
     if (const auto time = FromDosDateTime({done.ModTime, done.ModDate}))
         out->File().SetLastWriteTime(*time);
-    if (settings.Options.FlushBuffers && platform::IsRemovableDrive(file)) {
+    if (settings.Options.FlushBuffers && OnRemovableDrive(file)) {
         try {
             out->Flush();
         } catch (const platform::EStreamError&) {
@@ -258,6 +258,17 @@ bool TZAExtraction::MayReplace(std::string& file, const std::string& name, const
     return replace;
 }
 
+// Whether `file` lies on a removable drive, asked of the system once a drive a pass: Windows
+// answers through the mount manager's driver, a round trip that cost more than writing a
+// small file, and a drive does not change its kind between two files.
+bool TZAExtraction::OnRemovableDrive(const std::string& file) {
+    if (file.size() < 2 || file[1] != ':') return platform::IsRemovableDrive(file);
+    const char drive = static_cast<char>(file[0] & ~0x20);
+    const auto known = removableDrives_.find(drive);
+    if (known != removableDrives_.end()) return known->second;
+    return removableDrives_[drive] = platform::IsRemovableDrive(file);
+}
+
 // Creates `folder` with its parents when missing; `fresh` tells whether this pass created it.
 // A folder this pass created holds nothing but what the pass wrote, which lets
 // OpenDestination skip asking whether a file exists there.
@@ -314,7 +325,8 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     const bool ok = unpacker_.UnpackItemData(archive_, output, entry, run);
     entryName_ = nullptr;
     if (!ok && !settings.ExtractCorruptedFiles && !c_.Run.Cancel && !skipFile_)
-        throw EZAException::Create(kNativeInvalidData, settings.Name);
+        throw EZAException::CreateWithReason(kNativeInvalidData, {}, output.WriteErrorText(),
+                                             settings.Name);
 }
 
 // Per chunk: OnFileProgress with the part of the entry done, then OnOverallProgress with the

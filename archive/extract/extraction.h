@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,7 @@ class TZAExtraction : private TZAChunkObserver {
     bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
     bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
     bool CreateFolders(const std::string& folder, bool& fresh);
+    bool OnRemovableDrive(const std::string& file);
     // Whether `folder` (below `destination`, both with trailing separators) can be reached
     // without passing through a link to a place outside `destination`.
     bool StaysInside(const std::string& destination, const std::string& folder) const;
@@ -91,6 +93,7 @@ class TZAExtraction : private TZAChunkObserver {
     std::string lastFolder_;                        // the folder prepared last, known to exist
     bool lastFolderFresh_ = false;                  // ... and created by this pass
     std::unordered_set<std::string> freshFolders_;  // every folder this pass created
+    std::map<char, bool> removableDrives_;          // drive letter: removable, as asked once
 };
 
 }  // namespace parcelo

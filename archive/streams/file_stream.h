@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "archive/streams/stream.h"
@@ -24,6 +25,7 @@ class TZAFileStream : public TZAStream {
     int64_t Size() override { return file_.Size(); }
     void Truncate(int64_t size) override;
     void Flush() override { file_.Flush(); }
+    std::string WriteErrorText() const override { return file_.WriteErrorText(); }
 
     // The platform file, for what only files have (the name, the mode, setting times). The
     // kept position is dropped: the caller may move the file.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace parcelo {
 
@@ -27,6 +28,9 @@ class TZAStream {
     virtual void Truncate(int64_t size) = 0;
     // Pushes buffered data to the medium (the file's buffers to disk for a file stream).
     virtual void Flush() = 0;
+    // The system's reason for the last write that came short ("No space left on device");
+    // empty when none did or the stream cannot tell.
+    virtual std::string WriteErrorText() const { return {}; }
 };
 
 }  // namespace parcelo

@@ -29,10 +29,14 @@ struct TBlockWriter {
     std::unique_ptr<uint8_t[]> output;
     size_t outputRoom = 0;
     int64_t written = 0;
+    bool shortWrite = false;
 
     // Writes `size` bytes; false on a short write.
     bool Put(const uint8_t* data, size_t size) {
-        if (archive.Write(data, size) != size) return false;
+        if (archive.Write(data, size) != size) {
+            shortWrite = true;
+            return false;
+        }
         written += static_cast<int64_t>(size);
         return true;
     }
@@ -94,13 +98,17 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
         if (!complete) break;
         read += static_cast<int64_t>(chunk);
     }
-    if (read != size) throw ShortSourceError(size, read, run);
+    if (read != size)
+        throw ShortSourceError(size, read, run,
+                               writer.shortWrite ? archive.WriteErrorText() : std::string());
     RecordEntryData(entry, writer.written, size, crc, run);
     return true;
 }
 
-EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run) {
-    return EZAException::CreateFmt(kNativeShortSource, {size, read}, run.ComponentName);
+EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run,
+                              std::string_view writeFailure) {
+    return EZAException::CreateWithReason(kNativeShortSource, {size, read}, writeFailure,
+                                          run.ComponentName);
 }
 
 void RecordEntryData(TDirItem& entry, int64_t written, int64_t size, uint32_t crc,

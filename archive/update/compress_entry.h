@@ -68,7 +68,9 @@ bool CompressEntry(TZAStream& source, TZAStream& archive, TDirItem& entry,
 void RecordEntryData(TDirItem& entry, int64_t written, int64_t size, uint32_t crc,
                      const TZACompressRun& run);
 
-// CompressEntry's error for a source that gave `read` of its `size` bytes: native code 34.
-EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run);
+// CompressEntry's error for a source that gave `read` of its `size` bytes: native code 34;
+// `writeFailure` is the system's reason when the archive took fewer bytes (a full disk).
+EZAException ShortSourceError(int64_t size, int64_t read, const TZACompressRun& run,
+                              std::string_view writeFailure = {});
 
 }  // namespace parcelo

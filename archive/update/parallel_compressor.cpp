@@ -117,7 +117,7 @@ class TParallelCompressor final : public TZACompressAhead {
             }
             if (archive.Write(block.data.data(), block.data.size()) != block.data.size()) {
                 DropSlotLocked(job);
-                throw ShortSourceError(size, block.readBefore, run);
+                throw ShortSourceError(size, block.readBefore, run, archive.WriteErrorText());
             }
             written += static_cast<int64_t>(block.data.size());
         }

@@ -26,7 +26,8 @@ void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::stri
     ByteWriter out(bytes);
     EncodeLocalHeader(entry, name, out);
     if (archive.Write(bytes.data(), bytes.size()) != bytes.size())
-        throw EZAException::Create(kNativeWriteError, componentName);
+        throw EZAException::CreateWithReason(kNativeWriteError, {}, archive.WriteErrorText(),
+                                             componentName);
 }
 
 }  // namespace

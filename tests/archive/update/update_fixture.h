@@ -70,7 +70,12 @@ class TFaultyStream : public TZAStream {
             return 0;
         }
         const int64_t room = std::max<int64_t>(faults_->MaxSize - inner_->Position(), 0);
+        if (room < static_cast<int64_t>(count)) full_ = true;
         return inner_->Write(buffer, static_cast<size_t>(std::min<int64_t>(count, room)));
+    }
+    // What a full disk tells, once a write has come short for want of room.
+    std::string WriteErrorText() const override {
+        return full_ ? "No space left on device" : std::string();
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override {
         if (faults_->Fails()) throw platform::EStreamError("Stream seek error");
@@ -88,6 +93,7 @@ class TFaultyStream : public TZAStream {
     }
 
   private:
+    bool full_ = false;
     std::unique_ptr<TZAStream> inner_;
     std::shared_ptr<TFaults> faults_;
 };

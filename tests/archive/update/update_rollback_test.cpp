@@ -221,6 +221,11 @@ TEST_P(UpdateFailureTest, TheAnswerDecidesAboutTheEntry) {
         EXPECT_EQ(native, c.DiskFull ? 34 : 33);
         if (!c.DiskFull) {
             EXPECT_NE(message.find(bigPath), std::string::npos) << message;
+        } else {
+            // A full disk says so, not only that sizes differ.
+            EXPECT_NE(message.find(": No space left on device - Native error: 00034"),
+                      std::string::npos)
+                << message;
         }
         action = asked == 1 ? c.Answer : fxaAbort;
         if (action == fxaRetry) {
