@@ -2,7 +2,8 @@
 # Extraction benchmark (not a test): times `parcelo-cli extract` against Info-ZIP `unzip -q`
 # and against plain zlib inflate of the same entries (inflate_floor, the floor), median of 3
 # runs each, printed as seconds and ratios; then the peak resident memory of extracting one
-# 1 GiB entry. Goals: no slower than unzip, within 1.2x of the floor, under 32 MiB.
+# 1 GiB entry. Goals: no slower than unzip, within 1.2x of the floor, under 32 MiB. The same
+# for the corpus's 20000 small files alone.
 # Usage: bench/extract.sh [WORK]   (WORK: scratch folder, default build/bench; the corpus is
 # generated once with a fixed seed and kept there). PARCELO_CLI picks the binary.
 set -euo pipefail
@@ -44,6 +45,20 @@ t_floor=$(median3 "$work/inflate_floor" "$work/corpus.zip" "$work/manifest" "$wo
 printf 'median of 3: parcelo-cli %.2f s, unzip %.2f s, inflate floor %.2f s\n' \
   "$t_cli" "$t_unzip" "$t_floor"
 printf 'ratios: parcelo-cli/unzip %.2f, parcelo-cli/floor %.2f\n' \
+  "$(echo "$t_cli / $t_unzip" | bc -l)" "$(echo "$t_cli / $t_floor" | bc -l)"
+
+# The 20000 small files alone, where the cost per file shows.
+if [ ! -f "$work/small.zip" ]; then
+  (cd "$work/corpus" && zip -qr9 "$work/small.zip" small)
+fi
+python3 "$root/bench/make_corpus.py" manifest "$work/small.zip" >"$work/small.manifest"
+cat "$work/small.zip" >/dev/null
+t_cli=$(median3 "$cli" extract "$work/small.zip" "$work/out")
+t_unzip=$(median3 unzip -q -o "$work/small.zip" -d "$work/out")
+t_floor=$(median3 "$work/inflate_floor" "$work/small.zip" "$work/small.manifest" "$work/out")
+printf 'small files, median of 3: parcelo-cli %.2f s, unzip %.2f s, inflate floor %.2f s\n' \
+  "$t_cli" "$t_unzip" "$t_floor"
+printf 'small files, ratios: parcelo-cli/unzip %.2f, parcelo-cli/floor %.2f (goal: at most 2.5)\n' \
   "$(echo "$t_cli / $t_unzip" | bc -l)" "$(echo "$t_cli / $t_floor" | bc -l)"
 
 # Peak memory: one 1 GiB entry.

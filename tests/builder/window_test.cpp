@@ -93,7 +93,7 @@ class BuilderWindowTest : public ::testing::Test {
     }
 
     testing::TTempFolder folder_;
-    test::ScriptedDialogs dialogs_;
+    testing::ScriptedDialogs dialogs_;
     ui::Application app_;
     wchar_t savedFolder_[MAX_PATH]{};
 };
@@ -458,7 +458,7 @@ class BuilderKeysTest : public BuilderWindowTest {
         form_->Show();
         SetForegroundWindow(form_->Handle());
     }
-    void Press(HWND control, WPARAM key) { test::PressKey(app_, control, key); }
+    void Press(HWND control, WPARAM key) { testing::PressKey(app_, control, key); }
 
     std::unique_ptr<TForm1> form_;
 };
@@ -537,7 +537,7 @@ TEST_F(BuilderKeysTest, TabAndShiftTabVisitEveryControlOfBothPagesInOrder) {
             order.push_back(b->Handle());
         // Forward from the tabs, and backward from there: once round, each control once.
         for (bool backward : {false, true}) {
-            std::optional<test::ShiftHeld> shift;
+            std::optional<testing::ShiftHeld> shift;
             if (backward) shift.emplace();
             SetFocus(order.front());
             std::vector<HWND> visited;
@@ -558,7 +558,7 @@ TEST_F(BuilderKeysTest, TabAndShiftTabVisitEveryControlOfBothPagesInOrder) {
     Press(f.Memo1.Handle(), VK_TAB);
     EXPECT_EQ(GetFocus(), f.CheckBox1.Handle());
     {
-        test::ShiftHeld shift;
+        testing::ShiftHeld shift;
         SetFocus(f.Memo1.Handle());
         Press(f.Memo1.Handle(), VK_TAB);
         EXPECT_EQ(GetFocus(), f.Edit1.Handle());

@@ -95,7 +95,7 @@ class TStubWindowTest : public ::testing::Test {
 
     shell::ComApartment com_;  // as every program has: the shortcuts need it
     TTempFolder folder_;
-    test::ScriptedDialogs dialogs_;
+    testing::ScriptedDialogs dialogs_;
     ui::Application app_;
     TRedirectedSystem system_;
     TSetupSpec spec_;

@@ -9,7 +9,7 @@
 
 #include "platform/win32/wide.h"
 
-namespace parcelo::shell::testing {
+namespace parcelo::testing {
 
 class ScratchFolder {
   public:
@@ -39,4 +39,4 @@ class ScratchFolder {
     std::wstring path_;
 };
 
-}  // namespace parcelo::shell::testing
+}  // namespace parcelo::testing

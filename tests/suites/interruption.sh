@@ -103,26 +103,29 @@ case_stopped() {
 }
 run_case stopped_command_rolls_back case_stopped
 
-# Two writers 20 ms apart: the second is refused with "cannot open" while the first holds
-# the archive, or runs after it; the archive is whole either way.
+# Two writers 20 ms apart: while one holds the archive the other is refused with "cannot
+# open" (whichever came first), or they run one after the other; the archive is whole and
+# holds what the successful ones added.
 case_two_writers() {
-  local trial first second got
+  local trial first second want
   for trial in 1 2 3; do
     fresh_archive
     "${bgcli[@]}" create --add a.zip --base "$work/in" big.bin 2>first.err &
-    first=$!
+    local pid=$!
     sleep 0.02
     second=0
     pcli create --add a.zip --base "$work/in" stub.bin 2>second.err || second=$?
-    wait $first || fail "trial $trial: the first writer failed: $(cat first.err)"
-    got=$(names a.zip)
-    if [ $second -ne 0 ]; then
-      grep -q 'Cannot open file' second.err || fail "trial $trial: $(cat second.err)"
-      [ "$got" = "big.bin old.txt" ] || fail "trial $trial: $got"
-    else
-      [ "$got" = "big.bin old.txt stub.bin" ] || [ "$got" = "big.bin old.txt" ] ||
-        fail "trial $trial: $got"
-    fi
+    first=0
+    wait $pid || first=$?
+    [ $first -eq 0 ] || [ $second -eq 0 ] || fail "trial $trial: both failed"
+    for status in "$first:first.err" "$second:second.err"; do
+      [ "${status%%:*}" -eq 0 ] || grep -q 'Cannot open file' "${status#*:}" ||
+        fail "trial $trial: $(cat "${status#*:}")"
+    done
+    want="old.txt"
+    [ $first -ne 0 ] || want="big.bin $want"
+    [ $second -ne 0 ] || want="$want stub.bin"
+    [ "$(names a.zip)" = "$want" ] || fail "trial $trial: $(names a.zip), not $want"
     no_leftovers .
   done
 }

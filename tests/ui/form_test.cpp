@@ -57,7 +57,7 @@ class FormTest : public ::testing::Test {
         app_.SetTitle("Программа");
         app_.SetDialogs(&dialogs_);
     }
-    test::ScriptedDialogs dialogs_;
+    testing::ScriptedDialogs dialogs_;
     Application app_;
     TestForm form_{app_};
 };
@@ -99,7 +99,7 @@ class FormKeysTest : public FormTest {
         SetForegroundWindow(form_.Handle());
     }
 
-    void Press(HWND control, WPARAM key) { test::PressKey(app_, control, key); }
+    void Press(HWND control, WPARAM key) { testing::PressKey(app_, control, key); }
     std::vector<HWND> AllControls() {
         return {form_.ok.Handle(),   form_.cancel.Handle(),   form_.edit.Handle(),
                 form_.memo.Handle(), form_.pageMemo.Handle(), form_.readOnlyMemo.Handle(),
@@ -170,7 +170,7 @@ TEST_F(FormKeysTest, TabAndShiftTabGoRoundInTabOrderAlsoOutOfMultiLineBoxes) {
     // The order the controls were made in; the page takes its controls in at its place.
     const std::vector<HWND> order = AllControls();
     const auto walk = [&](HWND from, bool backward) {
-        std::optional<test::ShiftHeld> shift;
+        std::optional<testing::ShiftHeld> shift;
         if (backward) shift.emplace();
         std::vector<HWND> visited;
         SetFocus(from);

@@ -6,7 +6,7 @@
 
 #include "ui/application.h"
 
-namespace parcelo::test {
+namespace parcelo::testing {
 
 // Presses and releases `key` on `control`, then handles the messages.
 inline void PressKey(ui::Application& app, HWND control, WPARAM key) {
@@ -32,4 +32,4 @@ class ShiftHeld {
     }
 };
 
-}  // namespace parcelo::test
+}  // namespace parcelo::testing

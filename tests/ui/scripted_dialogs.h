@@ -10,7 +10,7 @@
 
 #include "ui/dialogs.h"
 
-namespace parcelo::test {
+namespace parcelo::testing {
 
 class ScriptedDialogs : public ui::DialogService {
   public:
@@ -59,4 +59,4 @@ class ScriptedDialogs : public ui::DialogService {
     }
 };
 
-}  // namespace parcelo::test
+}  // namespace parcelo::testing

@@ -164,7 +164,7 @@ class UninstallerTest : public ::testing::Test {
     }
 
     shell::ComApartment com_;
-    shell::testing::ScratchFolder scratch_{L"parcelo_uninstaller_test"};
+    testing::ScratchFolder scratch_{L"parcelo_uninstaller_test"};
     std::string root_, app_, programs_, group_;
     ProgramsRedirect redirect_{scratch_.Ansi() + "\\Programs"};
     const std::vector<std::pair<std::string, std::string>> installed_ = {
@@ -174,7 +174,7 @@ class UninstallerTest : public ::testing::Test {
         {"data\\lib\\x.dat", std::string(100000, 'x')},
     };
     std::vector<TInstalledFile> record_;
-    test::ScriptedDialogs dialogs_;
+    testing::ScriptedDialogs dialogs_;
 };
 
 TEST_F(UninstallerTest, RemovesExactlyTheUnchangedRecordedFiles) {

@@ -14,15 +14,15 @@
 namespace parcelo {
 namespace {
 
-using test::Block;
-using test::Field;
-using test::Put16;
-using test::Put32;
-using test::Put64;
-using test::TDirTestStream;
-using test::TFixtureEntry;
-using test::TFixtureLayout;
-using test::TZipBuilder;
+using testing::Block;
+using testing::Field;
+using testing::Put16;
+using testing::Put32;
+using testing::Put64;
+using testing::TMemoryStream;
+using testing::TZipBuilder;
+using testing::TZipEntry;
+using testing::TZipLayout;
 using TBytes = std::vector<uint8_t>;
 
 // A stream and a manager over it, the directory read.
@@ -38,7 +38,7 @@ struct TReader {
     }
     TDirItem& Entry(int32_t i) { return Dir.Dir().EntryRef(i); }
 
-    TDirTestStream Stream;
+    TMemoryStream Stream;
     TZADirManager Dir;
 };
 
@@ -59,7 +59,7 @@ struct THostile {
     const char* What;
     bool Zip64;           // the fixture has Zip64 end records
     std::string Comment;  // the archive comment of the fixture
-    std::function<void(TBytes&, const TFixtureLayout&)> Break;
+    std::function<void(TBytes&, const TZipLayout&)> Break;
     TOutcome Outcome;
     int32_t NativeError = 0;
 };
@@ -74,91 +74,91 @@ std::string CommentWithSignature() {
 
 TEST(DirManagerRead, HostileArchives) {
     const std::vector<THostile> cases = {
-        {"intact", false, "", [](TBytes&, const TFixtureLayout&) {}, TOutcome::Read},
-        {"intact with Zip64 end records", true, "", [](TBytes&, const TFixtureLayout&) {},
+        {"intact", false, "", [](TBytes&, const TZipLayout&) {}, TOutcome::Read},
+        {"intact with Zip64 end records", true, "", [](TBytes&, const TZipLayout&) {},
          TOutcome::Read},
         {"stray byte after the end record", false, "",
-         [](TBytes& b, const TFixtureLayout&) { b.push_back(0); }, TOutcome::Rebuilt},
+         [](TBytes& b, const TZipLayout&) { b.push_back(0); }, TOutcome::Rebuilt},
         {"stray byte after the comment", false, "comment",
-         [](TBytes& b, const TFixtureLayout&) { b.push_back('!'); }, TOutcome::Rebuilt},
+         [](TBytes& b, const TZipLayout&) { b.push_back('!'); }, TOutcome::Rebuilt},
         {"end record signature inside the comment", false, CommentWithSignature(),
-         [](TBytes&, const TFixtureLayout&) {}, TOutcome::Read},
+         [](TBytes&, const TZipLayout&) {}, TOutcome::Read},
         {"one entry more than the directory holds", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put16(b, l.EndRecord + zip::end_record::kEntriesOnDisk, 4);
              Put16(b, l.EndRecord + zip::end_record::kTotalEntries, 4);
          },
          TOutcome::Rebuilt},
         {"last entry runs past the end of the stream", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              // b.bin's comment length: its header starts 56 + 51 bytes into the directory.
              Put16(b, l.DirStart + 107 + zip::central::kCommentLength, 0xFFFF);
          },
          TOutcome::Rebuilt},
         {"0xFFFF entries without a Zip64 locator", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put16(b, l.EndRecord + zip::end_record::kEntriesOnDisk, 0xFFFF);
              Put16(b, l.EndRecord + zip::end_record::kTotalEntries, 0xFFFF);
          },
          TOutcome::Rebuilt},
         {"directory larger than the bytes in front of it", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put32(b, l.EndRecord + zip::end_record::kDirSize,
                    static_cast<uint32_t>(l.EndRecord + 1));
          },
          TOutcome::Rebuilt},
         {"Zip64 entry count above INT32_MAX", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kTotalEntries, 0x80000000ull);
          },
          TOutcome::Rebuilt},
         {"Zip64 entry count beyond 46 bytes an entry", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kTotalEntries, l.DirSize / 46 + 1);
          },
          TOutcome::Rebuilt},
         {"Zip64 directory size past the start of the file", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kDirSize, 0x8000000000000000ull);
          },
          TOutcome::Rebuilt},
         {"Zip64 directory size of 2^64 - 1", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kDirSize, ~0ull);
          },
          TOutcome::Rebuilt},
         {"Zip64 locator offset wrong, record in front of the locator", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 7);
          },
          TOutcome::Read},
         {"Zip64 locator pointing nowhere", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put32(b, l.Zip64End, 0x12345678);
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 7);
          },
          TOutcome::Fails, 40},
         {"Zip64 locator pointing past the end of the file", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put32(b, l.Zip64End, 0x12345678);
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 1ull << 40);
          },
          TOutcome::Fails, 40},
         {"Zip64 locator offset beyond the signed range", true, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, ~0ull);
          },
          TOutcome::Read},
         {"extra field ending in 3 bytes too few for a block", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              // b.bin's block size 5 becomes 2: 3 bytes of its extra field are left over.
              Put16(b, l.DirStart + 107 + 46 + 5 + 2, 2);
          },
          TOutcome::Read},
         {"no local header and no end record", false, "",
-         [](TBytes& b, const TFixtureLayout&) { b.assign(5000, 'x'); }, TOutcome::Fails, 35},
+         [](TBytes& b, const TZipLayout&) { b.assign(5000, 'x'); }, TOutcome::Fails, 35},
         {"0xFFFF entries and no local header", false, "",
-         [](TBytes& b, const TFixtureLayout& l) {
+         [](TBytes& b, const TZipLayout& l) {
              b.erase(b.begin(), b.begin() + l.DirStart);
              const int64_t end = l.EndRecord - l.DirStart;
              Put16(b, end + zip::end_record::kTotalEntries, 0xFFFF);
@@ -170,12 +170,12 @@ TEST(DirManagerRead, HostileArchives) {
         TZipBuilder builder = ThreeEntries();
         builder.Comment(c.Comment);
         if (c.Zip64) builder.Zip64EndRecords();
-        TFixtureLayout layout;
+        TZipLayout layout;
         TBytes bytes = builder.Build(&layout);
         c.Break(bytes, layout);
         const int64_t size = static_cast<int64_t>(bytes.size());
         if (c.Outcome == TOutcome::Fails) {
-            TDirTestStream stream(bytes);
+            TMemoryStream stream(bytes);
             TZADirManager dir(&stream, nullptr, false);
             try {
                 dir.ReadDirectory();
@@ -206,7 +206,7 @@ TEST(DirManagerRead, HostileArchives) {
 }
 
 TEST(DirManagerRead, ExtraFieldTooShortForAnotherBlockKeepsTheBlocksBeforeIt) {
-    TFixtureLayout layout;
+    TZipLayout layout;
     TBytes bytes = ThreeEntries().Build(&layout);
     Put16(bytes, layout.DirStart + 107 + 46 + 5 + 2, 2);
     TReader r(bytes);
@@ -217,10 +217,10 @@ TEST(DirManagerRead, ExtraFieldTooShortForAnotherBlockKeepsTheBlocksBeforeIt) {
 TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsNotTaken) {
     TZipBuilder builder;
     builder.Add({"a.txt", "alpha"});
-    TFixtureEntry z{"z.bin", "zulu"};
+    TZipEntry z{"z.bin", "zulu"};
     z.Zip64 = true;
     builder.Add(z);
-    TFixtureLayout layout;
+    TZipLayout layout;
     TBytes bytes = builder.Build(&layout);
     // z.bin's Zip64 block (uncompressed, compressed, offset) shrinks to 12 bytes: the
     // uncompressed size is whole, the compressed size has 4 of its 8 bytes.
@@ -239,10 +239,10 @@ TEST(DirManagerRead, ShiftedOffsetsNeverWrap) {
     TZipBuilder builder;
     builder.Stub(TBytes(3000, 0x90), false);
     builder.Add({"a.txt", "alpha"}).Add({"b.txt", "bravo"});
-    TFixtureEntry z{"z.bin", "zulu"};
+    TZipEntry z{"z.bin", "zulu"};
     z.Zip64 = true;
     builder.Add(z);
-    TFixtureLayout layout;
+    TZipLayout layout;
     TBytes bytes = builder.Build(&layout);
     // b.txt's 32-bit offset near 4 GiB, z.bin's Zip64 offset near the signed 64-bit limit.
     Put32(bytes, layout.DirStart + 51 + zip::central::kLocalHeaderOffset, 0xFFFFFF00);
@@ -301,11 +301,11 @@ TEST(DirManagerRead, DataInFrontOfTheArchive) {
         SCOPED_TRACE(c.What);
         TZipBuilder builder;
         builder.Stub(c.Stub, c.OffsetsCountStub);
-        TFixtureEntry first{"first.txt", "first data"};
+        TZipEntry first{"first.txt", "first data"};
         first.Descriptor = c.FirstWithDescriptor;
         builder.Add(first).Add({"docs/", ""}).Add({"second.txt", "second data"});
         if (c.Zip64) builder.Zip64EndRecords();
-        TFixtureLayout layout;
+        TZipLayout layout;
         TReader r(builder.Build(&layout));
         const auto stub = static_cast<int64_t>(c.Stub.size());
         EXPECT_EQ(r.Dir.PrefixSize(), c.PrefixFound ? stub : 0);
@@ -320,7 +320,7 @@ TEST(DirManagerRead, DataInFrontOfTheArchive) {
 }
 
 TEST(DirManagerRead, EmptyArchiveBehindAStubIsAllPrefix) {
-    TFixtureLayout layout;
+    TZipLayout layout;
     TZipBuilder builder;
     builder.Stub(StubOf(4321, true), false);
     TReader r(builder.Build(&layout));
@@ -334,16 +334,16 @@ TEST(DirManagerRead, RebuiltEntriesTakeTheirValuesFromTheLocalHeaders) {
     builder.Add({"a.txt", "alpha", "a comment"});
     builder.Add({"empty.txt", ""});
     builder.Add({"dir/", ""});
-    TFixtureEntry described{"described.txt", "written while streaming"};
+    TZipEntry described{"described.txt", "written while streaming"};
     described.Descriptor = true;
     builder.Add(described);
-    TFixtureEntry big{"zip64.txt", "sizes in the local extra field"};
+    TZipEntry big{"zip64.txt", "sizes in the local extra field"};
     big.Zip64 = true;
     builder.Add(big);
-    TFixtureEntry both{"both.txt", "Zip64 values and a descriptor"};
+    TZipEntry both{"both.txt", "Zip64 values and a descriptor"};
     both.Zip64 = both.Descriptor = true;
     builder.Add(both);
-    TFixtureLayout layout;
+    TZipLayout layout;
     TBytes bytes = builder.Build(&layout);
     // A false local header with an overlong extra field where the directory starts.
     TBytes fake(40, 0);
@@ -380,7 +380,7 @@ TEST(DirManagerRead, NameWithAZeroByteIsCutAndItsLengthFollows) {
     TZipBuilder builder;
     builder.Add({std::string("abc\0def", 7), "data"});
     builder.Add({"next.txt", "more"});
-    TFixtureLayout layout;
+    TZipLayout layout;
     TReader central(builder.Build(&layout));
     TBytes broken = builder.Build();
     broken.push_back(0);  // rebuilt from the local header
@@ -410,10 +410,10 @@ TEST(DirManagerRead, EntriesWithoutNamesAreKept) {
 }
 
 TEST(DirManagerRead, EndRecordProbeLeavesTheDirectoryEmpty) {
-    TFixtureLayout layout;
+    TZipLayout layout;
     TZipBuilder builder = ThreeEntries();
     builder.Comment("hello");
-    TDirTestStream stream(builder.Build(&layout));
+    TMemoryStream stream(builder.Build(&layout));
     TZADirManager dir(&stream, nullptr, false);
     EXPECT_TRUE(dir.HasEndRecord());
     EXPECT_EQ(dir.Comment(), "hello");

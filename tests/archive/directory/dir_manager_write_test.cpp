@@ -16,19 +16,19 @@
 namespace parcelo {
 namespace {
 
-using test::Block;
-using test::Field;
-using test::TDirArchiver;
-using test::TDirTestStream;
-using test::TFixtureEntry;
-using test::TFixtureLayout;
-using test::TZipBuilder;
+using testing::Block;
+using testing::Field;
+using testing::TDirArchiver;
+using testing::TMemoryStream;
+using testing::TZipBuilder;
+using testing::TZipEntry;
+using testing::TZipLayout;
 using TBytes = std::vector<uint8_t>;
 
-const TBytes kEmptyEndRecord = test::Hex("504B0506 0000 0000 0000 0000 00000000 00000000 0000");
+const TBytes kEmptyEndRecord = testing::Hex("504B0506 0000 0000 0000 0000 00000000 00000000 0000");
 
 TEST(DirManagerWrite, EmptyDirectoryIsTheBareEndRecord) {
-    TDirTestStream stream;
+    TMemoryStream stream;
     TZADirManager dir(&stream, nullptr, true);
     dir.WriteDirectory(true);
     EXPECT_EQ(stream.Bytes, kEmptyEndRecord);
@@ -45,7 +45,7 @@ TZipBuilder ForeignArchive() {
            "bravo",
            "",
            {Block(0x5455, {3, 1, 2, 3, 4}), Block(0x7875, {1, 4, 0, 0, 0, 0})}});
-    TFixtureEntry zip64{"z.bin", "zulu", "", {Block(0x000A, TBytes(32, 7))}};
+    TZipEntry zip64{"z.bin", "zulu", "", {Block(0x000A, TBytes(32, 7))}};
     zip64.Zip64 = true;
     b.Add(zip64);
     b.Comment("archive comment");
@@ -54,7 +54,7 @@ TZipBuilder ForeignArchive() {
 
 TEST(DirManagerWrite, DirectoryRewrittenInPlaceIsTheSameBytes) {
     const TBytes original = ForeignArchive().Build();
-    TDirTestStream stream(original);
+    TMemoryStream stream(original);
     TZADirManager dir(&stream, nullptr, false);
     dir.ReadDirectory();
     dir.WriteDirectory(false);
@@ -62,7 +62,7 @@ TEST(DirManagerWrite, DirectoryRewrittenInPlaceIsTheSameBytes) {
 }
 
 TEST(DirManagerWrite, Zip64BlockIsBuiltFromTheCurrentValuesAndOtherBlocksStay) {
-    TDirTestStream stream(ForeignArchive().Build());
+    TMemoryStream stream(ForeignArchive().Build());
     {
         TZADirManager dir(&stream, nullptr, false);
         dir.ReadDirectory();
@@ -90,8 +90,8 @@ TEST(DirManagerWrite, Zip64BlockIsBuiltFromTheCurrentValuesAndOtherBlocksStay) {
 TEST(DirManagerWrite, NameCutAtAZeroByteIsWrittenWithItsTrueLength) {
     TZipBuilder builder;
     builder.Add({std::string("abc\0def", 7), "data"});
-    TFixtureLayout layout;
-    TDirTestStream stream(builder.Build(&layout));
+    TZipLayout layout;
+    TMemoryStream stream(builder.Build(&layout));
     TZADirManager dir(&stream, nullptr, false);
     dir.ReadDirectory();
     dir.WriteDirectory(false);
@@ -131,7 +131,7 @@ TEST(DirManagerWrite, DirectoryRewrittenBehindAStubCountsTheStub) {
         expected.Stub(Stub(5000), true);
         entries(expected);
 
-        TDirTestStream output(copied.Build());
+        TMemoryStream output(copied.Build());
         TZADirManager dir(&output, nullptr, false);
         dir.MarkForeignStream();
         dir.ReadDirectory();
@@ -147,7 +147,7 @@ TEST(DirManagerWrite, DirectoryRewrittenBehindAStubCountsTheStub) {
 }
 
 TEST(DirManagerWrite, DirectoryWrittenAtTheEndWhenNoneIsFound) {
-    TDirTestStream stream(TBytes(100, 'x'));
+    TMemoryStream stream(TBytes(100, 'x'));
     TZADirManager dir(&stream, nullptr, false);
     dir.WriteDirectory(false);
     EXPECT_EQ(dir.DirStart(), 100);
@@ -158,7 +158,7 @@ TEST(DirManagerWrite, DirectoryWrittenAtTheEndWhenNoneIsFound) {
 TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
     for (int32_t count : {65534, 65535}) {
         SCOPED_TRACE(count);
-        TDirTestStream stream;
+        TMemoryStream stream;
         TZADirManager dir(&stream, nullptr, true);
         dir.Dir().Resize(count);
         for (int32_t i = 0; i < count; ++i) {
@@ -212,7 +212,7 @@ TEST(DirManagerWrite, Zip64EndRecordsFrom65535Entries) {
 
 TEST(DirManagerWrite, MediumTakingFewerBytesRaisesCode46NamingTheComponent) {
     TZipArchiver archiver("Archiver");
-    TDirTestStream stream(ForeignArchive().Build());
+    TMemoryStream stream(ForeignArchive().Build());
     TZADirManager dir(&stream, &archiver, false);
     dir.ReadDirectory();
     stream.WriteRoom = 30;
@@ -239,29 +239,29 @@ TEST_F(DirComponent, NewArchiveClosedEmptyIsTheBareEndRecord) {
     EXPECT_EQ(a.Manager().Dir().EntryCount(), 0);
     EXPECT_TRUE(a.Manager().Creating());
     a.Close();
-    EXPECT_EQ(test::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
+    EXPECT_EQ(testing::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
     // Opened again: an empty archive, nothing in front of it.
     a.Open();
     EXPECT_EQ(a.Manager().Dir().EntryCount(), 0);
     EXPECT_EQ(a.Manager().PrefixSize(), 0);
     a.Close();
-    EXPECT_EQ(test::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
+    EXPECT_EQ(testing::ReadFileBytes(folder / "new.zip"), kEmptyEndRecord);
 }
 
 TEST_F(DirComponent, StubWrittenAtCreationGetsNoEndRecordWithoutEntries) {
     const TBytes stub = Stub(3000);
-    test::WriteFileBytes(folder / "stub.pcls", stub);
+    testing::WriteFileBytes(folder / "stub.pcls", stub);
     TDirArchiver a;
     a.SFXStub = folder / "stub.pcls";
     a.FileName = folder / "setup.exe";
     a.Open(kZAModeCreate);
     EXPECT_EQ(a.Manager().PrefixSize(), 3000);
     a.Close();
-    EXPECT_EQ(test::ReadFileBytes(folder / "setup.exe"), stub);
+    EXPECT_EQ(testing::ReadFileBytes(folder / "setup.exe"), stub);
 }
 
 TEST_F(DirComponent, StubLargerThanTheFirstVolumeRaisesCode47) {
-    test::WriteFileBytes(folder / "stub.pcls", Stub(3000));
+    testing::WriteFileBytes(folder / "stub.pcls", Stub(3000));
     TDirArchiver a("Archiver");
     a.SFXStub = folder / "stub.pcls";
     a.FileName = folder / "setup.exe";
@@ -304,9 +304,9 @@ TEST_F(DirComponent, OpenFindsTheDirectoryOfPlainAndSelfExtractingArchives) {
         TZipBuilder builder;
         builder.Stub(Stub(c.Stub), c.OffsetsCountStub);
         builder.Add({"parcelo.ini", "[setup]"}).Add({"docs/", ""}).Add({"readme.txt", "read me"});
-        TFixtureLayout layout;
+        TZipLayout layout;
         const TBytes bytes = builder.Build(&layout);
-        test::WriteFileBytes(folder / c.FileName, bytes);
+        testing::WriteFileBytes(folder / c.FileName, bytes);
 
         TDirArchiver a;
         int opened = 0;
@@ -325,7 +325,7 @@ TEST_F(DirComponent, OpenFindsTheDirectoryOfPlainAndSelfExtractingArchives) {
         EXPECT_EQ(m.DirStart(), layout.DirStart);
         EXPECT_EQ(EntryLocalHeaderOffset(m.Dir().EntryRef(2)), layout.LocalHeaders[2]);
         a.Close();
-        EXPECT_EQ(test::ReadFileBytes(folder / c.FileName), bytes) << "reading changes nothing";
+        EXPECT_EQ(testing::ReadFileBytes(folder / c.FileName), bytes) << "reading changes nothing";
     }
 }
 
@@ -333,7 +333,7 @@ TEST_F(DirComponent, NamesAreTakenAsTheyAreWithoutOemNames) {
     const std::string oem = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";
     TZipBuilder builder;
     builder.Add({oem, "data"});
-    test::WriteFileBytes(folder / "names.zip", builder.Build());
+    testing::WriteFileBytes(folder / "names.zip", builder.Build());
     TDirArchiver a;
     a.Options.OEMFileNames = false;
     a.FileName = folder / "names.zip";
@@ -356,7 +356,7 @@ TEST_F(DirComponent, DamagedOrForeignFilesFailTheOpen) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        test::WriteFileBytes(folder / "bad.zip", c.Bytes);
+        testing::WriteFileBytes(folder / "bad.zip", c.Bytes);
         TDirArchiver a("Unpacker");
         a.FRepair = c.Repair;
         a.FileName = folder / "bad.zip";

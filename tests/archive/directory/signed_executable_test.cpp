@@ -16,12 +16,12 @@
 namespace parcelo {
 namespace {
 
-using test::Put16;
-using test::Put32;
-using test::TDirArchiver;
-using test::TDirTestStream;
-using test::TFixtureLayout;
-using test::TZipBuilder;
+using testing::Put16;
+using testing::Put32;
+using testing::TDirArchiver;
+using testing::TMemoryStream;
+using testing::TZipBuilder;
+using testing::TZipLayout;
 using TBytes = std::vector<uint8_t>;
 
 constexpr int64_t kPeOffset = 0x40;
@@ -126,7 +126,7 @@ TEST(SignedExecutable, CertificateTableIsRecognisedOnlyWhenItEndsASoundPeFile) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        TDirTestStream stream(c.Make());
+        TMemoryStream stream(c.Make());
         stream.Seek(123, TSeekOrigin::Begin);
         const std::optional<int64_t> start = CertificateTableStart(stream);
         EXPECT_EQ(start.has_value(), c.Found);
@@ -149,10 +149,10 @@ TZipBuilder SetupArchive(const std::string& comment) {
 // The signed image, read with the end record search limited to its certificate table, gives
 // the directory of the unsigned one.
 void ExpectSameDirectory(const TBytes& unsignedImage, const TBytes& signedImage) {
-    TDirTestStream plainStream(unsignedImage);
+    TMemoryStream plainStream(unsignedImage);
     TZADirManager plain(&plainStream, nullptr, false);
     plain.ReadDirectory();
-    TDirTestStream signedStream(signedImage);
+    TMemoryStream signedStream(signedImage);
     TZADirManager dir(&signedStream, nullptr, false);
     const std::optional<int64_t> table = CertificateTableStart(signedStream);
     ASSERT_TRUE(table.has_value());
@@ -184,7 +184,7 @@ TEST(SignedExecutable, MoreThanAlignmentPaddingIsNotAnArchiveEnd) {
     for (const TBytes& gap : {TBytes(8, 0), TBytes{0, 0, 1}}) {
         TBytes image = SetupArchive("").Build();
         image.insert(image.end(), gap.begin(), gap.end());
-        TDirTestStream stream(Signed(image));
+        TMemoryStream stream(Signed(image));
         TZADirManager dir(&stream, nullptr, false);
         dir.LimitEndSearch(*CertificateTableStart(stream));
         dir.ReadDirectory();  // no end record: rebuilt from the local headers
@@ -216,7 +216,7 @@ TListing OpenAndUnpack(const std::string& fileName) {
     for (int32_t i = 0; i < m.Dir().EntryCount(); ++i) {
         const TDirItem& item = m.Dir().EntryRef(i);
         listing.Names.push_back(item.StoredName);
-        TDirTestStream out;
+        TMemoryStream out;
         a.ArchiveStream()->Seek(EntryLocalHeaderOffset(item), TSeekOrigin::Begin);
         TZAUnpackRun run;
         run.DirStart = m.DirStart();
@@ -238,9 +238,9 @@ void ExpectSameListing(const TListing& a, const TListing& b) {
 TEST(SignedExecutable, OpenReadsASignedSetupLikeTheUnsignedOne) {
     testing::TTempFolder folder;
     const TBytes image = SetupArchive("padded by five").Build();
-    test::WriteFileBytes(folder / "setup.exe", image);
-    test::WriteFileBytes(folder / "signed.exe", Signed(image));
-    test::WriteFileBytes(folder / "signed.zip", Signed(image));
+    testing::WriteFileBytes(folder / "setup.exe", image);
+    testing::WriteFileBytes(folder / "signed.exe", Signed(image));
+    testing::WriteFileBytes(folder / "signed.zip", Signed(image));
     const TListing plain = OpenAndUnpack(folder / "setup.exe");
     EXPECT_EQ(plain.Names.size(), 3u);
     EXPECT_EQ(plain.PrefixSize, 0x200);
@@ -254,20 +254,20 @@ TEST(SignedExecutable, OpenReadsASignedSetupLikeTheUnsignedOne) {
 // Setup programs signed by osslsigncode at build time (see make_signed_setups.py), in the
 // folder "signed" beside the test program's working folder.
 TEST(SignedExecutable, SetupsSignedByOsslsigncode) {
-    if (test::ReadFileBytes("signed/aligned_signed.exe").empty()) {
+    if (testing::ReadFileBytes("signed/aligned_signed.exe").empty()) {
         GTEST_SKIP() << "no signed fixtures (python3, openssl or osslsigncode missing at build)";
     }
     for (const char* name : {"aligned", "padded"}) {
         SCOPED_TRACE(name);
         const std::string signedName = std::string("signed/") + name + "_signed.exe";
-        const TBytes before = test::ReadFileBytes(signedName);
+        const TBytes before = testing::ReadFileBytes(signedName);
         const TListing plain = OpenAndUnpack(std::string("signed/") + name + ".exe");
         EXPECT_EQ(plain.Names, (std::vector<std::string>{"parcelo.ini", "docs/", "docs/readme.txt",
                                                          "empty.txt"}));
         EXPECT_EQ(plain.PrefixSize, 0x400);
         ExpectSameListing(OpenAndUnpack(signedName), plain);
         // Opening and closing leaves the signed file as it was, so its signature still holds.
-        EXPECT_EQ(test::ReadFileBytes(signedName), before);
+        EXPECT_EQ(testing::ReadFileBytes(signedName), before);
     }
 }
 

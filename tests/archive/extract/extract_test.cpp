@@ -25,12 +25,12 @@
 namespace parcelo {
 namespace {
 
-using test::BytesOf;
-using test::Compressible;
-using test::Incompressible;
-using test::TBytes;
-using test::TEntrySpec;
-using test::TZipFixture;
+using testing::BytesOf;
+using testing::Compressible;
+using testing::Incompressible;
+using testing::TBytes;
+using testing::TZipBuilder;
+using testing::TZipEntry;
 
 constexpr uint64_t kMiB = 1 << 20;
 const TLocalTime kEntryTime{2024, 5, 17, 13, 45, 30, 0};  // the fixture entries' time
@@ -67,7 +67,7 @@ class ExtractTest : public ::testing::Test {
 
     // Writes the archive and opens it.
     TZipArchiver& Open() {
-        WriteFile(temp_ / "test.zip", zip_.Finish());
+        WriteFile(temp_ / "test.zip", zip_.Build());
         archiver_.FileName = temp_ / "test.zip";
         archiver_.Open();
         archiver_.BaseDir = dest_;
@@ -104,7 +104,7 @@ class ExtractTest : public ::testing::Test {
 
     testing::TTempFolder temp_;
     std::string dest_;
-    TZipFixture zip_;
+    TZipBuilder zip_;
     TZipArchiver archiver_{"Unpacker"};
     std::vector<std::string> Log;
     std::vector<TFailure> Failures;
@@ -122,7 +122,7 @@ TEST_F(ExtractTest, EntriesBecomeFilesWithTheirBytesTimesAndAttributes) {
     };
     zip_.Add({"docs/", {}, zip::kMethodStored, zip::kAttrFolder});
     for (const auto& [name, data] : files) {
-        TEntrySpec spec{name, data, name == "data.bin" ? zip::kMethodStored : zip::kMethodDeflate};
+        TZipEntry spec{name, data, name == "data.bin" ? zip::kMethodStored : zip::kMethodDeflate};
         if (name == "ro.txt") spec.Attributes = zip::kAttrArchive | platform::faReadOnly;
         zip_.Add(spec);
     }
@@ -385,7 +385,7 @@ TEST_F(ExtractTest, ReadOnlyDestinationAndReplaceReadOnly) {
 // A corrupted entry between two good ones, and what each answer to the failure does.
 TEST_F(ExtractTest, FailureAnswersRetryIgnoreAbort) {
     zip_.Add({"1.txt", BytesOf("one")});
-    zip_.Add({"2.txt", Compressible(5000)}).Crc32 ^= 1;
+    zip_.Add({"2.txt", Compressible(5000)}).Central([](TDirItem& e) { e.Crc32 ^= 1; });
     zip_.Add({"3.txt", BytesOf("three")});
     Open();
     LogProgress();
@@ -418,7 +418,7 @@ TEST_F(ExtractTest, FailureAnswersRetryIgnoreAbort) {
 }
 
 TEST_F(ExtractTest, DefaultFailureQuestion) {
-    zip_.Add({"bad.txt", BytesOf("bad")}).Crc32 ^= 1;
+    zip_.Add({"bad.txt", BytesOf("bad")}).Central([](TDirItem& e) { e.Crc32 ^= 1; });
     Open();
     archiver_.OnProcessFileFailure = nullptr;
     archiver_.Extract("*.*");
@@ -430,7 +430,7 @@ TEST_F(ExtractTest, DefaultFailureQuestion) {
 
 TEST_F(ExtractTest, ExtractCorruptedFilesKeepsWhatWasWritten) {
     const TBytes data = Compressible(5000);
-    zip_.Add({"bad.txt", data}).Crc32 ^= 1;
+    zip_.Add({"bad.txt", data}).Central([](TDirItem& e) { e.Crc32 ^= 1; });
     Open();
     archiver_.ExtractCorruptedFiles = true;
     archiver_.Extract("*.*");
@@ -440,11 +440,14 @@ TEST_F(ExtractTest, ExtractCorruptedFilesKeepsWhatWasWritten) {
 
 TEST_F(ExtractTest, UnsupportedAndHostileEntriesFailAndLeaveNoFile) {
     const TBytes zeros(64 * kMiB, 0);
-    zip_.Add({"d64.bin", BytesOf("x")}).Method = zip::kMethodDeflate64;
-    TDirItem& imploded = zip_.Add({"m12.bin", BytesOf("x")});
-    imploded.Method = 12;
-    imploded.VersionNeeded = 10;
-    zip_.Add({"bomb.bin", TBytes(1000, 0)}, test::RawDeflate(zeros, 1));
+    zip_.Add({"d64.bin", BytesOf("x")}).Central([](TDirItem& e) {
+        e.Method = zip::kMethodDeflate64;
+    });
+    zip_.Add({"m12.bin", BytesOf("x")}).Central([](TDirItem& imploded) {
+        imploded.Method = 12;
+        imploded.VersionNeeded = 10;
+    });
+    zip_.Add({"bomb.bin", TBytes(1000, 0)}, testing::RawDeflate(zeros, 1));
     Open().Extract("*.*");
     ASSERT_EQ(Failures.size(), 3u);
     EXPECT_EQ(Failures[0].Native, 55);
@@ -484,7 +487,7 @@ TEST_F(ExtractTest, DirectoryIsReadWhileOpenAndEmptyWhenClosed) {
 
 TEST_F(ExtractTest, TestPassWritesNothing) {
     zip_.Add({"good.txt", Compressible(3000)});
-    zip_.Add({"bad.txt", Compressible(3000)}).Crc32 ^= 1;
+    zip_.Add({"bad.txt", Compressible(3000)}).Central([](TDirItem& e) { e.Crc32 ^= 1; });
     Open().TestFiles();
     ASSERT_EQ(Failures.size(), 1u);
     EXPECT_EQ(Failures[0].Name, "bad.txt");

@@ -15,13 +15,14 @@
 namespace parcelo {
 namespace {
 
-using test::Compressible;
-using test::Incompressible;
-using test::RawDeflate;
-using test::TBytes;
-using test::TEntrySpec;
-using test::TVectorStream;
-using test::TZipFixture;
+using testing::Compressible;
+using testing::Incompressible;
+using testing::RawDeflate;
+using testing::TBytes;
+using testing::TMemoryStream;
+using testing::TZipBuilder;
+using testing::TZipEntry;
+using testing::TZipLayout;
 
 constexpr uint64_t kMiB = 1 << 20;
 
@@ -46,23 +47,19 @@ class TRecorder : public TZAChunkObserver {
 struct TOneEntry {
     // The archive is complete at once; a test then changes only the directory entry that the
     // unpacker is given.
-    explicit TOneEntry(const TEntrySpec& spec) {
-        fixture.Add(spec);
-        fixture.Finish();
-    }
-    TOneEntry(const TEntrySpec& spec, const TBytes& stored) {
-        fixture.Add(spec, stored);
-        fixture.Finish();
-    }
+    explicit TOneEntry(const TZipEntry& spec) : TOneEntry(TZipBuilder().Add(spec)) {}
+    TOneEntry(const TZipEntry& spec, const TBytes& stored)
+        : TOneEntry(TZipBuilder().Add(spec, stored)) {}
+    explicit TOneEntry(const TZipBuilder& zip) : Bytes(zip.Build(&Layout)), entry(zip.Items()[0]) {}
 
-    TDirItem& Entry() { return fixture.Entries().front(); }
+    TDirItem& Entry() { return entry; }
 
     // Unpacks the entry into `Output`; the archive stream starts at its local header.
     bool Unpack(TZAUnpacker& unpacker, bool skipCrc = false) {
-        archive = TVectorStream(fixture.Finish());
+        archive = TMemoryStream(Bytes);
         archive.Seek(EntryLocalHeaderOffset(Entry()), TSeekOrigin::Begin);
         TZAUnpackRun run;
-        run.DirStart = fixture.DirStart();
+        run.DirStart = Layout.DirStart;
         run.SkipCrcTest = skipCrc;
         run.Observer = &Recorder;
         return unpacker.UnpackItemData(archive, Output, Entry(), run);
@@ -72,9 +69,11 @@ struct TOneEntry {
         return Unpack(unpacker);
     }
 
-    TZipFixture fixture;
-    TVectorStream archive;
-    TVectorStream Output;
+    TZipLayout Layout;
+    TBytes Bytes;
+    TDirItem entry;
+    TMemoryStream archive;
+    TMemoryStream Output;
     TRecorder Recorder;
 };
 
@@ -92,7 +91,7 @@ TEST_P(UnpackRoundTrip, StoredAndDeflateGiveTheOriginalBytes) {
         SCOPED_TRACE(method);
         TOneEntry one({"file.bin", data, method});
         ASSERT_TRUE(one.Unpack());
-        EXPECT_TRUE(one.Output.Data == data);
+        EXPECT_TRUE(one.Output.Bytes == data);
         // One progress event per started MiB of compressed data, none for an empty entry.
         const uint64_t compressed = EntryCompressedSize(one.Entry());
         EXPECT_EQ(one.Recorder.Consumed.size(), (compressed + kMiB - 1) / kMiB);
@@ -114,7 +113,7 @@ TEST(Unpack, DeflateWithSyncFlushMarkersBetweenBlocks) {
     const TBytes stored = RawDeflate(mixed, 9, 1572864 / 8);
     TOneEntry one({"blocks.bin", mixed}, stored);
     ASSERT_TRUE(one.Unpack());
-    EXPECT_TRUE(one.Output.Data == mixed);
+    EXPECT_TRUE(one.Output.Bytes == mixed);
 }
 
 TEST(Unpack, StoredThreeMiBGoesInThreeChunksWithProgress) {
@@ -132,7 +131,7 @@ TEST(Unpack, ScarceMemoryHalvesTheChunks) {
     ASSERT_TRUE(one.Unpack(Scarce));
     // 1 MiB halves twice to 256 KiB; the 768 KiB left halve once to 384 KiB.
     EXPECT_EQ(one.Recorder.Consumed, (std::vector<int64_t>{0, 256 << 10, 640 << 10}));
-    EXPECT_TRUE(one.Output.Data == data);
+    EXPECT_TRUE(one.Output.Bytes == data);
 }
 
 TEST(Unpack, OutputStillInZlibAtTheEndOfAChunkIsKept) {
@@ -145,7 +144,7 @@ TEST(Unpack, OutputStillInZlibAtTheEndOfAChunkIsKept) {
             SCOPED_TRACE(size);
             TOneEntry one({"text.txt", data});
             ASSERT_TRUE(one.Unpack(probe));
-            EXPECT_TRUE(one.Output.Data == data);
+            EXPECT_TRUE(one.Output.Bytes == data);
         }
     }
 }
@@ -155,7 +154,7 @@ TEST(Unpack, EmptyEntrySendsNoProgressAndPasses) {
         TOneEntry one({"empty.txt", {}, method}, {});
         EXPECT_TRUE(one.Unpack());
         EXPECT_TRUE(one.Recorder.Consumed.empty());
-        EXPECT_TRUE(one.Output.Data.empty());
+        EXPECT_TRUE(one.Output.Bytes.empty());
     }
 }
 
@@ -195,7 +194,7 @@ TEST(Unpack, DamagedEntriesFailTheirTest) {
         TOneEntry one({"file.txt", data});
         c.Break(one);
         EXPECT_FALSE(one.Unpack());
-        EXPECT_LE(one.Output.Data.size(), data.size());
+        EXPECT_LE(one.Output.Bytes.size(), data.size());
     }
 }
 
@@ -221,7 +220,7 @@ TEST(Unpack, Deflate64RaisesCode55WithoutComponentName) {
 
 TEST(Unpack, UnreadableLocalHeaderRaisesTheStreamReadError) {
     TOneEntry one({"file.txt", Compressible(1000)});
-    one.Entry().LocalHeaderOffset = static_cast<uint32_t>(one.fixture.Finish().size() - 10);
+    one.Entry().LocalHeaderOffset = static_cast<uint32_t>(one.Bytes.size() - 10);
     EXPECT_THROW(one.Unpack(), platform::EStreamError);
 }
 
@@ -233,14 +232,14 @@ TEST(Unpack, DataIsNeverReadPastTheDirectory) {
     one.Entry().CompressedSize += 100;
     one.Entry().UncompressedSize += 100;
     EXPECT_FALSE(one.Unpack());
-    EXPECT_TRUE(one.Output.Data == data);
+    EXPECT_TRUE(one.Output.Bytes == data);
 }
 
 TEST(Unpack, TruncatedArchiveFailsAsAShortRead) {
     TOneEntry one({"file.bin", Incompressible(5000), zip::kMethodStored});
     TZAUnpacker unpacker(Plenty);
-    TVectorStream archive(one.fixture.Finish());
-    archive.Data.resize(2000);
+    TMemoryStream archive(one.Bytes);
+    archive.Bytes.resize(2000);
     TZAUnpackRun run;  // no directory limit: the stream itself ends early
     EXPECT_FALSE(unpacker.UnpackItemData(archive, one.Output, one.Entry(), run));
 }
@@ -248,7 +247,7 @@ TEST(Unpack, TruncatedArchiveFailsAsAShortRead) {
 TEST(Unpack, ShortWriteFails) {
     for (uint16_t method : {zip::kMethodStored, zip::kMethodDeflate}) {
         TOneEntry one({"file.bin", Compressible(300000), method});
-        one.Output.WriteLimit = 1000;
+        one.Output.WriteRoom = 1000;
         EXPECT_FALSE(one.Unpack());
     }
 }
@@ -275,7 +274,7 @@ TEST(Unpack, CancelStopsAtTheChunk) {
     one.Recorder.CancelAt = 1;
     EXPECT_FALSE(one.Unpack());
     EXPECT_EQ(one.Recorder.Consumed.size(), 2u);
-    EXPECT_EQ(one.Output.Data.size(), kMiB);
+    EXPECT_EQ(one.Output.Bytes.size(), kMiB);
 }
 
 TEST(Unpack, BombFailsAtOnceWithBoundedOutput) {
@@ -283,10 +282,10 @@ TEST(Unpack, BombFailsAtOnceWithBoundedOutput) {
     // having read one chunk and written nothing past the declared size.
     const TBytes zeros(64 * kMiB, 0);
     const TBytes stored = RawDeflate(zeros, 1);
-    TEntrySpec spec{"bomb.bin", TBytes(1000, 0)};
+    TZipEntry spec{"bomb.bin", TBytes(1000, 0)};
     TOneEntry one(spec, stored);
     EXPECT_FALSE(one.Unpack());
-    EXPECT_LE(one.Output.Data.size(), 1000u);
+    EXPECT_LE(one.Output.Bytes.size(), 1000u);
     EXPECT_LE(one.archive.Reads, kUnpackChunkSize + zip::kLocalHeaderSize + 8);
 }
 
@@ -297,7 +296,7 @@ TEST(Unpack, HugeDeclaredSizesKeepTheBufferSmall) {
     TOneEntry one({"zeros.bin", zeros}, RawDeflate(zeros, 1));
     TZAUnpacker unpacker(Plenty);
     EXPECT_TRUE(one.Unpack(unpacker));
-    EXPECT_TRUE(one.Output.Data == zeros);
+    EXPECT_TRUE(one.Output.Bytes == zeros);
     EXPECT_EQ(unpacker.BufferBytes(), kUnpackChunkSize + kMaxOutputBuffer);
 
     EXPECT_EQ(RawOutputEstimate(UINT64_MAX, 1, kMiB), UINT64_MAX);
@@ -322,27 +321,31 @@ TEST(Unpack, OutputEstimateIsTheNearestPowerOfTwo) {
 }
 
 TEST(Unpack, OneUnpackerServesManyEntriesAlsoAfterAFailure) {
-    TZipFixture fixture;
+    TZipBuilder fixture;
     const std::vector<TBytes> data = {Compressible(100000), Incompressible(3000),
                                       Compressible(5 * kMiB + 3), Compressible(70000)};
-    for (size_t i = 0; i < data.size(); ++i)
+    for (size_t i = 0; i < data.size(); ++i) {
         fixture.Add({"f" + std::to_string(i), data[i], zip::kMethodDeflate});
-    fixture.Entries()[1].Crc32 ^= 1;  // the second fails in the middle of the run
-    TVectorStream archive(fixture.Finish());
+        // the second fails in the middle of the run
+        if (i == 1) fixture.Central([](TDirItem& entry) { entry.Crc32 ^= 1; });
+    }
+    TZipLayout layout;
+    TMemoryStream archive(fixture.Build(&layout));
+    std::vector<TDirItem> entries = fixture.Items();
     TZAUnpacker unpacker(Plenty);
     for (size_t i = 0; i < data.size(); ++i) {
-        TVectorStream out;
-        archive.Seek(EntryLocalHeaderOffset(fixture.Entries()[i]), TSeekOrigin::Begin);
+        TMemoryStream out;
+        archive.Seek(EntryLocalHeaderOffset(entries[i]), TSeekOrigin::Begin);
         TZAUnpackRun run;
-        run.DirStart = fixture.DirStart();
-        EXPECT_EQ(unpacker.UnpackItemData(archive, out, fixture.Entries()[i], run), i != 1);
-        EXPECT_TRUE(out.Data == data[i]);
+        run.DirStart = layout.DirStart;
+        EXPECT_EQ(unpacker.UnpackItemData(archive, out, entries[i], run), i != 1);
+        EXPECT_TRUE(out.Bytes == data[i]);
     }
     unpacker.ReleaseBuffers();
-    TVectorStream out;
+    TMemoryStream out;
     archive.Seek(0, TSeekOrigin::Begin);
     TZAUnpackRun run;
-    EXPECT_TRUE(unpacker.UnpackItemData(archive, out, fixture.Entries()[0], run));
+    EXPECT_TRUE(unpacker.UnpackItemData(archive, out, entries[0], run));
 }
 
 }  // namespace

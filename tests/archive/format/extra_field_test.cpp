@@ -13,7 +13,7 @@
 namespace parcelo {
 namespace {
 
-using test::Hex;
+using testing::Hex;
 
 struct BlockView {
     uint16_t id;
@@ -84,15 +84,15 @@ TEST(Zip64Block, TakesOnlyValuesThatLieWhollyInsideTheBlock) {
     const std::vector<uint8_t> o = Hex("00 00 00 00 02 00 00 00");  // 0x200000000
     const std::vector<uint8_t> d = Hex("03 00 01 00");              // low half 3
     const Case cases[] = {
-        {"all four", Marked(true, true, true, true), test::Concat({u, c, o, d}), 0x100000000,
+        {"all four", Marked(true, true, true, true), testing::Concat({u, c, o, d}), 0x100000000,
          0x100000010, 0x200000000, 3, true},
         {"only the offset is marked: it comes first", Marked(false, false, true, false), o, -1, -1,
          0x200000000, -1, true},
-        {"compressed and disk", Marked(false, true, false, true), test::Concat({c, d}), -1,
+        {"compressed and disk", Marked(false, true, false, true), testing::Concat({c, d}), -1,
          0x100000010, -1, 3, true},
         {"empty block", Marked(true, true, false, false), {}, -1, -1, -1, -1, false},
         {"second value cut after 4 bytes", Marked(true, true, false, false),
-         test::Concat({u, Hex("10 00 00 00")}), 0x100000000, -1, -1, -1, false},
+         testing::Concat({u, Hex("10 00 00 00")}), 0x100000000, -1, -1, -1, false},
         {"value cut after 1 byte", Marked(false, false, true, false), Hex("07"), -1, -1, -1, -1,
          false},
         {"disk number only 2 of its 4 bytes", Marked(false, false, false, true), Hex("03 00"), -1,
@@ -104,7 +104,7 @@ TEST(Zip64Block, TakesOnlyValuesThatLieWhollyInsideTheBlock) {
         {"no markers: the block is ignored", Marked(false, false, false, false), u, -1, -1, -1, -1,
          true},
         {"longer block than the markers need", Marked(true, false, false, false),
-         test::Concat({u, c, o}), 0x100000000, -1, -1, -1, true},
+         testing::Concat({u, c, o}), 0x100000000, -1, -1, -1, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

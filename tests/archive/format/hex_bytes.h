@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace parcelo::test {
+namespace parcelo::testing {
 
 inline std::vector<uint8_t> Hex(std::string_view text) {
     std::vector<uint8_t> bytes;
@@ -45,4 +45,4 @@ inline std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> p
     return all;
 }
 
-}  // namespace parcelo::test
+}  // namespace parcelo::testing

@@ -15,9 +15,9 @@
 namespace parcelo {
 namespace {
 
-using test::Bytes;
-using test::Concat;
-using test::Hex;
+using testing::Bytes;
+using testing::Concat;
+using testing::Hex;
 
 // A copy of a field of the packed head: gtest takes its arguments by reference, and a reference
 // to a packed field may be misaligned.
@@ -168,7 +168,7 @@ TEST(EntryValues, SizesAndOffsetTakeMarkersByTheRules) {
         {5, 10, true, 0xFFFFFFFF, 0xFFFFFFFF, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.compressed << "/" << c.uncompressed);
+        SCOPED_TRACE(::testing::Message() << c.compressed << "/" << c.uncompressed);
         TDirItem item;
         SetEntrySizes(item, c.compressed, c.uncompressed, c.force);
         EXPECT_EQ(Field(item.CompressedSize), c.compressedField);

@@ -27,13 +27,13 @@
 namespace parcelo {
 namespace {
 
-using parcelo::test::ReadFileBytes;
-using parcelo::test::TDirTestStream;
-using parcelo::test::TFixtureEntry;
-using parcelo::test::TZipBuilder;
-using parcelo::test::WriteFileBytes;
 using parcelo::testing::NativeErrorOf;
+using parcelo::testing::ReadFileBytes;
+using parcelo::testing::TMemoryStream;
 using parcelo::testing::TTempFolder;
+using parcelo::testing::TZipBuilder;
+using parcelo::testing::TZipEntry;
+using parcelo::testing::WriteFileBytes;
 using TBytes = std::vector<uint8_t>;
 
 constexpr size_t kStubSize = 300000;
@@ -60,7 +60,7 @@ void AddEntries(TZipBuilder& b) {
     b.Add({"parcelo.ini", kIni});
     b.Add({"\xB0\xB1\x8F\xE0\xA8\xA2\xA5\xE2.txt", "box and cyrillic", "entry comment"});
     b.Add({"\xD0\x9F\xD1\x80\xD0\xB8.txt", std::string(5000, 'u')});
-    TFixtureEntry zip64("zip64.bin", "sizes and offset in the Zip64 block");
+    TZipEntry zip64("zip64.bin", "sizes and offset in the Zip64 block");
     zip64.Zip64 = true;
     b.Add(zip64);
     b.Comment("setup archive");
@@ -166,11 +166,11 @@ TEST_F(SfxTest, StubFollowedByArchiveWithOffsetsCountingTheStub) {
 
         const TBytes written = ReadFileBytes(output);
         EXPECT_TRUE(SameBytes(written, ExpectedOutput(stubSize)));
-        TDirTestStream check(written);
+        TMemoryStream check(written);
         TZADirManager dir(&check, nullptr, false);
         dir.ReadDirectory();
         ASSERT_EQ(dir.Dir().EntryCount(), 6);
-        EXPECT_EQ(test::Field(dir.Dir().EntryRef(0).LocalHeaderOffset), stubSize);
+        EXPECT_EQ(testing::Field(dir.Dir().EntryRef(0).LocalHeaderOffset), stubSize);
         EXPECT_EQ(dir.PrefixSize(), static_cast<int64_t>(stubSize));
         EXPECT_EQ(dir.Comment(), "setup archive");
 
@@ -224,7 +224,7 @@ TEST_F(SfxTest, EmptyArchiveGivesStubAndShiftedEndRecord) {
         TBytes expected = Stub();
         const TBytes end = c.openNew ? kEmptyArchive : c.archive;
         expected.insert(expected.end(), end.begin(), end.end());
-        test::Put32(expected, kStubSize + 16, kStubSize);  // directory offset
+        testing::Put32(expected, kStubSize + 16, kStubSize);  // directory offset
         EXPECT_TRUE(SameBytes(ReadFileBytes(output), expected));
         if (c.openNew) {
             EXPECT_EQ(a.State(), TZAArchiverState::Open);
@@ -468,7 +468,7 @@ TEST_F(SfxTest, PendingAddsWrittenBeforeTheCopy) {
     a.Close();
     for (const std::string& file : {archive, output}) {
         SCOPED_TRACE(file);
-        TDirTestStream bytes(ReadFileBytes(file));
+        TMemoryStream bytes(ReadFileBytes(file));
         TZADirManager dir(&bytes, nullptr, false);
         dir.ReadDirectory();
         ASSERT_EQ(dir.Dir().EntryCount(), 2);
@@ -590,7 +590,7 @@ TEST(SfxAppendArchive, CopiesBehindTheOutputsEndOrReportsAShortWrite) {
     const TBytes bytes = ArchiveOfSize(kMiB + 100);
     for (size_t room : {size_t(-1), size_t(5), size_t(kMiB), size_t(kMiB + 104)}) {
         SCOPED_TRACE(room);
-        TDirTestStream output(TBytes{'M', 'Z', 1, 2});
+        TMemoryStream output(TBytes{'M', 'Z', 1, 2});
         output.Seek(1, TSeekOrigin::Begin);
         output.WriteRoom = room;
         TZAMemoryStream archive(bytes);

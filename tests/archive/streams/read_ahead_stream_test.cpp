@@ -12,13 +12,13 @@
 namespace parcelo {
 namespace {
 
-using test::Incompressible;
-using test::TBytes;
-using test::TVectorStream;
+using testing::Incompressible;
+using testing::TBytes;
+using testing::TMemoryStream;
 
 TEST(ReadAheadStream, SameBytesAsTheStreamBeneath) {
     const TBytes data = Incompressible(3 * TZAReadAheadStream::kBufferSize + 1234);
-    TVectorStream base(data);
+    TMemoryStream base(data);
     TZAReadAheadStream stream(base);
     std::mt19937 random(7);
     TBytes got(2 * TZAReadAheadStream::kBufferSize);
@@ -46,7 +46,7 @@ TEST(ReadAheadStream, SameBytesAsTheStreamBeneath) {
 
 TEST(ReadAheadStream, SmallReadsCostOneReadPerBuffer) {
     const TBytes data = Incompressible(TZAReadAheadStream::kBufferSize);
-    TVectorStream base(data);
+    TMemoryStream base(data);
     TZAReadAheadStream stream(base);
     uint8_t header[30];
     for (int64_t at = 0; at + 100 < static_cast<int64_t>(data.size()); at += 100) {

@@ -1,10 +1,14 @@
 // Update engine test fixtures: a component whose file selection is scripted by the test (it
 // appends or replaces entries with the fields file selection gives them), a stream double
 // that fails the Nth write, seek or truncate (or runs out of room), and readers that check an
-// archive through the engine's own directory reader and unpacker.
+// archive through the engine's own directory reader and unpacker; the test fixture of the
+// update tests (a temporary folder with sources, a component prepared on the archive there).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,35 +24,11 @@
 #include "archive/streams/memory_stream.h"
 #include "platform/file_stream.h"
 #include "tests/archive/directory/dir_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace parcelo::testing {
 
 using Bytes = std::vector<uint8_t>;
-using test::Field;  // a copy of a packed head field, for gtest's references
-
-// Whole files by their ANSI names, through the platform's file streams (as the engine names
-// files). A file that cannot be read gives no bytes.
-inline Bytes ReadFileBytes(const std::string& path) {
-    Bytes bytes;
-    try {
-        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
-        bytes.resize(static_cast<size_t>(file.Size()));
-        size_t done = 0;
-        for (size_t n;
-             done < bytes.size() && (n = file.Read(bytes.data() + done, bytes.size() - done)) > 0;)
-            done += n;
-        bytes.resize(done);
-    } catch (const platform::EStreamError&) {
-        bytes.clear();
-    }
-    return bytes;
-}
-
-inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-    platform::TFileStream file(path, platform::fmCreate);
-    if (file.Write(bytes.data(), bytes.size()) != bytes.size())
-        throw platform::EStreamError("Stream write error");
-}
 
 // Deterministic data: `noisy` cannot be compressed, otherwise repetitive text.
 inline Bytes MakeData(size_t size, uint32_t seed, bool noisy = false) {
@@ -247,6 +227,104 @@ inline Bytes UnpackEntry(const std::string& path, const TDirItem& entry, int64_t
     }
     if (ok) *ok = good;
     return output.Bytes();
+}
+
+// A temporary folder with a "tmp" folder for the engine's temporary files and a few sources.
+class UpdateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tempDir_ = folder_ / "tmp";
+        platform::CreateFolders(tempDir_);
+        archive_ = folder_ / "test.zip";
+    }
+
+    // Writes a source file and returns its path.
+    std::string Source(const std::string& name, const Bytes& data) {
+        const std::string path = folder_ / name;
+        WriteFileBytes(path, data);
+        return path;
+    }
+
+    // A component on the archive file, TempDir set, failures answered with `action`.
+    void Prepare(TUpdateArchiver& a, TZAAction action = fxaAbort) {
+        a.FileName = archive_;
+        a.TempDir = tempDir_;
+        a.OnProcessFileFailure = [this, action](TZABaseArchiver&, const std::string& name,
+                                                TZAProcessOperation, int32_t native, int32_t,
+                                                const std::string& message, TZAAction& answer) {
+            failures_.push_back({name, native, message});
+            answer = action;
+        };
+    }
+
+    // Creates the archive with three entries a.txt, b.txt, c.txt; returns their data.
+    std::vector<Bytes> MakeThreeEntryArchive() {
+        std::vector<Bytes> data{MakeData(1000, 1), MakeData(70000, 2, true), MakeData(5000, 3)};
+        TUpdateArchiver a;
+        Prepare(a);
+        a.Open(kZAModeCreate);
+        a.AddEntries({{Source("a.txt", data[0]), "a.txt"},
+                      {Source("b.txt", data[1]), "b.txt"},
+                      {Source("c.txt", data[2]), "c.txt"}});
+        a.Close();
+        return data;
+    }
+
+    // Replaces entry `index` of the archive file by `data` through Add, in a component of its
+    // own; returns `data`.
+    Bytes ReplaceInArchive(int32_t index, const Bytes& data) {
+        TUpdateArchiver a;
+        Prepare(a);
+        a.Open();
+        a.ReplaceWith(index, Source("replacement.bin", data));
+        a.Close();
+        return data;
+    }
+
+    // Files with the prefix "FC" in TempDir.
+    std::vector<std::string> TempFilesLeft() const {
+        std::vector<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::u8path(tempDir_)))
+            if (f.path().filename().string().rfind("FC", 0) == 0)
+                names.push_back(f.path().string());
+        return names;
+    }
+
+    // Checks that every entry of the archive unpacks to `expected` in order.
+    void ExpectContents(const std::vector<std::string>& names, const std::vector<Bytes>& expected) {
+        const TReadBack back = ReadArchive(archive_);
+        ASSERT_EQ(back.Entries.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(back.Entries[i].StoredName, names[i]);
+            bool ok = false;
+            EXPECT_EQ(UnpackEntry(archive_, back.Entries[i], back.DirStart, &ok), expected[i]);
+            EXPECT_TRUE(ok);
+        }
+    }
+
+    struct TFailure {
+        std::string Name;
+        int32_t Native;
+        std::string Message;
+    };
+
+    TTempFolder folder_;
+    std::string tempDir_;
+    std::string archive_;
+    std::vector<TFailure> failures_;
+};
+
+// The bytes of a local record (header, name, extra, data) of `entry` in `file`.
+inline Bytes LocalRecord(const Bytes& file, const TDirItem& entry) {
+    const size_t at = static_cast<size_t>(EntryLocalHeaderOffset(entry));
+    ByteReader in(file.data() + at, file.size() - at);
+    TLocalFileHeader header;
+    EXPECT_TRUE(DecodeLocalHeader(in, header));
+    const size_t length = zip::kLocalHeaderSize + header.NameLength + header.ExtraLength +
+                          static_cast<size_t>(EntryCompressedSize(entry));
+    return Bytes(file.begin() + static_cast<ptrdiff_t>(at),
+                 file.begin() + static_cast<ptrdiff_t>(at + length));
 }
 
 }  // namespace parcelo::testing
