@@ -670,8 +670,9 @@ TEST_F(CreateSetupTest, MakesTheSetupProgramAndReturnsToTheIdleLook) {
     EXPECT_EQ(dialogs_.messages[0].owner, form->Handle());
     ExpectIdleLook(*form);
 
-    // While it ran: the caption names the setup file, the bar counts 100 per file plus 100
-    // for the uninstaller, and every Add has added its 100 by the time the stub is written.
+    // While it ran: the caption names the setup file, the bar's maximum is 100 per file plus
+    // 100 for the uninstaller, the bar fills as the one update writes its entries and never
+    // goes back, and it is full by the time the stub is written.
     ASSERT_EQ(looks_.size(), 6u);  // profile copy, uninstaller, three files, the setup program
     for (const RunningLook& look : looks_) {
         EXPECT_EQ(look.caption, "Создание дистрибутива: SetupМояпрограмма.");
@@ -680,7 +681,11 @@ TEST_F(CreateSetupTest, MakesTheSetupProgramAndReturnsToTheIdleLook) {
         EXPECT_TRUE(look.busy);
         EXPECT_EQ(look.maximum, 400);
     }
-    EXPECT_EQ(looks_[1].position, 100);
+    for (size_t i = 1; i < looks_.size(); ++i)
+        EXPECT_LE(looks_[i - 1].position, looks_[i].position) << "look " << i;
+    EXPECT_EQ(looks_.front().position, 0);
+    EXPECT_GT(looks_[looks_.size() - 2].position, 0);
+    EXPECT_LT(looks_[looks_.size() - 2].position, 400);
     EXPECT_EQ(looks_.back().position, 400);
 
     // The profile beside the builder; the setup program: the stub, then the archive.

@@ -103,8 +103,8 @@ std::string Bmp(int bits, int width, const std::vector<std::vector<uint32_t>>& r
     put(out, static_cast<uint32_t>(topDown ? -height : height), 4);
     put(out, 1, 2);
     put(out, static_cast<uint32_t>(bits), 2);
-    put(out, 0, 4);  // uncompressed
-    put(out, 0, 12);
+    put(out, 0, 4);        // uncompressed
+    out.append(12, '\0');  // image size and resolutions: left for the reader to work out
     put(out, bits == 8 ? 2 : 0, 4);
     put(out, 0, 4);
     if (bits == 8) {
