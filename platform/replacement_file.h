@@ -45,6 +45,10 @@ class TFileReplacement {
     void Commit();
 
   private:
+    // Follows a link at `target` and opens what it names when it is a regular file; the
+    // checks both systems share.
+    void OpenTarget(std::string_view target);
+
     std::string target_;
     std::string temp_;
     std::unique_ptr<TFileStream> original_;

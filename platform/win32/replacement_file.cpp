@@ -9,33 +9,8 @@
 #include "platform/win32/wide.h"
 
 namespace parcelo::platform {
-namespace {
-
-// The file a symbolic link or junction names (the system's final path, without its "\\?\"
-// form), or the path itself when it is no link; raises when the link leads nowhere.
-std::string FollowLink(std::string_view path) {
-    const std::string name(path);
-    if (!IsLink(name)) return name;
-    std::string resolved = ResolvedPath(name);
-    if (resolved.empty())
-        throw EFileStreamError(EFileStreamError::fkCreate, name,
-                               "It is a symbolic link to nothing that can be written");
-    return resolved;
-}
-
-}  // namespace
-
-TFileReplacement::TFileReplacement(std::string_view target) : target_(FollowLink(target)) {
-    switch (const TFileKind kind = FileKindOf(target_)) {
-        case TFileKind::Folder:
-        case TFileKind::Special:
-            throw EFileStreamError(EFileStreamError::fkCreate, target_, NotRegularFileText(kind));
-        case TFileKind::Regular:
-            original_ = std::make_unique<TFileStream>(target_, fmOpenReadWrite | fmShareDenyWrite);
-            break;
-        case TFileKind::None:
-            break;
-    }
+TFileReplacement::TFileReplacement(std::string_view target) {
+    OpenTarget(target);
     const std::string folder(ExtractFilePath(target_));
     temp_ = CreateTempFile(folder.empty() ? ".\\" : folder, "pcl");
     if (temp_.empty())
