@@ -259,7 +259,7 @@ class TParallelCompressor final : public TZACompressAhead {
         int64_t size = 0;
         try {
             source.emplace(j.SourceFileName, j.OpenMode);
-            size = source->Size();
+            size = source->SizeAtOpen();
         } catch (...) {
             Settle(slot, [&] { slot.state = TSlot::TState::OpenFailed; });
             return;
