@@ -112,7 +112,7 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     const std::string maskName(platform::ExtractFileName(t));
     FirstEntry(d);  // the folder searched now is never entered again from below
     platform::TFileSearch folders;
-    for (bool more = folders.First(d + "*", kFolderSearchAttr, rec); more;
+    for (bool more = folders.First(d + "*", kFolderSearchAttr, rec, true); more;
          more = folders.Next(rec)) {
         if ((rec.Attr & kAttrFolder) == 0 || rec.Name == "." || rec.Name == "..") continue;
         const std::string path = d + rec.Name;

@@ -46,8 +46,10 @@ void TFileSearch::Close() noexcept {
     handle_ = -1;
 }
 
-bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec,
+                        bool foldersOnly) {
     Close();
+    foldersOnly_ = foldersOnly;
     folder_ = std::string(ExtractFilePath(pattern));
     mask_ = std::string(ExtractFileName(pattern));
     excluded_ = ExcludedBits(attr);
@@ -65,6 +67,10 @@ bool TFileSearch::Next(TSearchRec& rec) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (!MatchMask(name, mask_)) continue;
+        // A link or an unknown type may still lead to a folder: only those are asked about.
+        if (foldersOnly_ && entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
+            entry->d_type != DT_UNKNOWN)
+            continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;  // a dangling link
         const uint32_t attr = posix::AttributesOf(st);

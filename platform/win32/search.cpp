@@ -31,7 +31,8 @@ void TFileSearch::Close() noexcept {
     handle_ = -1;
 }
 
-bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec,
+                        bool /*foldersOnly: the listing carries the attributes anyway*/) {
     Close();
     excluded_ = ExcludedBits(attr);
     WIN32_FIND_DATAW data;
