@@ -28,6 +28,10 @@ struct TSearchRec {
     bool Special = false;
 };
 
+// What a search would report of the one entry `fileName` names (a full or relative path, no
+// wildcards), asked in one question, whatever its attributes; false when nothing is there.
+bool FindEntry(std::string_view fileName, TSearchRec& rec);
+
 // One running search. Move-only; the destructor ends the search.
 class TFileSearch {
   public:

@@ -74,6 +74,7 @@ class TParallelCompressor final : public TZACompressAhead {
     std::optional<int64_t> SourceSize(size_t job) override {
         std::unique_lock<std::mutex> lock(mutex_);
         MoveHead(job);
+        if (jobs_[job].Inline) return std::nullopt;
         changed_.wait(lock, [&] {
             const auto it = slots_.find(job);
             return alive_ == 0 ||
@@ -216,6 +217,7 @@ class TParallelCompressor final : public TZACompressAhead {
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
                     changed_.wait(lock, [&] {
+                        while (next_ < jobs_.size() && jobs_[next_].Inline) ++next_;
                         return stop_ ||
                                (!holding_ && next_ < jobs_.size() && next_ < head_ + ahead_);
                     });

@@ -41,6 +41,25 @@ bool MatchMask(std::string_view name, std::string_view mask) {
 
 }  // namespace
 
+namespace {
+
+void Fill(std::string_view name, const struct stat& st, TSearchRec& rec) {
+    rec.Name = std::string(name);
+    rec.Attr = posix::AttributesOf(st);
+    rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+    rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
+    rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool FindEntry(std::string_view fileName, TSearchRec& rec) {
+    struct stat st;
+    if (fileName.empty() || ::stat(std::string(fileName).c_str(), &st) != 0) return false;
+    Fill(ExtractFileName(fileName), st, rec);
+    return true;
+}
+
 void TFileSearch::Close() noexcept {
     if (handle_ != -1) ::closedir(reinterpret_cast<DIR*>(handle_));
     handle_ = -1;
@@ -73,13 +92,8 @@ bool TFileSearch::Next(TSearchRec& rec) {
             continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;  // a dangling link
-        const uint32_t attr = posix::AttributesOf(st);
-        if ((attr & excluded_) != 0) continue;
-        rec.Name = std::string(name);
-        rec.Attr = attr;
-        rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
-        rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
-        rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        if ((posix::AttributesOf(st) & excluded_) != 0) continue;
+        Fill(name, st, rec);
         return true;
     }
     return false;
