@@ -176,7 +176,7 @@ case_build_output_is_input() {
   for out in p.pcl listed.txt hard.txt u.dll; do
     ! pcli build p.pcl --stub "$work/in/stub.bin" --uninstaller u.dll --out $out 2>err ||
       fail "built over $out"
-    grep -q 'itself' err || fail "$out: $(cat err)"
+    grep -q 'из которого он создаётся' err || fail "$out: $(cat err)"
   done
   cmp -s p.pcl p.before && [ "$(cat listed.txt)" = listed ] && [ "$(cat u.dll)" = uninstaller ] ||
     fail "an input changed"
