@@ -24,6 +24,7 @@ void FillFacts(const TData& data, TSearchRec& rec) {
                    : static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                           data.nFileSizeLow);
     rec.Time = win32::FromFileTime(data.ftLastWriteTime).value_or(TLocalTime{});
+    rec.Identity.reset();  // a listing does not tell it
 }
 
 void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
@@ -41,6 +42,7 @@ bool FindEntry(std::string_view fileName, TSearchRec& rec) {
     rec.Name = std::string(ExtractFileName(fileName));
     FillFacts(data, rec);
     rec.Special = false;
+    rec.Identity.reset();  // not told here either
     return true;
 }
 
