@@ -137,10 +137,6 @@ void CopyChecked(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-std::string UninstallerCopyName(std::string_view programName) {
-    return "unistall" + std::string(programName) + ".exe";
-}
-
 std::string TSetupProblem::Text() const {
     switch (kind) {
         case TSetupProblemKind::kFileMissing:
