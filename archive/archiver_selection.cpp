@@ -1,11 +1,13 @@
 // Seam: file selection for Add (contract in archiver.h). The component hands its directory,
 // its working base folder and the exclusion list to one TZAFileSelection per Add.
 #include <utility>
+#include <vector>
 
 #include "archive/archiver.h"
 #include "archive/directory/dir_manager.h"
 #include "archive/select/file_selection.h"
 #include "archive/select/path_rules.h"
+#include "platform/file_identity.h"
 
 namespace parcelo {
 
@@ -22,8 +24,13 @@ void TZABaseArchiver::SelectWithModule(const std::vector<std::string>& masks, in
     } restore{FWorkingBaseDir, FWorkingBaseDir};
     FWorkingBaseDir = ResolveFullPath(BaseDir, {}, restore.previous);
 
-    TZAFileSelection selection(
-        {*this, FDirManager->Dir(), FWorkingBaseDir, exclusions, searchAttr, move});
+    // The archive's own files by identity, asked once: the search compares against them
+    // without asking the system for each file it finds.
+    std::vector<platform::TFileIdentityAndSize> ownFiles;
+    for (const std::string* own : {&FileName, &FCurrentVolumeName})
+        if (const auto facts = platform::FileIdentityAndSizeOf(*own)) ownFiles.push_back(*facts);
+    TZAFileSelection selection({*this, FDirManager->Dir(), FWorkingBaseDir, exclusions, searchAttr,
+                                move, std::move(ownFiles)});
     for (const std::string& mask : masks) {
         if (FExactNames)
             selection.AddExactFile(mask, FWorkingBaseDir);

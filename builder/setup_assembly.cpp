@@ -135,10 +135,27 @@ void CopyChecked(const std::string& source, const std::string& target) {
         throw ESetupError(TSetupErrorKind::kCopyFailed, source, target);
 }
 
+// The first file the build reads or saves that the setup program's path reaches too, by file
+// identity (another spelling, a hard or symbolic link); nothing when there is none.
+std::optional<std::string> InputAtOutput(const TSetupJob& job) {
+    std::vector<const std::string*> inputs = {&job.profilePath, &job.profileSource, &job.stubFile};
+    if (job.profile.withUninstaller) inputs.push_back(&job.uninstallerFile);
+    for (const std::string& file : job.profile.files) inputs.push_back(&file);
+    for (const std::string* input : inputs)
+        if (platform::SameFile(job.setupPath, *input)) return *input;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string TSetupProblem::Text() const {
     switch (kind) {
+        case TSetupProblemKind::kOutputIsInput:
+            return FormatText(
+                "Создание дистрибутива не возможно, так как файл дистрибутива \"%s\" "
+                "совпадает с файлом \"%s\", из которого он создаётся! Выберите другое имя "
+                "файла дистрибутива.",
+                {otherFile, file});
         case TSetupProblemKind::kFileMissing:
             return FormatText("Создание дистрибутива не возможно, так как файл \"%s\" не найден!",
                               {file});
@@ -181,6 +198,8 @@ std::string TSetupProblem::Text() const {
 }
 
 std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
+    if (auto input = InputAtOutput(job))
+        return TSetupProblem{TSetupProblemKind::kOutputIsInput, *input, job.setupPath};
     const Profile& profile = job.profile;
     const std::string lostInName = platform::AnsiToWindowsAnsi(profile.name).FirstLost;
     if (!lostInName.empty())

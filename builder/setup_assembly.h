@@ -53,6 +53,7 @@ struct TSetupJob {
     Profile profile;              // name, uninstaller flag, description and files, in list order
     std::string setupPath;        // the setup program to write
     std::string profilePath;      // where to save the profile first; empty: no profile file
+    std::string profileSource;    // the profile file the job was read from; empty: none
     std::string stubFile;         // the installer stub copied to the head of the setup program
     std::string uninstallerFile;  // "unistall.dll", read when profile.withUninstaller
     std::string baseDir;          // base folder for relative file names (Archiver.BaseDir)
@@ -60,6 +61,7 @@ struct TSetupJob {
 
 // Why a job cannot be built. Checked before anything is written.
 enum class TSetupProblemKind {
+    kOutputIsInput,      // the setup program would overwrite a file the build reads or saves
     kFileMissing,        // a listed file is not an existing regular file
     kReservedName,       // a listed file is named like a file Create Setup makes itself
     kDuplicateName,      // two listed files with different paths share a name (ignoring case)
@@ -72,22 +74,26 @@ enum class TSetupProblemKind {
 struct TSetupProblem {
     TSetupProblemKind kind;
     std::string file;            // the listed file's path (ANSI); the program name for kNameNot...
-    std::string otherFile;       // kDuplicateName: the earlier file of that name
+    std::string otherFile;       // kDuplicateName: the earlier file of that name;
+                                 // kOutputIsInput: the setup program's path
     std::string character = {};  // k...NotInCodePage: the first character the page lacks
 
     // The warning text in the program's code page (LocalText), naming the file(s).
     std::string Text() const;
 };
 
-// Checks `job` before any file is written: the program name and the description, which the
+// Checks `job` before any file is written: the setup program is none of the files the build
+// reads or saves (the profile, its source, the stub, the uninstaller, a listed file) under
+// any name, links included, since writing it would destroy what it is made from; the program
+// name and the description, which the
 // stubs read in the Windows ANSI code page, have every character in that page; every listed
 // file is an existing regular file, none is named "parcelo.ini" (nor, with the uninstaller,
 // like its copy), no two listed files with different paths share a name ignoring case, and
 // every stored name - the listed files' names and, with the uninstaller, its copy's -
 // survives the conversion to the OEM code page and back, holds no wildcard character and is
-// a name Windows can create (IsWindowsFileName). The name, then the description, then the
-// first problem in list order, or nothing. With the name in the Windows ANSI code page and
-// the copy's name in the OEM code page, the copy's stored name is the name the stubs
+// a name Windows can create (IsWindowsFileName). The output, then the name, then the
+// description, then the first problem in list order, or nothing. With the name in the Windows ANSI
+// code page and the copy's name in the OEM code page, the copy's stored name is the name the stubs
 // compute from the name they read.
 std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job);
 

@@ -27,4 +27,14 @@ struct TFileIdentity {
 // mode of another program stands in the way.
 std::optional<TFileIdentity> FileIdentityOf(std::string_view path);
 
+// A file's identity with its size in bytes (0 for a folder), both from one question to the
+// system: what a folder listing is compared with when only a file of that size can be the one.
+struct TFileIdentityAndSize {
+    TFileIdentity Identity;
+    int64_t Size = 0;
+};
+
+// As FileIdentityOf, with the size of what `path` names.
+std::optional<TFileIdentityAndSize> FileIdentityAndSizeOf(std::string_view path);
+
 }  // namespace parcelo::platform

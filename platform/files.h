@@ -21,6 +21,8 @@ inline constexpr uint32_t faVolumeID = 0x08;
 inline constexpr uint32_t faDirectory = 0x10;
 inline constexpr uint32_t faArchive = 0x20;
 inline constexpr uint32_t faNormal = 0x80;
+// Windows: a symbolic link or junction; a listing reports the link's own size, not its target's.
+inline constexpr uint32_t faReparsePoint = 0x400;
 // What GetAttributes returns for a name that does not exist.
 inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 

@@ -23,4 +23,20 @@ int InterruptExitStatus();
 // The program has put things back and is about to end: a waiting close handler may return.
 void InterruptDone();
 
+// For its lifetime the calling thread holds the stop requests back (POSIX: SIGINT, SIGTERM and
+// SIGHUP blocked), and so does every thread it starts meanwhile: worker threads started under
+// it leave each request to the thread that polls for it and can cancel. The thread's previous
+// state comes back at the end. Windows: nothing to do (console events come on a thread of
+// their own).
+class TInterruptsHeldBack {
+  public:
+    TInterruptsHeldBack();
+    ~TInterruptsHeldBack();
+    TInterruptsHeldBack(const TInterruptsHeldBack&) = delete;
+    TInterruptsHeldBack& operator=(const TInterruptsHeldBack&) = delete;
+
+  private:
+    unsigned char previous_[128];  // the thread's signal mask before (a sigset_t, POSIX)
+};
+
 }  // namespace parcelo::platform

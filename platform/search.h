@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
 #include "platform/local_time.h"
 
 namespace parcelo::platform {
@@ -26,6 +28,9 @@ struct TSearchRec {
     // Neither a regular file nor a folder: a device, FIFO or socket (POSIX only; what Windows
     // lists in a folder is always one or the other). Reported with the archive attribute.
     bool Special = false;
+    // What the entry names (links followed), where the listing tells it without another
+    // question to the system: POSIX does; Windows does not (empty there).
+    std::optional<TFileIdentity> Identity;
 };
 
 // One running search. Move-only; the destructor ends the search.

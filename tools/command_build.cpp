@@ -92,20 +92,6 @@ std::optional<builder::Profile> ReadProfile(const std::string& path,
     return profile;
 }
 
-// Raises a plain error when the output is one of the build's own inputs under any name
-// (hard or symbolic links included): writing it would destroy what it is made from. The stub
-// is MakeSFX's own concern.
-void CheckOutputIsNoInput(const TSetupJob& job, const std::string& profilePath) {
-    const auto refuse = [&](const char* what, const std::string& input) {
-        if (platform::SameFile(job.setupPath, input))
-            throw std::runtime_error("Output \"" + job.setupPath + "\" is the " + what + " \"" +
-                                     input + "\" itself; choose another output file");
-    };
-    refuse("profile", profilePath);
-    if (job.profile.withUninstaller) refuse("uninstaller", job.uninstallerFile);
-    for (const std::string& file : job.profile.files) refuse("listed file", file);
-}
-
 }  // namespace
 
 int RunBuild(const TRequest& request) {
@@ -119,9 +105,9 @@ int RunBuild(const TRequest& request) {
                               ? platform::ProgramFolder() + builder::kUninstallerFileName
                               : request.Uninstaller;
     job.baseDir = CurrentFolderWithSeparator();
+    job.profileSource = request.Profile;
 
     CheckStubReadable(job.stubFile);
-    CheckOutputIsNoInput(job, request.Profile);
     if (const auto problem = builder::CheckSetupJob(job)) {
         std::fprintf(stderr, "%s\n", problem->Text().c_str());
         return kExitFailed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "archive/format/dos_time.h"
@@ -66,6 +67,25 @@ bool TZAFileSelection::FirstEntry(const std::string& path) {
     return !identity || entered_.insert(*identity).second;
 }
 
+bool TZAFileSelection::IsOwnFile(const std::string& fileName, const TZAFoundFacts& facts) const {
+    const auto& own = ctx_.OwnFiles;
+    if (own.empty()) return false;
+    std::optional<platform::TFileIdentity> identity;
+    if (facts.Rec != nullptr) identity = facts.Rec->Identity;
+    if (!identity) {
+        if (facts.Rec != nullptr && (facts.Rec->Attr & platform::faReparsePoint) == 0 &&
+            std::none_of(own.begin(), own.end(), [&](const platform::TFileIdentityAndSize& f) {
+                return f.Size == facts.Rec->Size;
+            }))
+            return false;
+        identity = platform::FileIdentityOf(fileName);
+        if (!identity) return false;
+    }
+    return std::any_of(own.begin(), own.end(), [&](const platform::TFileIdentityAndSize& f) {
+        return f.Identity == *identity;
+    });
+}
+
 bool TZAFileSelection::Excluded(const std::string& fileName, bool isFolder) const {
     const TZAMaskBase base = MaskBase();
     return std::any_of(ctx_.Exclusions.begin(), ctx_.Exclusions.end(), [&](const std::string& m) {
@@ -100,7 +120,7 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     for (bool more = files.First(t, fileAttr, rec); more; more = files.Next(rec)) {
         if ((rec.Attr & fileAttr) != 0 ||
             (rec.Attr == 0 && (fileAttr & kAnyPlainFile) == kAnyPlainFile))
-            AddFound(rec.Name, {rec.Attr, &rec.Time}, tFolder, baseFolder);
+            AddFound(rec.Name, {rec.Attr, &rec.Time, &rec}, tFolder, baseFolder);
     }
     files.Close();
 
@@ -152,7 +172,7 @@ bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& fa
     std::string full =
         WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir)) + name;
     if (isFolder) full = WithTrailingSeparator(full);
-    if (Excluded(full, isFolder)) return false;
+    if (Excluded(full, isFolder) || (!isFolder && IsOwnFile(full, facts))) return false;
     bool confirm = true;
     ctx_.Host.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, confirm);
     if (!confirm) return true;

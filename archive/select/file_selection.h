@@ -18,6 +18,7 @@
 #include "archive/select/path_mask.h"
 #include "platform/file_identity.h"
 #include "platform/local_time.h"
+#include "platform/search.h"
 
 namespace parcelo {
 
@@ -32,6 +33,9 @@ struct TZASelectionContext {
     std::vector<std::string> Exclusions;  // masks of files never added
     int32_t SearchAttr = 0;               // attribute set of the Add
     bool Move = false;                    // sources are deleted after the batch (poMove)
+    // The archive's own files (its file, the current volume): never added, whatever name
+    // reaches them (another spelling, a hard or symbolic link).
+    std::vector<platform::TFileIdentityAndSize> OwnFiles = {};
 };
 
 class TZAFileSelection {
@@ -62,10 +66,10 @@ class TZAFileSelection {
     void AddExactFile(const std::string& fileName, const std::string& baseFolder);
 
     // The entry `name` with attributes `attr` found in `folder`: false when an exclusion mask
-    // selects it; otherwise raises OnConfirmProcessFile (poAdd, or poMove when moving) and,
-    // when confirmed, records it with AddFileEntry; a recorded name that a line of
-    // NoCompressionMasks selects is stored without compression (PendingMode 0, Method 0).
-    // True in every case but the exclusion.
+    // selects it or it is one of the archive's own files; otherwise raises OnConfirmProcessFile
+    // (poAdd, or poMove when moving) and, when confirmed, records it with AddFileEntry; a recorded
+    // name that a line of NoCompressionMasks selects is stored without compression (PendingMode 0,
+    // Method 0). True in every case but the exclusion.
     bool AddFoundFile(const std::string& name, uint32_t attr, const std::string& folder,
                       const std::string& baseFolder);
 
@@ -92,6 +96,7 @@ class TZAFileSelection {
     struct TZAFoundFacts {
         uint32_t Attr = 0;                           // as GetAttributes reports them
         const platform::TLocalTime* Time = nullptr;  // last-write time; null: ask the system
+        const platform::TSearchRec* Rec = nullptr;   // the listing's record; null: none
     };
 
     TZAMaskBase MaskBase() const;
@@ -100,6 +105,10 @@ class TZAFileSelection {
     // entered twice; a folder whose identity cannot be told always counts as new.
     bool FirstEntry(const std::string& path);
     bool Excluded(const std::string& fileName, bool isFolder) const;
+    // Whether the file at `fileName` is one of the archive's own files. The listing's identity
+    // where it has one; otherwise the system is asked, but only for a file of an own file's
+    // size (a link's listing tells the link's size: asked too), so a search costs nothing more.
+    bool IsOwnFile(const std::string& fileName, const TZAFoundFacts& facts) const;
     // AddFoundFile, AddFileEntry and InitNewEntry with what the search found (null `found` or
     // `time`: the system is asked) and, for InitEntry, the attributes the system reports.
     bool AddFound(const std::string& name, const TZAFoundFacts& facts, const std::string& folder,

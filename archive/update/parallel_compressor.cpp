@@ -12,6 +12,7 @@
 
 #include "archive/format/zip_format.h"
 #include "archive/streams/file_stream.h"
+#include "platform/interrupt.h"
 
 namespace parcelo {
 namespace {
@@ -49,6 +50,9 @@ class TParallelCompressor final : public TZACompressAhead {
           zip64Mode_(zip64Mode),
           budget_(kBudgetPerThread * static_cast<size_t>(threads)),
           ahead_(kJobsAheadPerThread * static_cast<size_t>(threads)) {
+        // A stop request must reach the caller's thread, which polls for it and cancels; a
+        // worker would only take it in passing.
+        const platform::TInterruptsHeldBack heldBack;
         for (int i = 0; i < threads; ++i) {
             try {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -74,6 +74,8 @@ bool TFileSearch::Next(TSearchRec& rec) {
         rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
         rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
         rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        rec.Identity =
+            TFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         return true;
     }
     return false;

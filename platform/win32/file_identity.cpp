@@ -7,7 +7,7 @@
 
 namespace parcelo::platform {
 
-std::optional<TFileIdentity> FileIdentityOf(std::string_view path) {
+std::optional<TFileIdentityAndSize> FileIdentityAndSizeOf(std::string_view path) {
     if (path.empty()) return std::nullopt;
     // No access asked for: another program's share mode does not stand in the way. The
     // backup flag lets a folder be opened too.
@@ -19,8 +19,19 @@ std::optional<TFileIdentity> FileIdentityOf(std::string_view path) {
     const bool ok = GetFileInformationByHandle(h, &info) != 0;
     CloseHandle(h);
     if (!ok) return std::nullopt;
-    return TFileIdentity{info.dwVolumeSerialNumber,
-                         (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return TFileIdentityAndSize{
+        {info.dwVolumeSerialNumber,
+         (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+        folder ? 0
+               : static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                                      info.nFileSizeLow)};
+}
+
+std::optional<TFileIdentity> FileIdentityOf(std::string_view path) {
+    const auto facts = FileIdentityAndSizeOf(path);
+    if (!facts) return std::nullopt;
+    return facts->Identity;
 }
 
 }  // namespace parcelo::platform

@@ -38,4 +38,7 @@ void InterruptDone() {
     if (g_done != nullptr) SetEvent(g_done);
 }
 
+TInterruptsHeldBack::TInterruptsHeldBack() = default;
+TInterruptsHeldBack::~TInterruptsHeldBack() = default;
+
 }  // namespace parcelo::platform

@@ -22,6 +22,7 @@ void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
                    : static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                           data.nFileSizeLow);
     rec.Time = win32::FromFileTime(data.ftLastWriteTime).value_or(TLocalTime{});
+    rec.Identity.reset();  // a listing does not tell it
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/format/dos_time.h"
@@ -807,6 +809,64 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
         if (!c.otherFile.empty()) {
             EXPECT_NE(text.find(c.otherFile), std::string::npos);
         }
+    }
+}
+
+// The setup program never overwrites what it is made from, whatever name reaches that file;
+// the check comes first and nothing is written. Links are made where the system allows them.
+TEST_F(SetupAssemblyTest, OutputThatIsAnInputIsRefusedFirst) {
+    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+    const std::string source = MakeFile(filesFolder(), "source.pcl", "profile");
+    const std::string uninstaller = builderFolder() + kUninstallerFileName;
+    const bool posix = platform::PathDelimiter() == '/';
+    struct Case {
+        std::string what;
+        std::string output;
+        bool withUninstaller;
+        std::string input;  // what the problem names; empty: no problem
+    };
+    std::vector<Case> cases = {
+        {"a listed file", a, false, a},
+        {"the profile read", source, false, source},
+        {"the stub", stub(), false, stub()},
+        {"the uninstaller", uninstaller, true, uninstaller},
+        {"the uninstaller when it is not packed", uninstaller, false, ""},
+        {"the profile saved", Job({a}, false).profilePath, false, Job({a}, false).profilePath},
+        {"a file beside them", filesFolder() + "b.exe", true, ""},
+    };
+    // Other spellings of one path: through a folder and back; another letter case on Windows.
+    const std::string up = std::string("x") + platform::PathDelimiter() + "..";
+    cases.push_back({"through a folder and back",
+                     filesFolder() + up + platform::PathDelimiter() + "a.txt", false, a});
+    if (!posix) cases.push_back({"another letter case", platform::AnsiUpper(a), false, a});
+    std::error_code ec;
+    const std::string hard = temp_ / "hard.txt";
+    std::filesystem::create_hard_link(a, hard, ec);
+    if (!ec) cases.push_back({"a hard link to a listed file", hard, false, a});
+    const std::string soft = temp_ / "soft.pcls";
+    std::filesystem::create_symlink(stub(), soft, ec);
+    if (!ec) cases.push_back({"a symbolic link to the stub", soft, false, stub()});
+    platform::CreateFolders(filesFolder() + "x");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSetupJob job = Job({a, filesFolder() + "missing.txt"}, c.withUninstaller);
+        job.profileSource = source;  // as parcelo-cli build sets it
+        job.setupPath = c.output;
+        const auto problem = CheckSetupJob(job);
+        if (c.input.empty()) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->kind, TSetupProblemKind::kFileMissing);  // checked after
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->kind, TSetupProblemKind::kOutputIsInput);
+        EXPECT_EQ(problem->file, c.input);
+        EXPECT_EQ(problem->otherFile, c.output);
+        const std::string text = problem->Text();
+        EXPECT_EQ(text.rfind(LocalText("Создание дистрибутива не возможно"), 0), 0u) << text;
+        EXPECT_NE(text.find("\"" + c.input + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"" + c.output + "\""), std::string::npos) << text;
     }
 }
 

@@ -7,6 +7,8 @@
 # suite stays within a minute or two.
 #
 #   bash tests/suites/interruption.sh ROOT   (PARCELO_CLI overrides ROOT/build/native/tools/parcelo-cli)
+#
+# Ctrl+C on the Windows build runs under Wine when ROOT/build/win64 holds it.
 set -uo pipefail
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 cli=${PARCELO_CLI:-$root/build/native/tools/parcelo-cli}
@@ -176,7 +178,7 @@ case_build_output_is_input() {
   for out in p.pcl listed.txt hard.txt u.dll; do
     ! pcli build p.pcl --stub "$work/in/stub.bin" --uninstaller u.dll --out $out 2>err ||
       fail "built over $out"
-    grep -q 'itself' err || fail "$out: $(cat err)"
+    grep -q 'из которого он создаётся' err || fail "$out: $(cat err)"
   done
   cmp -s p.pcl p.before && [ "$(cat listed.txt)" = listed ] && [ "$(cat u.dll)" = uninstaller ] ||
     fail "an input changed"
@@ -217,5 +219,43 @@ case_special_inputs() {
   [ ! -e o.exe ] || fail "an output was left"
 }
 run_case special_inputs case_special_inputs
+
+# Ctrl+C on the Windows build under Wine, pressed on a console from outside (the driver): the
+# command cancels, puts nothing in place and leaves nothing beside the archive, ending with
+# STATUS_CONTROL_C_EXIT; or it had finished (status 0). At least one trial must hit it.
+win_cli=$root/build/win64/tools/parcelo-cli.exe
+driver=$root/build/win64/tests/console_interrupt_driver.exe
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+case_console_ctrl_c() {
+  local trial status hit=0
+  mkdir console
+  cd console
+  cat "$work/in/big.bin" "$work/in/big.bin" "$work/in/big.bin" >big.bin
+  echo old >old.txt
+  for trial in 1 2 3; do
+    rm -f a.zip .pcl*
+    "$root/scripts/wine-run.sh" "$win_cli" create a.zip old.txt </dev/null >/dev/null 2>&1
+    cp a.zip a.before
+    "$root/scripts/wine-run.sh" "$driver" "$(winpath "$PWD/result")" "$((300 + RANDOM % 400))" \
+      "$(winpath "$win_cli")" create --add a.zip big.bin </dev/null >/dev/null 2>&1 ||
+      fail "trial $trial: $(cat result)"
+    status=$(tr -d '\r' <result)
+    case $status in
+      c000013a)
+        hit=$((hit + 1))
+        cmp -s a.zip a.before || fail "trial $trial: archive changed" ;;
+      0) [ "$(names a.zip)" = "big.bin old.txt" ] || fail "trial $trial: $(names a.zip)" ;;
+      *) fail "trial $trial: status $status" ;;
+    esac
+    names a.zip >/dev/null
+    ! ls -A | grep -q '^\.pcl' || fail "trial $trial: temporary file left: $(ls -A)"
+  done
+  ((hit > 0)) || fail "Ctrl+C came after the command ended in every trial"
+}
+if [ -f "$win_cli" ] && [ -f "$driver" ]; then
+  run_case console_ctrl_c case_console_ctrl_c
+else
+  skip_case console_ctrl_c "the Windows build is not there"
+fi
 
 finish

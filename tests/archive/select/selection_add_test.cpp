@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/archive/select/selection_fixture.h"
+#include "tests/support/make_link.h"
 
 namespace parcelo {
 namespace {
@@ -142,10 +143,12 @@ TEST_F(SelectionTest, RecurseWithAMaskFindsItInEverySubfolder) {
 TEST_F(SelectionTest, AFolderReachedAgainThroughALinkIsNotEnteredTwice) {
     File("top.txt");
     File("d/a.txt");
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(".", data_ + "d/s1", ec);
-    if (!ec) std::filesystem::create_directory_symlink("..", data_ + "d/s2", ec);
-    if (ec) GTEST_SKIP() << "no folder links here: " << ec.message();
+    const std::string d = data_ + "d";
+    std::string refused = testing::MakeLink(d, d + platform::PathDelimiter() + "s1", true);
+    if (refused.empty())
+        refused = testing::MakeLink(data_.substr(0, data_.size() - 1),
+                                    d + platform::PathDelimiter() + "s2", true);
+    if (!refused.empty()) GTEST_SKIP() << "no folder links here: " << refused;
     a_.Options.Recurse = true;
     a_.Add("*.txt", kFilesOnly);
     EXPECT_EQ(SortedNames(), (List{"d/a.txt", "top.txt"}));
@@ -201,16 +204,33 @@ TEST_F(SelectionTest, FolderExcludedByFullPathKeepsItsWholeTreeOut) {
     }
 }
 
-TEST_F(SelectionTest, TheArchiveItselfIsNeverAdded) {
-    // The archive inside the folder that is added, named by its full path.
+// The archive inside the folder that is added is left out by its identity, whatever name
+// reaches it; another file of the same size still goes in. Links where the system makes them.
+TEST_F(SelectionTest, TheArchiveItselfIsNeverAddedWhateverNameReachesIt) {
     a_.Close();
     a_.FileName = data_ + "own.zip";
     a_.Open(kZAModeCreate);
+    const std::string own = a_.FileName;
     File("a.txt");
+    File("twin.bin", std::string(std::filesystem::file_size(own), 't'));
+    const char d = platform::PathDelimiter();
+    List names = {own, Folder("sub") + ".." + d + "own.zip"};
+    std::error_code ec;
+    std::filesystem::create_hard_link(own, data_ + "hard.zip", ec);
+    if (!ec) names.push_back(data_ + "hard.zip");
+    if (testing::MakeLink(own, data_ + "soft.zip", false).empty())
+        names.push_back(data_ + "soft.zip");
+    if (d == '\\') names.push_back(platform::AnsiUpper(own));
+
+    a_.Options.Recurse = true;
     a_.Add("*.*", kZAAnyFile);
-    EXPECT_EQ(Names(), List{"a.txt"});
-    a_.Add(a_.FileName, kZAAnyFile);
-    EXPECT_EQ(Names(), List{"a.txt"});
+    EXPECT_EQ(SortedNames(), (List{"a.txt", "sub/", "twin.bin"}));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        a_.Add(name, kZAAnyFile);
+        a_.AddFile(name);
+        EXPECT_EQ(SortedNames(), (List{"a.txt", "sub/", "twin.bin"}));
+    }
 }
 
 // The current folder, changed for one test and restored afterwards.

@@ -1,5 +1,7 @@
-// Add on real folders, the Windows-only forms: hidden files and drive-relative masks.
+// Add on real folders, the Windows-only forms: hidden files, drive-relative masks and short
+// names.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +45,23 @@ TEST_F(SelectionTest, ADriveRelativeMaskIsListedOnceAndNamesTheRightFiles) {
     std::filesystem::current_path(previous);
     ASSERT_EQ(Names(), List{"a.txt"});
     EXPECT_EQ(a_.Committed[0].SourceFileName, data_ + "a.txt");
+}
+
+// The short (8.3) name of the archive reaches the archive itself: left out like its long name.
+TEST_F(SelectionTest, TheArchiveUnderItsShortNameIsNeverAdded) {
+    a_.Close();
+    a_.FileName = data_ + "own archive with a long name.zip";
+    a_.Open(kZAModeCreate);
+    File("a.txt");
+    char shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameA(a_.FileName.c_str(), shortName, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || a_.FileName == shortName)
+        GTEST_SKIP() << "no short names on this volume";
+    a_.Add("*.*", kZAAnyFile);
+    EXPECT_EQ(Names(), List{"a.txt"});
+    a_.Add(shortName, kZAAnyFile);
+    a_.AddFile(shortName);
+    EXPECT_EQ(Names(), List{"a.txt"});
 }
 
 }  // namespace
