@@ -11,9 +11,9 @@
 
 namespace parcelo {
 
-void TZABaseArchiver::SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
-                                  bool recurse, bool move,
-                                  const std::vector<std::string>& exclusions) {
+void TZABaseArchiver::SelectWithModule(const std::vector<std::string>& masks, int32_t searchAttr,
+                                       bool recurse, bool move,
+                                       const std::vector<std::string>& exclusions) {
     if (!FDirManager) return;
     // The working base folder lives for this call only; the previous one (normally empty)
     // comes back however the call ends.

@@ -148,10 +148,6 @@ std::optional<std::string> InputAtOutput(const TSetupJob& job) {
 
 }  // namespace
 
-std::string UninstallerCopyName(std::string_view programName) {
-    return "unistall" + std::string(programName) + ".exe";
-}
-
 std::string TSetupProblem::Text() const {
     switch (kind) {
         case TSetupProblemKind::kOutputIsInput:

@@ -815,6 +815,30 @@ TEST_F(CreateSetupTest, WarningsWriteNothing) {
     }
 }
 
+// A setup program chosen over one of the files it is made from (a listed file, the stub, the
+// uninstaller) is refused with a warning; that file stays as it was and no profile is saved.
+TEST_F(CreateSetupTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+    auto form = MakeDistribution();
+    for (const std::string& input :
+         {files_[1], folder_ / "plainstub.pcls", folder_ / "unistall.dll"}) {
+        SCOPED_TRACE(input);
+        const std::string before = ReadBytes(input);
+        dialogs_.messages.clear();
+        CreateSetup(*form, input);
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        const std::string name = ui::FromAnsi(input);
+        EXPECT_EQ(dialogs_.messages[0].text,
+                  "Создание дистрибутива не возможно, так как файл дистрибутива \"" + name +
+                      "\" совпадает с файлом \"" + name +
+                      "\", из которого он создаётся! Выберите другое имя файла дистрибутива.");
+        EXPECT_EQ(dialogs_.messages[0].type, UINT(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(ReadBytes(input), before);
+        EXPECT_FALSE(platform::FileExists(SetupProfilePath(folder_.Path(), input)));
+        EXPECT_TRUE(looks_.empty());
+        ExpectIdleLook(*form);
+    }
+}
+
 TEST_F(CreateSetupTest, ProgramNamesTheInstallerCannotUseAreRefusedBeforeTheSaveDialog) {
     // The name becomes a Start-menu folder, a file name and a registry key on every machine.
     const char* const refused[] = {

@@ -10,16 +10,17 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "archive/archiver.h"
 #include "archive/extract/extraction.h"
 #include "archive/format/dos_time.h"
+#include "platform/file_kind.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "tests/archive/extract/extract_fixture.h"
+#include "tests/support/make_link.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo {
@@ -239,7 +240,6 @@ TEST_F(ExtractTest, LinksPlantedInTheDestinationAreNeverWrittenThrough) {
     platform::CreateFolders(outside + platform::PathDelimiter() + "kept");
     platform::CreateFolders(Out("inner"));
     WriteFile(outside + "/victim.txt", BytesOf("victim"));
-    std::error_code ec;
     const struct {
         const char* link;
         std::string target;
@@ -250,13 +250,13 @@ TEST_F(ExtractTest, LinksPlantedInTheDestinationAreNeverWrittenThrough) {
         {"out", outside, true},
         {"in", Out("inner"), true},
     };
+    std::string refused;
     for (const auto& l : links) {
-        if (l.folder)
-            std::filesystem::create_directory_symlink(l.target, Out(l.link), ec);
-        else
-            std::filesystem::create_symlink(l.target, Out(l.link), ec);
-        if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+        const std::string error = testing::MakeLink(l.target, Out(l.link), l.folder);
+        if (!error.empty())
+            refused += std::string(refused.empty() ? "" : "; ") + l.link + ": " + error;
     }
+    if (!refused.empty()) GTEST_SKIP() << "links cannot be made here: " << refused;
     for (const char* name :
          {"to_file.txt", "to_nothing.txt", "out/x.txt", "out/kept/y.txt", "in/z.txt"})
         zip_.Add({name, BytesOf(name)});
@@ -271,7 +271,7 @@ TEST_F(ExtractTest, LinksPlantedInTheDestinationAreNeverWrittenThrough) {
     EXPECT_FALSE(platform::FileExists(outside + "/x.txt"));
     EXPECT_FALSE(platform::FileExists(outside + "/kept/y.txt"));
     for (const char* name : {"to_file.txt", "to_nothing.txt"}) {
-        EXPECT_FALSE(std::filesystem::is_symlink(Out(name))) << name;
+        EXPECT_FALSE(platform::IsLink(Out(name))) << name;
         EXPECT_TRUE(ReadFile(Out(name)) == BytesOf(name)) << name;
     }
     EXPECT_TRUE(ReadFile(Out("inner/z.txt")) == BytesOf("in/z.txt"));

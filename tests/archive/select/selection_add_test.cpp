@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/archive/select/selection_fixture.h"
+#include "tests/support/make_link.h"
 
 namespace parcelo {
 namespace {
@@ -145,10 +146,12 @@ TEST_F(SelectionTest, RecurseWithAMaskFindsItInEverySubfolder) {
 TEST_F(SelectionTest, AFolderReachedAgainThroughALinkIsNotEnteredTwice) {
     File("top.txt");
     File("d/a.txt");
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(".", data_ + "d/s1", ec);
-    if (!ec) std::filesystem::create_directory_symlink("..", data_ + "d/s2", ec);
-    if (ec) GTEST_SKIP() << "no folder links here: " << ec.message();
+    const std::string d = data_ + "d";
+    std::string refused = testing::MakeLink(d, d + platform::PathDelimiter() + "s1", true);
+    if (refused.empty())
+        refused = testing::MakeLink(data_.substr(0, data_.size() - 1),
+                                    d + platform::PathDelimiter() + "s2", true);
+    if (!refused.empty()) GTEST_SKIP() << "no folder links here: " << refused;
     a_.Options.Recurse = true;
     a_.Add("*.txt", kFilesOnly);
     EXPECT_EQ(SortedNames(), (List{"d/a.txt", "top.txt"}));
@@ -218,8 +221,8 @@ TEST_F(SelectionTest, TheArchiveItselfIsNeverAddedWhateverNameReachesIt) {
     std::error_code ec;
     std::filesystem::create_hard_link(own, data_ + "hard.zip", ec);
     if (!ec) names.push_back(data_ + "hard.zip");
-    std::filesystem::create_symlink(own, data_ + "soft.zip", ec);
-    if (!ec) names.push_back(data_ + "soft.zip");
+    if (testing::MakeLink(own, data_ + "soft.zip", false).empty())
+        names.push_back(data_ + "soft.zip");
     if (d == '\\') names.push_back(platform::AnsiUpper(own));
 
     a_.Options.Recurse = true;
