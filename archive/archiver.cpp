@@ -10,6 +10,7 @@
 #include "archive/core/native_codes.h"
 #include "archive/streams/file_stream.h"
 #include "archive/streams/memory_stream.h"
+#include "archive/update/saved_tail.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -185,16 +186,7 @@ void TZABaseArchiver::Close() noexcept {
 }
 
 // ---- Updates ----
-
-void TZABaseArchiver::BeginUpdate() {
-    if (FUpdateCount == 0) {
-        if (!FActive) Open();
-        const bool readOnly = (FOpenMode & platform::fmAccessMask) == platform::fmOpenRead;
-        if (readOnly && !FCustomStream) throw Error(kNativeReadOnly);
-        SaveDirectory();
-    }
-    ++FUpdateCount;
-}
+// BeginUpdate is in archiver_update.cpp, Add in archiver_add.cpp: see "Reading and writing".
 
 void TZABaseArchiver::EndUpdate() {
     if (FUpdateCount <= 0) return;
@@ -204,51 +196,24 @@ void TZABaseArchiver::EndUpdate() {
         --FUpdateCount;
 }
 
-void TZABaseArchiver::Add(const std::string& fileMask, int32_t searchAttr,
-                          const std::string& exclusionMask) {
-    AddSelection(fileMask, searchAttr, exclusionMask, false);
+// The writing seams: nothing is pending before BeginUpdate has filled in the modules.
+void TZABaseArchiver::SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr,
+                                  bool recurse, bool move,
+                                  const std::vector<std::string>& exclusions) {
+    if (FWriteModules)
+        (this->*FWriteModules->SelectFiles)(masks, searchAttr, recurse, move, exclusions);
 }
 
-void TZABaseArchiver::AddFile(const std::string& fileName) {
-    AddSelection(fileName, kZAAnyFile, {}, true);
-}
-
-void TZABaseArchiver::AddSelection(const std::string& fileMask, int32_t searchAttr,
-                                   const std::string& exclusionMask, bool exactNames) {
-    if (!FActive) throw Error(kNativeNotOpen);
-    if (FUpdateCount == 0 && FSpanningMode != smNone && DirectoryCount() > 0)
-        throw Error(kNativeMultiVolumeModify);
-    const std::vector<std::string> masks{fileMask};
-    // The archive's own file is never added. A relative FileName counts from the current
-    // folder, where the stream was opened.
-    std::vector<std::string> exclusions;
-    if (!exclusionMask.empty()) exclusions.push_back(exclusionMask);
-    if (!FileName.empty()) exclusions.push_back(platform::ExpandFullPath(FileName));
-    if (!FCurrentVolumeName.empty() && FCurrentVolumeName != FileName)
-        exclusions.push_back(platform::ExpandFullPath(FCurrentVolumeName));
-
-    BeginUpdate();
-    try {
-        TZAEngineGuard lock;
-        FExactNames = exactNames;
-        struct TReset {
-            bool& flag;
-            ~TReset() { flag = false; }
-        } reset{FExactNames};
-        SelectFiles(masks, searchAttr, Options.Recurse, false, exclusions);
-    } catch (...) {
-        // Entries recorded before the failure were never written: keeping them would leave
-        // a directory that names data the file does not hold.
+void TZABaseArchiver::CommitUpdate() {
+    if (FUpdateCount <= 0) return;
+    if (FWriteModules)
+        (this->*FWriteModules->CommitUpdate)();
+    else
         FUpdateCount = 0;
-        DiscardPendingChanges();
-        throw;
-    }
-    try {
-        EndUpdate();
-    } catch (...) {
-        FUpdateCount = 0;  // the commit has restored (or kept) the directory itself
-        throw;
-    }
+}
+
+std::unique_ptr<TZAStream> TZABaseArchiver::OpenTempStream(const std::string& fileName) {
+    return OpenTempFileStream(fileName);
 }
 
 // ---- Extraction and self-extracting output ----

@@ -12,12 +12,18 @@
 //   archiver_directory.cpp  the directory manager (directory/): NewDirectory, OpenDirectory,
 //                           WriteEmptyDirectory, DirectoryCount, SaveDirectory,
 //                           DiscardPendingChanges, and the read-only Directory
-//   archiver_selection.cpp  file selection (select/): SelectFiles
-//   archiver_update.cpp     the update engine (update/): CommitUpdate, OpenTempStream
+//   archiver_selection.cpp  file selection (select/) behind SelectFiles
+//   archiver_update.cpp     BeginUpdate and the update engine (update/) behind CommitUpdate
 //   archiver_extraction.cpp extraction (extract/): MarkItems, ProcessMarkedItems
 //   archiver_sfx.cpp        self-extracting output (sfx/): MakeSFX
 // archiver_events.cpp holds the dispatchers and the settings the modules read. Each seam's
 // contract is written at its declaration; tests override the seams to observe the component.
+//
+// Reading and writing: the seams of the writing modules (SelectFiles, CommitUpdate) reach them
+// through a table that BeginUpdate, the way into every change,
+// fills in; BeginUpdate and Add (archiver_add.cpp) live apart from the rest. A program that
+// never changes an archive (the installer stubs, inside every setup program) so links neither
+// the update engine, nor file selection, nor the compressor.
 #pragma once
 
 #include <cstdint>
@@ -273,6 +279,10 @@ class TZABaseArchiver : public TZAHost {
     // The body of Add and AddFile: `exactNames` is FExactNames for the selection.
     void AddSelection(const std::string& fileMask, int32_t searchAttr,
                       const std::string& exclusionMask, bool exactNames);
+    // The base's writing seams, reached through FWriteModules.
+    void SelectWithModule(const std::vector<std::string>& masks, int32_t searchAttr, bool recurse,
+                          bool move, const std::vector<std::string>& exclusions);
+    void CommitWithEngine();
 
     // ---- Seams: directory manager (archiver_directory.cpp) ----
 
@@ -329,6 +339,18 @@ class TZABaseArchiver : public TZAHost {
     // BaseDir; per-entry failures through DoProcessFileFailure). Runs under the engine-wide
     // lock.
     virtual void ProcessMarkedItems(TZAProcessOperation operation);
+
+    // ---- The writing modules ----
+
+    // What the base's writing seams call: file selection and the update engine. Filled in by
+    // BeginUpdate (archiver_update.cpp); null until then, when nothing can be pending.
+    struct TZAWriteModules {
+        void (TZABaseArchiver::*SelectFiles)(const std::vector<std::string>& masks,
+                                             int32_t searchAttr, bool recurse, bool move,
+                                             const std::vector<std::string>& exclusions);
+        void (TZABaseArchiver::*CommitUpdate)();
+    };
+    const TZAWriteModules* FWriteModules = nullptr;
 
     // ---- State, in the order the component keeps it ----
 

@@ -1,14 +1,30 @@
 // Seam: the update engine. One update over the component's directory manager, archive
-// stream and run state (contracts in archiver.h and update/update_engine.h).
+// stream and run state (contracts in archiver.h and update/update_engine.h). BeginUpdate is
+// here because it is the way into every update: it hands the base's writing seams their
+// modules, so that only a program that changes archives links them.
 #include "archive/archiver.h"
 #include "archive/codec/deflate_pump.h"
+#include "archive/core/native_codes.h"
 #include "archive/directory/dir_manager.h"
 #include "archive/update/update_engine.h"
+#include "platform/file_stream.h"
 
 namespace parcelo {
 
-void TZABaseArchiver::CommitUpdate() {
-    if (FUpdateCount <= 0) return;
+void TZABaseArchiver::BeginUpdate() {
+    static constexpr TZAWriteModules kModules{&TZABaseArchiver::SelectWithModule,
+                                              &TZABaseArchiver::CommitWithEngine};
+    FWriteModules = &kModules;
+    if (FUpdateCount == 0) {
+        if (!FActive) Open();
+        const bool readOnly = (FOpenMode & platform::fmAccessMask) == platform::fmOpenRead;
+        if (readOnly && !FCustomStream) throw Error(kNativeReadOnly);
+        SaveDirectory();
+    }
+    ++FUpdateCount;
+}
+
+void TZABaseArchiver::CommitWithEngine() {
     FUpdateCount = 0;
     if (!FDirManager) return;
     if (!FDeflatePump) FDeflatePump = std::make_shared<TZADeflatePump>();
@@ -16,10 +32,6 @@ void TZABaseArchiver::CommitUpdate() {
                             [this](const std::string& name) { return OpenTempStream(name); },
                             FCompressionJobs, FCompressAhead});
     update.CommitUpdate();
-}
-
-std::unique_ptr<TZAStream> TZABaseArchiver::OpenTempStream(const std::string& fileName) {
-    return OpenTempFileStream(fileName);
 }
 
 }  // namespace parcelo

@@ -42,8 +42,11 @@ inline constexpr char kUninstallerFileName[] = "unistall.dll";
 inline constexpr char kStubExtension[] = ".pcls";
 
 // The uninstaller's name inside the setup program: "unistall" + program name + ".exe", the
-// name the installer looks for.
-std::string UninstallerCopyName(std::string_view programName);
+// name the installer looks for. Inline: the installer stubs need the name but not the assembly,
+// whose object would bring the whole update engine into every setup program.
+inline std::string UninstallerCopyName(std::string_view programName) {
+    return "unistall" + std::string(programName) + ".exe";
+}
 
 // Everything one build reads, taken once before it starts. Paths are ANSI.
 struct TSetupJob {

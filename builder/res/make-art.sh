@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the builder's own pictures with ImageMagick: a parcel (a box tied with a ribbon) as the
-# window icon (48, 32 and 16 pixels) and, with two documents flying into it, the 90 x 57 logo.
+# window icon (48, 32 and 16 pixels) and, with two documents flying into it, the 90 x 57 logo
+# (256 colours, a third of the true-colour size).
 # The results are committed; run this again only to change the pictures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,10 +27,22 @@ for size in 48 32 16; do
   convert -size ${size}x${size} xc:none -draw "$(parcel "$(echo "$size / 48" | bc -l)" 0 0)" \
     "PNG32:$tmp/icon$size.png"
 done
-convert "$tmp/icon48.png" "$tmp/icon32.png" "$tmp/icon16.png" "$here/parcelo.ico"
+# The icon travels inside every setup program, so its images are stored as PNG (which Windows
+# reads in icons since Vista) instead of uncompressed bitmaps: about a quarter of the size.
+python3 - "$here/parcelo.ico" "$tmp/icon48.png" "$tmp/icon32.png" "$tmp/icon16.png" <<'ICO'
+import struct, sys
+images = [open(name, "rb").read() for name in sys.argv[2:]]
+sizes = [struct.unpack(">II", png[16:24]) for png in images]
+offset = 6 + 16 * len(images)
+out = struct.pack("<HHH", 0, 1, len(images))
+for (width, height), png in zip(sizes, images):
+    out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(png), offset)
+    offset += len(png)
+open(sys.argv[1], "wb").write(out + b"".join(images))
+ICO
 
 convert -size 90x57 xc:white \
   -draw "stroke #c9d6e6 stroke-width 2 fill none path 'M 6,44 Q 22,52 36,40'" \
   -draw "$(document 3 22)" -draw "$(document 16 6)" \
   -draw "$(parcel 1.08 36 3)" \
-  -type TrueColor "BMP3:$here/logo.bmp"
+  -colors 256 -type Palette -compress None "BMP3:$here/logo.bmp"

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -77,11 +76,19 @@ std::string CreateTempFile(std::string_view folder, std::string_view prefix) {
 std::string CreateUniqueTempFolder() {
     const std::string temp = TempFolder();
     if (temp.empty()) return std::string();
-    std::random_device entropy;
-    std::mt19937 random(entropy() ^ GetCurrentProcessId() ^ GetTickCount());
+    // The name only has to differ from the folders already there (an existing one is never
+    // shared, see below), not be unguessable: the clock and the process number seed a small
+    // generator. std::random_device would bring a large part of the C++ library into every
+    // setup program.
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    uint32_t state = static_cast<uint32_t>(counter.QuadPart) ^ GetCurrentProcessId() ^
+                     (GetTickCount() << 16) ^ 0x9E3779B9u;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string folder =
-            temp + "parcelo-" + HexZeroPadded(static_cast<uint32_t>(random()), 8);
+        state ^= state << 13;  // xorshift32: every nonzero state steps to another one
+        state ^= state >> 17;
+        state ^= state << 5;
+        const std::string folder = temp + "parcelo-" + HexZeroPadded(state, 8);
         // CreateDirectory fails on an existing name, so a folder is never shared; the new one
         // inherits the temporary folder's rights, which belong to the user.
         if (CreateDirectoryW(win32::AnsiToWide(folder).c_str(), nullptr)) return folder + '\\';
