@@ -11,6 +11,7 @@ TFileStream::TFileStream(TFileStream&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       fileName_(std::move(other.fileName_)),
       mode_(other.mode_),
+      openSize_(other.openSize_),
       writeError_(other.writeError_) {}
 
 TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
@@ -19,6 +20,7 @@ TFileStream& TFileStream::operator=(TFileStream&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNoHandle);
         fileName_ = std::move(other.fileName_);
         mode_ = other.mode_;
+        openSize_ = other.openSize_;
         writeError_ = other.writeError_;
     }
     return *this;

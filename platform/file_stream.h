@@ -100,6 +100,9 @@ class TFileStream {
     int64_t Seek(int64_t offset, TFileOrigin origin);
     int64_t Position();
     int64_t Size();
+    // The size the file had when it was opened, where the open learned it (the system is
+    // asked otherwise): one question less for a file read once from its start.
+    int64_t SizeAtOpen() { return openSize_ >= 0 ? openSize_ : Size(); }
     // Cuts or extends the file to `size` bytes; the position stays, or becomes `size` when it
     // lay beyond. Raises EStreamError("Stream write error") when the system refuses.
     void Truncate(int64_t size);
@@ -120,6 +123,7 @@ class TFileStream {
     intptr_t handle_;  // a file descriptor (POSIX) or a HANDLE (Windows); kNoHandle when moved
     std::string fileName_;
     uint16_t mode_;
+    int64_t openSize_ = -1;    // the size the open found; -1 when it did not ask
     uint32_t writeError_ = 0;  // errno (POSIX) or GetLastError (Windows) of the last short write
 };
 

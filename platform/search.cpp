@@ -11,7 +11,8 @@ TFileSearch::TFileSearch(TFileSearch&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)),
       folder_(std::move(other.folder_)),
       mask_(std::move(other.mask_)),
-      excluded_(other.excluded_) {}
+      excluded_(other.excluded_),
+      foldersOnly_(other.foldersOnly_) {}
 
 TFileSearch& TFileSearch::operator=(TFileSearch&& other) noexcept {
     if (this != &other) {
@@ -20,6 +21,7 @@ TFileSearch& TFileSearch::operator=(TFileSearch&& other) noexcept {
         folder_ = std::move(other.folder_);
         mask_ = std::move(other.mask_);
         excluded_ = other.excluded_;
+        foldersOnly_ = other.foldersOnly_;
     }
     return *this;
 }

@@ -33,6 +33,10 @@ struct TSearchRec {
     std::optional<TFileIdentity> Identity;
 };
 
+// What a search would report of the one entry `fileName` names (a full or relative path, no
+// wildcards), asked in one question, whatever its attributes; false when nothing is there.
+bool FindEntry(std::string_view fileName, TSearchRec& rec);
+
 // One running search. Move-only; the destructor ends the search.
 class TFileSearch {
   public:
@@ -45,8 +49,11 @@ class TFileSearch {
 
     // Starts a search of `pattern` (a folder part and a mask, e.g. "C:\src\*.txt") with the
     // attribute set `attr`; fills `rec` with the first entry found. False when there is none
-    // (an unreadable or missing folder included); the search is then ended.
-    bool First(std::string_view pattern, uint32_t attr, TSearchRec& rec);
+    // (an unreadable or missing folder included); the search is then ended. `foldersOnly`:
+    // the caller wants folders alone, so an entry the folder listing already shows to be no
+    // folder may be left out without asking the system about it (POSIX: a stat each);
+    // others still come, so the caller keeps its own test.
+    bool First(std::string_view pattern, uint32_t attr, TSearchRec& rec, bool foldersOnly = false);
     // The next entry; false at the end.
     bool Next(TSearchRec& rec);
     // Ends the search; First may start another.
@@ -60,6 +67,7 @@ class TFileSearch {
     std::string folder_;     // the pattern's folder part (POSIX)
     std::string mask_;       // the pattern's mask (POSIX)
     uint32_t excluded_ = 0;  // hidden, system, volume and directory bits the set lacks
+    bool foldersOnly_ = false;
 };
 
 }  // namespace parcelo::platform

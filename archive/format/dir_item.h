@@ -56,9 +56,10 @@ struct TDirItem : TDirItemHead {
     uint32_t DiskStart32 = 0;         // valid when DiskStart == 0xFFFF
     bool Marked = false;              // pending change in the running batch
     std::string PendingPassword;
-    bool Selected = false;       // chosen by the running extraction
-    std::string SourceFileName;  // full path of the file supplying new data
-    uint8_t PendingMode = 0;     // compression mode 0..9 for the pending change
+    bool Selected = false;         // chosen by the running extraction
+    std::string SourceFileName;    // full path of the file supplying new data
+    int64_t SourceSizeFound = -1;  // its size when it was found; -1 when not known
+    uint8_t PendingMode = 0;       // compression mode 0..9 for the pending change
     TZAProcessOperation PendingOperation = poAdd;
 };
 

@@ -104,19 +104,16 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     const std::string tFolder(platform::ExtractFilePath(t));
     const uint32_t attr = static_cast<uint32_t>(ctx_.SearchAttr);
 
-    if (t == mask && !HasWildcard(mask) && platform::FileExists(t)) {
-        // A file that vanishes meanwhile adds nothing (its attributes would read as a folder).
-        const uint32_t found = platform::GetAttributes(t);
-        if (found != platform::kInvalidAttributes) {
-            const TZAFoundFacts facts{found, nullptr};
-            AddFound(std::string(platform::ExtractFileName(t)), facts, tFolder, baseFolder);
-        }
+    platform::TSearchRec rec;
+    if (t == mask && !HasWildcard(mask) && platform::FindEntry(t, rec) &&
+        (rec.Attr & kAttrFolder) == 0) {
+        AddFound(std::string(platform::ExtractFileName(t)), {rec.Attr, &rec.Time, &rec}, tFolder,
+                 baseFolder);
         return;
     }
 
     const uint32_t fileAttr = attr & ~kAttrFolder;
     platform::TFileSearch files;
-    platform::TSearchRec rec;
     for (bool more = files.First(t, fileAttr, rec); more; more = files.Next(rec)) {
         if ((rec.Attr & fileAttr) != 0 ||
             (rec.Attr == 0 && (fileAttr & kAnyPlainFile) == kAnyPlainFile))
@@ -132,7 +129,7 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     const std::string maskName(platform::ExtractFileName(t));
     FirstEntry(d);  // the folder searched now is never entered again from below
     platform::TFileSearch folders;
-    for (bool more = folders.First(d + "*", kFolderSearchAttr, rec); more;
+    for (bool more = folders.First(d + "*", kFolderSearchAttr, rec, true); more;
          more = folders.Next(rec)) {
         if ((rec.Attr & kAttrFolder) == 0 || rec.Name == "." || rec.Name == "..") continue;
         const std::string path = d + rec.Name;
@@ -153,11 +150,9 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
 
 void TZAFileSelection::AddExactFile(const std::string& fileName, const std::string& baseFolder) {
     const std::string full = ResolveFullPath(ctx_.WorkingBaseDir, fileName, ctx_.WorkingBaseDir);
-    if (full.empty() || !platform::FileExists(full)) return;
-    // Gone meanwhile, or a folder after all: nothing.
-    const uint32_t found = platform::GetAttributes(full);
-    if (found == platform::kInvalidAttributes || (found & kAttrFolder) != 0) return;
-    AddFound(std::string(platform::ExtractFileName(full)), {found, nullptr},
+    platform::TSearchRec rec;
+    if (full.empty() || !platform::FindEntry(full, rec) || (rec.Attr & kAttrFolder) != 0) return;
+    AddFound(std::string(platform::ExtractFileName(full)), {rec.Attr, &rec.Time, &rec},
              std::string(platform::ExtractFilePath(full)), baseFolder);
 }
 
@@ -237,7 +232,8 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
         // New: filled and named before it joins the directory, so a failure leaves no
         // half-made entry behind.
         TDirItem entry;
-        InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr);
+        InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr,
+                  found && found->Rec ? found->Rec->Size : -1);
         entry.PendingOperation = ctx_.Move ? poMove : poAdd;
         entry.StoredName = stored;
         entry.NameLength = Length16(stored);
@@ -267,7 +263,8 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
         return -1;
     }
     TDirItem& entry = ctx_.Dir.EntryRef(index);
-    InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr);
+    InitEntry(entry, fileName, isFolder, reported, found ? found->Time : nullptr,
+              found && found->Rec ? found->Rec->Size : -1);
     entry.PendingOperation = ctx_.Move ? poMove : poUpdate;
     ctx_.Dir.RenameEntry(index, stored);
     entry.NameLength = Length16(stored);
@@ -279,11 +276,12 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
 
 void TZAFileSelection::InitNewEntry(TDirItem& entry, const std::string& fileName,
                                     bool isFolder) const {
-    InitEntry(entry, fileName, isFolder, platform::GetAttributes(fileName), nullptr);
+    InitEntry(entry, fileName, isFolder, platform::GetAttributes(fileName), nullptr, -1);
 }
 
 void TZAFileSelection::InitEntry(TDirItem& entry, const std::string& fileName, bool isFolder,
-                                 uint32_t reported, const platform::TLocalTime* time) const {
+                                 uint32_t reported, const platform::TLocalTime* time,
+                                 int64_t size) const {
     const TZAHostSettings settings = ctx_.Host.Settings();
     static_cast<TDirItemHead&>(entry) = TDirItemHead{};
     entry.Signature = zip::kCentralHeaderSignature;
@@ -310,6 +308,7 @@ void TZAFileSelection::InitEntry(TDirItem& entry, const std::string& fileName, b
     entry.DiskStart32 = 0;
     entry.Marked = true;
     entry.SourceFileName = fileName;
+    entry.SourceSizeFound = isFolder ? -1 : size;
     entry.PendingPassword = settings.Password;
 }
 

@@ -115,8 +115,9 @@ class TZAFileSelection {
                   const std::string& baseFolder);
     int32_t AddEntry(const std::string& fileName, const std::string& baseFolder,
                      const TZAFoundFacts* found);
+    // `size`: the file's size as found, -1 when not known.
     void InitEntry(TDirItem& entry, const std::string& fileName, bool isFolder, uint32_t reported,
-                   const platform::TLocalTime* time) const;
+                   const platform::TLocalTime* time, int64_t size) const;
     // Whether the file at `fileName` (last written at `found`, null: ask the system) should
     // replace the archived `entry` under `mode`.
     bool ShouldReplace(TZAOverwriteMode mode, const TDirItem& entry, const std::string& fileName,

@@ -23,6 +23,8 @@ class TZAFileStream : public TZAStream {
     // The position this stream moved the file to; the system is asked only when it is unknown.
     int64_t Position() override;
     int64_t Size() override { return file_.Size(); }
+    // The size the file had when opened (platform::TFileStream::SizeAtOpen).
+    int64_t SizeAtOpen() { return file_.SizeAtOpen(); }
     void Truncate(int64_t size) override;
     void Flush() override { file_.Flush(); }
     std::string WriteErrorText() const override { return file_.WriteErrorText(); }

@@ -29,7 +29,15 @@ struct TZACompressJob {
     uint16_t Method = 0;      // 8 deflate, 0 stored
     uint8_t PendingMode = 0;  // deflate level
     uint16_t OpenMode = 0;    // platform open mode of the source (read, with share flags)
+    // Too small to pay for the hand-off to another thread: the caller compresses it when it
+    // writes it, as with one job (SourceSize gives nothing at once).
+    bool Inline = false;
 };
+
+// Sources smaller than this, by the size the selection found, are compressed by the caller
+// (TZACompressJob::Inline): handing one to another thread and its result back costs more
+// than deflating it.
+constexpr int64_t kSmallestSourceAhead = 16 * 1024;
 
 class TZACompressAhead {
   public:

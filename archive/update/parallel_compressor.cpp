@@ -78,6 +78,7 @@ class TParallelCompressor final : public TZACompressAhead {
     std::optional<int64_t> SourceSize(size_t job) override {
         std::unique_lock<std::mutex> lock(mutex_);
         MoveHead(job);
+        if (jobs_[job].Inline) return std::nullopt;
         changed_.wait(lock, [&] {
             const auto it = slots_.find(job);
             return alive_ == 0 ||
@@ -220,6 +221,7 @@ class TParallelCompressor final : public TZACompressAhead {
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
                     changed_.wait(lock, [&] {
+                        while (next_ < jobs_.size() && jobs_[next_].Inline) ++next_;
                         return stop_ ||
                                (!holding_ && next_ < jobs_.size() && next_ < head_ + ahead_);
                     });
@@ -263,7 +265,7 @@ class TParallelCompressor final : public TZACompressAhead {
         int64_t size = 0;
         try {
             source.emplace(j.SourceFileName, j.OpenMode);
-            size = source->Size();
+            size = source->SizeAtOpen();
         } catch (...) {
             Settle(slot, [&] { slot.state = TSlot::TState::OpenFailed; });
             return;

@@ -18,6 +18,7 @@
 #include "archive/directory/dir_manager.h"
 #include "archive/core/types.h"
 #include "archive/format/records.h"
+#include "archive/streams/memory_stream.h"
 #include "archive/streams/stream.h"
 #include "archive/update/compress_ahead.h"
 #include "archive/update/saved_tail.h"
@@ -102,10 +103,15 @@ class TZAUpdateEngine {
     // One attempt at entry `index` (WriteNewEntry without the start event and the question):
     // raises EZAException for a failure of the entry itself.
     bool WriteNewEntryOnce(int32_t index, const std::string& eventName);
+    // Writes the staged local header and data (staged_) to `archive` in one write. Raises
+    // native code 46 when the header falls short, else 34 when the data does.
+    void WriteStaged(TZAStream& archive, uint64_t headerLength, int64_t sourceSize,
+                     const TZACompressRun& run);
     // Whether entry `index`, written anew, reads a source (and so may be compressed ahead).
     bool ReadsSource(int32_t index);
     // Starts compressing ahead the entries from the first changed one that read a source,
-    // when more than one job is asked for and there are at least two such entries.
+    // when more than one job is asked for and at least two such entries are large enough to
+    // pay for the hand-off (kSmallestSourceAhead); the smaller ones are compressed here.
     void StartCompressingAhead();
     // The saved version of entry `index`: the saved entry at the same position when it has
     // the same name or the entry replaces an archived one (in place, under whatever name),
@@ -133,6 +139,9 @@ class TZAUpdateEngine {
     // number of the entry being written, counted over the entries that read a source.
     std::unique_ptr<TZACompressAhead> ahead_;
     size_t job_ = 0;
+    // A one-block entry's local header and data before they are written together; kept
+    // across entries so its buffer is allocated once.
+    TZAMemoryStream staged_;
 };
 
 }  // namespace parcelo

@@ -32,6 +32,19 @@ void WriteLocalHeader(TZAStream& archive, const TDirItem& entry, const std::stri
 
 }  // namespace
 
+void TZAUpdateEngine::WriteStaged(TZAStream& archive, uint64_t headerLength, int64_t sourceSize,
+                                  const TZACompressRun& run) {
+    const std::vector<uint8_t>& bytes = staged_.Bytes();
+    const size_t written = archive.Write(bytes.data(), bytes.size());
+    if (written == bytes.size()) return;
+    // What writing header and data apart would have said: the header's own failure, or the
+    // data's of its one block.
+    if (written < headerLength)
+        throw EZAException::CreateWithReason(kNativeWriteError, {}, archive.WriteErrorText(),
+                                             run.ComponentName);
+    throw ShortSourceError(sourceSize, 0, run, archive.WriteErrorText());
+}
+
 uint16_t SourceOpenMode(TZAFileShareMode shareMode) {
     static const uint16_t kFlags[] = {platform::fmShareCompat, platform::fmShareExclusive,
                                       platform::fmShareDenyWrite, platform::fmShareDenyRead,
@@ -107,7 +120,7 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
                                           component);
         }
     }
-    const int64_t sourceSize = aheadSize ? *aheadSize : source ? source->Size() : 0;
+    const int64_t sourceSize = aheadSize ? *aheadSize : source ? source->SizeAtOpen() : 0;
     const int64_t offset = archive.Position();
     SetEntryLocalHeaderOffset(entry, offset, c_.Zip64Mode == zmAlways);
     if (c_.Zip64Mode == zmDisabled && (entry.UsesZip64 || sourceSize >= int64_t{zip::kMarker32})) {
@@ -123,10 +136,23 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     SetEntrySizes(entry, 0, sourceSize, reserve);
     entry.VersionNeeded = entry.VersionMadeBy = EntryVersion(oem, entry.UsesZip64);
     entry.NameLength = static_cast<uint16_t>(name.size());
-    WriteLocalHeader(archive, entry, name, component);
-
-    if (source || aheadSize) {
+    if (!source && !aheadSize) {
+        WriteLocalHeader(archive, entry, name, component);
+    } else {
+        // Data of one block is staged in memory behind room for its header, and header and
+        // data go to the archive in one write: the same bytes as writing the header, the
+        // data and the header again, without the seeks and extra writes that dominate the
+        // cost of small files.
+        const bool staged =
+            sourceSize <= static_cast<int64_t>(CompressBlockSize(entry.PendingMode));
         const uint64_t headerLength = LocalHeaderLength(entry, name.size());
+        TZAStream& target = staged ? static_cast<TZAStream&>(staged_) : archive;
+        if (staged) {
+            staged_.Truncate(0);
+            staged_.Seek(static_cast<int64_t>(headerLength), TSeekOrigin::Begin);
+        } else {
+            WriteLocalHeader(archive, entry, name, component);
+        }
         TZACompressProgress progress(c_.Host, entry, c_.Run.EntriesFinished, c_.Run.EntriesToWrite);
         TZACompressRun run;
         run.Pump = &c_.Pump;
@@ -135,8 +161,8 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
         run.Observer = c_.Run.Progress ? &progress : nullptr;
         run.SourceSize = sourceSize;
         run.SourceAtStart = true;  // opened above, not read yet
-        const bool complete = aheadSize ? ahead_->WriteData(job_, archive, entry, run)
-                                        : CompressEntry(*source, archive, entry, run);
+        const bool complete = aheadSize ? ahead_->WriteData(job_, target, entry, run)
+                                        : CompressEntry(*source, target, entry, run);
         if (!complete) {
             c_.Run.Cancel = true;
             return false;
@@ -151,9 +177,15 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
             throw EZAException::CreateFmt(kNativeZip64Disabled, {entry.SourceFileName}, component);
         }
         entry.VersionNeeded = entry.VersionMadeBy = EntryVersion(oem, entry.UsesZip64);
-        archive.Seek(offset, TSeekOrigin::Begin);
-        WriteLocalHeader(archive, entry, name, component);
-        archive.Seek(0, TSeekOrigin::End);
+        if (staged) {
+            staged_.Seek(0, TSeekOrigin::Begin);
+            WriteLocalHeader(staged_, entry, name, component);
+            WriteStaged(archive, headerLength, sourceSize, run);
+        } else {
+            archive.Seek(offset, TSeekOrigin::Begin);
+            WriteLocalHeader(archive, entry, name, component);
+            archive.Seek(0, TSeekOrigin::End);
+        }
     }
     source.reset();
     bool cancel = false;

@@ -36,14 +36,16 @@ int OpenFlags(uint16_t mode) {
     return access | O_NONBLOCK | O_CLOEXEC;
 }
 
-// Why an open file may not serve as a file stream: empty when it may.
-std::string Refusal(int fd, uint16_t mode) {
+// Why an open file may not serve as a file stream: empty when it may, and `size` is then
+// the file's size.
+std::string Refusal(int fd, uint16_t mode, int64_t& size) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return ErrorText(errno);
     if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
     if (!S_ISREG(st.st_mode)) return NotRegularFileText(TFileKind::Special);
     if (!posix::TakeShareLocks(fd, mode)) return kFileInUse;
     if (mode == fmCreate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return ErrorText(errno);
+    size = mode == fmCreate ? 0 : st.st_size;
     return {};
 }
 
@@ -64,7 +66,7 @@ TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
         throw EFileStreamError(kind, fileName_,
                                special ? NotRegularFileText(TFileKind::Special) : ErrorText(error));
     }
-    const std::string refusal = Refusal(fd, mode);
+    const std::string refusal = Refusal(fd, mode, openSize_);
     if (!refusal.empty()) {
         ::close(fd);
         throw EFileStreamError(kind, fileName_, refusal);

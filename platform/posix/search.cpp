@@ -41,13 +41,36 @@ bool MatchMask(std::string_view name, std::string_view mask) {
 
 }  // namespace
 
+namespace {
+
+void Fill(std::string_view name, const struct stat& st, TSearchRec& rec) {
+    rec.Name = std::string(name);
+    rec.Attr = posix::AttributesOf(st);
+    rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+    rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
+    rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    rec.Identity =
+        TFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+bool FindEntry(std::string_view fileName, TSearchRec& rec) {
+    struct stat st;
+    if (fileName.empty() || ::stat(std::string(fileName).c_str(), &st) != 0) return false;
+    Fill(ExtractFileName(fileName), st, rec);
+    return true;
+}
+
 void TFileSearch::Close() noexcept {
     if (handle_ != -1) ::closedir(reinterpret_cast<DIR*>(handle_));
     handle_ = -1;
 }
 
-bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec,
+                        bool foldersOnly) {
     Close();
+    foldersOnly_ = foldersOnly;
     folder_ = std::string(ExtractFilePath(pattern));
     mask_ = std::string(ExtractFileName(pattern));
     excluded_ = ExcludedBits(attr);
@@ -65,17 +88,14 @@ bool TFileSearch::Next(TSearchRec& rec) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (!MatchMask(name, mask_)) continue;
+        // A link or an unknown type may still lead to a folder: only those are asked about.
+        if (foldersOnly_ && entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
+            entry->d_type != DT_UNKNOWN)
+            continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;  // a dangling link
-        const uint32_t attr = posix::AttributesOf(st);
-        if ((attr & excluded_) != 0) continue;
-        rec.Name = std::string(name);
-        rec.Attr = attr;
-        rec.Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
-        rec.Time = posix::FromTimespec(st.st_mtim).value_or(TLocalTime{});
-        rec.Special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-        rec.Identity =
-            TFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        if ((posix::AttributesOf(st) & excluded_) != 0) continue;
+        Fill(name, st, rec);
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/win32/time_convert.h"
 #include "platform/win32/wide.h"
 
@@ -14,8 +15,9 @@ namespace {
 
 HANDLE H(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
-    rec.Name = win32::WideToAnsi(data.cFileName);
+// The facts both a listing and a single entry's question give (their records share them).
+template <typename TData>
+void FillFacts(const TData& data, TSearchRec& rec) {
     rec.Attr = data.dwFileAttributes;
     rec.Size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                    ? 0
@@ -25,14 +27,32 @@ void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
     rec.Identity.reset();  // a listing does not tell it
 }
 
+void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
+    rec.Name = win32::WideToAnsi(data.cFileName);
+    FillFacts(data, rec);
+}
+
 }  // namespace
+
+bool FindEntry(std::string_view fileName, TSearchRec& rec) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (fileName.empty() ||
+        !GetFileAttributesExW(win32::AnsiToWide(fileName).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    rec.Name = std::string(ExtractFileName(fileName));
+    FillFacts(data, rec);
+    rec.Special = false;
+    rec.Identity.reset();  // not told here either
+    return true;
+}
 
 void TFileSearch::Close() noexcept {
     if (handle_ != -1) FindClose(H(handle_));
     handle_ = -1;
 }
 
-bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec) {
+bool TFileSearch::First(std::string_view pattern, uint32_t attr, TSearchRec& rec,
+                        bool /*foldersOnly: the listing carries the attributes anyway*/) {
     Close();
     excluded_ = ExcludedBits(attr);
     WIN32_FIND_DATAW data;

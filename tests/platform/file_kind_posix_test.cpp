@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/file_identity.h"
@@ -106,6 +107,23 @@ TEST(FileKindPosix, SearchesTellSpecialFilesApart) {
     }
     EXPECT_EQ(regular, 1);
     EXPECT_EQ(special, 1);
+}
+
+// A search for folders alone still finds every folder, through a link too, and attributes
+// them as a full search does.
+TEST(FileKindPosix, AFolderSearchFindsFoldersAndLinksToThem) {
+    TTempFolder dir;
+    { TFileStream f(dir / "a.txt", fmCreate); }
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((dir / "sub").c_str(), (dir / "sublink").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "a.txt").c_str(), (dir / "filelink").c_str()), 0);
+    std::set<std::string> folders;
+    TFileSearch search;
+    TSearchRec rec;
+    for (bool more = search.First(dir / "*", 0x16, rec, true); more; more = search.Next(rec)) {
+        if ((rec.Attr & faDirectory) != 0) folders.insert(rec.Name);
+    }
+    EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub", "sublink"}));
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST_F(SelectionTest, FullPathOfOneFileUnderNoPathAddsThatFileAlone) {
     EXPECT_EQ(uint32_t{e.ExternalAttributes}, platform::GetAttributes(file));
     EXPECT_TRUE(e.Marked);
     EXPECT_EQ(e.SourceFileName, file);
+    EXPECT_EQ(e.SourceSizeFound, 10);  // what the system said of it, kept for the update
     EXPECT_EQ(e.PendingPassword, "");
     EXPECT_EQ(e.PendingOperation, poAdd);
 }
@@ -94,13 +95,14 @@ TEST_F(SelectionTest, VersionsPasswordAndModeOfNewEntries) {
 }
 
 TEST_F(SelectionTest, StarDotStarWithTheFolderBitAddsFoldersAndContentWithoutRecurse) {
-    File("a.txt");
+    File("a.txt", "abc");
     File("sub/b.txt");
     File("sub/deep/c.txt");
     a_.Options.Recurse = false;
     a_.Add("*.*", kZAAnyFile);
     // A folder's files, then its folders, each folder complete before the next.
     EXPECT_EQ(Names(), (List{"a.txt", "sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.txt"}));
+    EXPECT_EQ(Entry("a.txt").SourceSizeFound, 3);  // as the search listed it
     for (const char* name : {"sub/", "sub/deep/"}) {
         SCOPED_TRACE(name);
         const TDirItem& e = Entry(name);
@@ -112,6 +114,7 @@ TEST_F(SelectionTest, StarDotStarWithTheFolderBitAddsFoldersAndContentWithoutRec
         std::string source = data_ + name;
         std::replace(source.begin(), source.end(), '/', platform::PathDelimiter());
         EXPECT_EQ(e.SourceFileName, source);
+        EXPECT_EQ(e.SourceSizeFound, -1);
         EXPECT_TRUE(e.Marked);
     }
 }

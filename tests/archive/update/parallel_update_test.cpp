@@ -1,7 +1,8 @@
 // Compressing with several jobs: the archive bytes, every event with its values and order,
 // the failure questions and their answers, Cancel and Abort come out exactly as with one job,
 // over a table of sources (empty, one byte, one block, exactly one block, many blocks,
-// incompressible, stored, a source that cannot be opened).
+// incompressible, stored, a source that cannot be opened), with the small ones compressed by
+// the caller or by the workers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,12 +101,17 @@ class ParallelUpdateTest : public ::testing::Test {
         else
             a.Open(kZAModeCreate);
         std::vector<TNewEntry> entries;
-        for (const TSource& s : sources) entries.push_back({SourcePath(s.name), s.name, s.mode});
+        for (const TSource& s : sources) {
+            const int64_t found = sizesFound_ ? static_cast<int64_t>(s.bytes.size()) : -1;
+            entries.push_back({SourcePath(s.name), s.name, s.mode, false, found});
+        }
         a.AddEntries(entries);
         a.Close();
     }
 
     TTempFolder folder_;
+    // The entries carry the sizes a search found, so the small ones stay with the caller.
+    bool sizesFound_ = false;
 };
 
 TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
@@ -134,13 +140,18 @@ TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
                             [](const std::string& l) { return l.rfind("question ", 0) == 0; }),
               1);
 
-    for (int jobs : {2, 8}) {
-        SCOPED_TRACE("jobs " + std::to_string(jobs));
-        std::vector<std::string> log;
-        const std::string archive = folder_ / (std::to_string(jobs) + ".zip");
-        AddAll(archive, sources, jobs, log);
-        EXPECT_EQ(ReadFileBytes(archive), one);
-        EXPECT_EQ(log, oneLog);
+    // Sizes found or not: small sources compressed by the caller among the others, or all
+    // handed to the workers.
+    for (const bool found : {false, true}) {
+        sizesFound_ = found;
+        for (int jobs : {2, 8}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs) + (found ? ", sizes found" : ""));
+            std::vector<std::string> log;
+            const std::string archive = folder_ / (std::to_string(jobs) + ".zip");
+            AddAll(archive, sources, jobs, log);
+            EXPECT_EQ(ReadFileBytes(archive), one);
+            EXPECT_EQ(log, oneLog);
+        }
     }
 }
 

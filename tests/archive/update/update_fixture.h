@@ -104,6 +104,7 @@ struct TNewEntry {
     std::string StoredName;  // "/" separators; a folder ends in "/"
     uint8_t Mode = 6;        // compression mode 0..9
     bool Folder = false;
+    int64_t FoundSize = -1;  // the size the selection found; -1: not known
 };
 
 // A TZipArchiver whose SelectFiles runs the test's script instead of searching the disk, and
@@ -185,6 +186,7 @@ class TUpdateArchiver : public TZipArchiver {
         item.StoredName = e.StoredName;
         item.NameLength = static_cast<uint16_t>(std::min<size_t>(e.StoredName.size(), 0xFFFF));
         item.SourceFileName = e.Source;
+        item.SourceSizeFound = e.FoundSize;
         item.PendingPassword = Password;
         item.Marked = true;
     }
