@@ -27,8 +27,11 @@ void TZABaseArchiver::SelectWithModule(const std::vector<std::string>& masks, in
     // The archive's own files by identity, asked once: the search compares against them
     // without asking the system for each file it finds.
     std::vector<platform::TFileIdentityAndSize> ownFiles;
-    for (const std::string* own : {&FileName, &FCurrentVolumeName})
+    for (const std::string* own : {&FileName, &FCurrentVolumeName}) {
+        // The volume is most often the file itself: asked once then (an Add per file adds up).
+        if (own == &FCurrentVolumeName && FCurrentVolumeName == FileName) continue;
         if (const auto facts = platform::FileIdentityAndSizeOf(*own)) ownFiles.push_back(*facts);
+    }
     TZAFileSelection selection({*this, FDirManager->Dir(), FWorkingBaseDir, exclusions, searchAttr,
                                 move, std::move(ownFiles)});
     for (const std::string& mask : masks) {

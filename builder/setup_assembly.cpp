@@ -141,8 +141,7 @@ std::optional<std::string> InputAtOutput(const TSetupJob& job) {
     std::vector<const std::string*> inputs = {&job.profilePath, &job.profileSource, &job.stubFile};
     if (job.profile.withUninstaller) inputs.push_back(&job.uninstallerFile);
     for (const std::string& file : job.profile.files) inputs.push_back(&file);
-    for (const std::string* input : inputs)
-        if (platform::SameFile(job.setupPath, *input)) return *input;
+    if (const std::string* input = platform::FirstSameFile(job.setupPath, inputs)) return *input;
     return std::nullopt;
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/local_time.h"
 
@@ -61,6 +63,9 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
 // file index), otherwise by their full paths (compared ignoring case on Windows). False when
 // either name is empty.
 bool SameFile(std::string_view a, std::string_view b);
+// The first of `others` that SameFile(a, it) finds; null when none. `a` is asked about once,
+// and with `a` not there no other name is asked about at all.
+const std::string* FirstSameFile(std::string_view a, const std::vector<const std::string*>& others);
 // Moves or renames a file or folder; never replaces an existing target. A file moves across
 // file systems by copy and delete. True on success.
 bool MoveFileTo(std::string_view source, std::string_view target);

@@ -135,10 +135,22 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
-    if (a.empty() || b.empty()) return false;
-    const auto ia = FileIdentityOf(a), ib = FileIdentityOf(b);
-    if (ia && ib) return ia == ib;
-    return ExpandFullPath(a) == ExpandFullPath(b);
+    const std::string other(b);
+    return FirstSameFile(a, {&other}) != nullptr;
+}
+
+const std::string* FirstSameFile(std::string_view a,
+                                 const std::vector<const std::string*>& others) {
+    if (a.empty()) return nullptr;
+    const auto ia = FileIdentityOf(a);
+    const std::string fullA = ExpandFullPath(a);
+    for (const std::string* b : others) {
+        if (b->empty()) continue;
+        // Identities where both exist, else the paths: a name not there is only its path.
+        const auto ib = ia ? FileIdentityOf(*b) : std::nullopt;
+        if (ib ? ia == ib : ExpandFullPath(*b) == fullA) return b;
+    }
+    return nullptr;
 }
 
 bool MoveFileTo(std::string_view source, std::string_view target) {

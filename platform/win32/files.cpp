@@ -105,15 +105,26 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
-    if (a.empty() || b.empty()) return false;
-    // One path in two spellings ("c:\A.TXT", "C:/a.txt") is one file whether or not it exists.
+    const std::string other(b);
+    return FirstSameFile(a, {&other}) != nullptr;
+}
+
+const std::string* FirstSameFile(std::string_view a,
+                                 const std::vector<const std::string*>& others) {
+    if (a.empty()) return nullptr;
     const std::wstring fullA = win32::AnsiToWide(ExpandFullPath(a));
-    const std::wstring fullB = win32::AnsiToWide(ExpandFullPath(b));
-    if (!fullA.empty() &&
-        CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) == CSTR_EQUAL)
-        return true;
     const auto ia = FileIdentityOf(a);
-    return ia && ia == FileIdentityOf(b);
+    for (const std::string* b : others) {
+        if (b->empty()) continue;
+        // One path in two spellings ("c:\A.TXT", "C:/a.txt") is one file whether or not it
+        // exists.
+        const std::wstring fullB = win32::AnsiToWide(ExpandFullPath(*b));
+        if (!fullA.empty() &&
+            CompareStringOrdinal(fullA.c_str(), -1, fullB.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return b;
+        if (ia && ia == FileIdentityOf(*b)) return b;
+    }
+    return nullptr;
 }
 
 bool MoveFileTo(std::string_view source, std::string_view target) {

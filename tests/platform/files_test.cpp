@@ -304,6 +304,24 @@ TEST_F(FilesTest, RegularFilesAreNeitherFoldersNorMissing) {
     }
 }
 
+// The first name that reaches the same file: another spelling of an existing file, or of a
+// name not there yet, which only its path can reach.
+TEST_F(FilesTest, FirstSameFileFindsTheFirstNameOfTheSameFile) {
+    WriteFile(dir / "a.txt", "a");
+    WriteFile(dir / "b.txt", "b");
+    CreateFolders(dir / "sub");
+    const std::string empty, a = dir / "a.txt", b = dir / "b.txt";
+    const std::string aAgain = dir / Native("sub/../a.txt");
+    const std::string newAgain = dir / Native("sub/../new.exe");
+    const std::vector<const std::string*> others = {&empty, &b, &aAgain, &a, &newAgain};
+    EXPECT_EQ(FirstSameFile(a, others), &aAgain);
+    EXPECT_EQ(FirstSameFile(dir / "new.exe", others), &newAgain);
+    EXPECT_EQ(FirstSameFile(dir / "c.txt", others), nullptr);
+    EXPECT_EQ(FirstSameFile("", others), nullptr);
+    EXPECT_TRUE(SameFile(b, dir / Native("sub/../b.txt")));
+    EXPECT_FALSE(SameFile(a, b));
+}
+
 TEST(ProgramFile, NamesTheRunningProgramAndItsFolder) {
     const std::string self = ProgramFile();
     ASSERT_FALSE(self.empty());
