@@ -90,9 +90,25 @@ bool ParseJobs(const std::vector<std::string>& args, size_t& i, TRequest& reques
     return true;
 }
 
+// Whether `arg` names one of the options that take a value.
+bool IsValueOption(const std::string& arg) {
+    for (const char* name : {"--level", "--store-path", "--base", "--exclude", "--store", "--stub",
+                             "--out", "--uninstaller", "--profile-encoding"})
+        if (arg == name) return true;
+    return false;
+}
+
+// Records what is wrong with the command line; the caller prints it above the usage.
+std::optional<TRequest> Refuse(std::string& problem, const std::string& text) {
+    problem = text;
+    return std::nullopt;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 }  // namespace
 
-std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
+std::optional<TRequest> ParseArguments(const std::vector<std::string>& args, std::string& problem) {
     TRequest request;
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -108,20 +124,25 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--no-oem-names") {
             request.OemNames = false;
         } else if (arg == "--version") {
-            if (args.size() != 1) return std::nullopt;
+            if (args.size() != 1) return Refuse(problem, "--version takes no other argument");
             return request;
         } else if (arg == "--jobs") {
-            if (!ParseJobs(args, i, request)) return std::nullopt;
+            if (!ParseJobs(args, i, request))
+                return Refuse(problem, "--jobs takes one number from 1 to " +
+                                           std::to_string(kMostJobs) + ", given once");
             jobsOption = true;
         } else if (ParseCreateOption(args, i, request.Create)) {
             createOptions = true;
         } else if (ParseBuildOption(args, i, request)) {
             buildOptions = true;
+        } else if (IsValueOption(arg)) {
+            return Refuse(problem, "option " + Quoted(arg) +
+                                       " lacks its value, has a wrong one or is given twice");
         } else {
-            return std::nullopt;
+            return Refuse(problem, "unknown option " + Quoted(arg));
         }
     }
-    if (operands.empty()) return std::nullopt;
+    if (operands.empty()) return Refuse(problem, "no command given");
     const std::string& command = operands[0];
     const size_t count = operands.size() - 1;
     if (command == "list" && count == 1) {
@@ -143,17 +164,27 @@ std::optional<TRequest> ParseArguments(const std::vector<std::string>& args) {
                !request.Output.empty()) {
         request.Command = TCommand::Build;
         request.Profile = operands[1];
+    } else if (command == "build" && count == 1) {
+        return Refuse(problem, "build needs --stub and --out");
+    } else if (command == "list" || command == "test" || command == "extract" ||
+               command == "create" || command == "sfx" || command == "build") {
+        return Refuse(problem, "wrong number of arguments for " + Quoted(command));
     } else {
-        return std::nullopt;
+        return Refuse(problem, "unknown command " + Quoted(command));
     }
-    if (createOptions && request.Command != TCommand::Create) return std::nullopt;
-    if (buildOptions && request.Command != TCommand::Build) return std::nullopt;
-    if (jobsOption && request.Command != TCommand::Create && request.Command != TCommand::Build)
-        return std::nullopt;
+    if ((createOptions && request.Command != TCommand::Create) ||
+        (buildOptions && request.Command != TCommand::Build) ||
+        (jobsOption && request.Command != TCommand::Create && request.Command != TCommand::Build))
+        return Refuse(problem, "an option given is not one of " + Quoted(command) + "'s");
     // A setup program always stores its names in the OEM code page, as the builder does.
-    if (request.Command == TCommand::Build && !request.OemNames) return std::nullopt;
+    if (request.Command == TCommand::Build && !request.OemNames)
+        return Refuse(problem, "build always stores names in the OEM code page: no --no-oem-names");
     request.Archive = request.Command == TCommand::Sfx ? operands[2] : operands[1];
     return request;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
 }
 
 const char* UsageText() {

@@ -45,8 +45,12 @@ struct TRequest {
 inline constexpr int kMostJobs = 64;
 
 // Parses the arguments after the program name. Empty when they do not form a valid command
-// line; the caller then prints the usage and ends with status 2.
-std::optional<TRequest> ParseArguments(const std::vector<std::string>& args);
+// line, with `problem` saying why; the caller then prints it and the usage and ends with
+// status 2.
+std::optional<TRequest> ParseArguments(const std::vector<std::string>& args, std::string& problem);
+
+// Whether the arguments ask for the usage text itself ("--help" or "-h" alone).
+bool AsksForHelp(const std::vector<std::string>& args);
 
 // The usage text, one command per line.
 const char* UsageText();

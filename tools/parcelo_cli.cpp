@@ -42,8 +42,14 @@ int Run(const TRequest& request) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto request = ParseArguments(args);
+    if (AsksForHelp(args)) {
+        std::fputs(UsageText(), stdout);
+        return kExitOk;
+    }
+    std::string problem;
+    const auto request = ParseArguments(args, problem);
     if (!request) {
+        std::fprintf(stderr, "parcelo-cli: %s\n", problem.c_str());
         std::fputs(UsageText(), stderr);
         return kExitUsage;
     }

@@ -22,6 +22,11 @@ inline constexpr char kNoProfile[] =
     "Программа установки повреждена: в ней нет описания дистрибутива «parcelo.ini».";
 inline constexpr char kFolderNeeded[] =
     "Укажите полный путь папки установки, например C:\\Program Files\\Программа.";
+inline constexpr char kFolderNameEndsBadly[] =
+    "Имя папки установки не может оканчиваться пробелом или точкой: «";
+inline constexpr char kFolderTooLong[] =
+    "Путь папки установки слишком длинный: пути установленных файлов не уместятся в 259 знаков. "
+    "Выберите папку с более коротким путём.";
 inline constexpr char kStartUpFailed[] =
     "Программа установки не может установить программу: её данные не прочитаны.";
 inline constexpr char kBadProgramName[] =

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "builder/setup_system.h"
+#include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
 #include "archive/select/item_search.h"
+#include "installer/runtime/system_folders.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -99,6 +101,7 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     try {
         unpacker_.Extract(mask, kZAAnyFile, "");
         RememberEntries(mask);
+        MeasureEntryNames();
     } catch (...) {
         unpacker_.Close();
         throw;
@@ -121,13 +124,29 @@ void TInstaller::RememberEntries(const std::string& mask) {
     }
 }
 
+void TInstaller::MeasureEntryNames() {
+    TZAArchiveItem item;
+    for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
+         found = unpacker_.FindNext(item))
+        longestEntryName_ =
+            std::max(longestEntryName_, item.StoredPath.size() + item.FileName.size());
+}
+
 bool TInstaller::CheckInstall() {
     std::string problem;
     const std::string name = window_.ProgramName();
+    // The box shows the folder the install will use.
+    const std::string folder = TrimFolderText(window_.FolderText());
+    if (folder != window_.FolderText()) window_.SetFolderText(folder);
+    const std::string badName = FolderNameEndingBadly(folder);
     if (!ready_) {
         problem = builder::LocalText(kStartUpFailed);
-    } else if (!IsFullFolderPath(window_.FolderText())) {
+    } else if (!IsFullFolderPath(folder)) {
         problem = builder::LocalText(kFolderNeeded);
+    } else if (!badName.empty()) {
+        problem = builder::LocalText(kFolderNameEndsBadly) + badName + builder::LocalText("».");
+    } else if (!InstalledPathsFit(WithFinalSeparator(folder), longestEntryName_)) {
+        problem = builder::LocalText(kFolderTooLong);
     } else if (name.empty() || name.find_first_of("\\/") != std::string::npos ||
                !record::IsSafeRelativeName(name)) {
         // The name becomes the Start-menu group's folder, the last part of a registry key and

@@ -131,6 +131,8 @@ class TInstaller {
     void ExtractOwnArchive(const std::string& mask, const std::string& folder);
     // Notes the size and CRC-32 of every entry `mask` selects in the open archive.
     void RememberEntries(const std::string& mask);
+    // The longest stored name of the setup's archive, for the folder length check.
+    void MeasureEntryNames();
     // The Start-menu group and its shortcuts (createLink).
     void createLink(const std::string& name, const TInstallResult& result);
     // The install record: size and CRC-32 of each extracted file still in the install folder.
@@ -153,6 +155,7 @@ class TInstaller {
     // between folders, as the events name them); a later entry of the same name wins, as it
     // does on the disk.
     std::map<std::string, record::TInstalledFile> extractedEntries_;
+    std::size_t longestEntryName_ = 0;
     bool aborted_ = false;
     std::string abortMessage_;
 };

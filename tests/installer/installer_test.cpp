@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/uninstall_entry.h"
 #include "tests/installer/installer_fixture.h"
@@ -159,18 +160,50 @@ TEST_F(InstallerTest, ProgramsFolderFallsBackToTheSystemsStartMenu) {
     EXPECT_EQ(ProgramsFolder(system_), "D:\\Menu\\Programs\\");
 }
 
-TEST_F(InstallerTest, FolderTextMustBeAFullPath) {
-    StartUp(TSetupSpec{});
-    for (const char* text : {"", "Apps", "Apps\\Demo"}) {
-        SCOPED_TRACE(text);
-        window_.folder = text;
+TEST_F(InstallerTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
+    StartUp(TSetupSpec{});  // its longest name: "unistallDemo.exe", 16 characters
+    const std::string base = InstallFolder();
+    // Exactly as long as a path of the install may be, and one character more.
+    const std::string longest = base + std::string(kMaxInstalledPath - 17 - base.size(), 'a');
+    struct Case {
+        std::string text;
+        std::string message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"", L(kFolderNeeded)},
+        {"   ", L(kFolderNeeded)},
+        {"Apps", L(kFolderNeeded)},
+        {"Apps\\Demo", L(kFolderNeeded)},
+        {base + "Demo \\x", L(kFolderNameEndsBadly) + "Demo " + L("».")},
+        {base + "Demo.", L(kFolderNameEndsBadly) + "Demo." + L("».")},
+        {base + "Demo..\\", L(kFolderNameEndsBadly) + "Demo.." + L("».")},
+        {base + "x" + kSep + ".." + kSep + "." + kSep + "Demo", ""},
+        {longest, ""},
+        {longest + "a", L(kFolderTooLong)},
+        {base + "Demo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        window_.folder = c.text;
         window_.messages.clear();
-        EXPECT_FALSE(installer_.CheckInstall());
-        ASSERT_EQ(window_.messages.size(), 1u);
-        EXPECT_EQ(window_.messages[0].text, L(kFolderNeeded));
+        EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_TRUE(window_.messages.empty());
+        } else {
+            ASSERT_EQ(window_.messages.size(), 1u);
+            EXPECT_EQ(window_.messages[0].text, c.message);
+        }
     }
-    window_.folder = InstallFolder();
-    EXPECT_TRUE(installer_.CheckInstall());
+    EXPECT_FALSE(platform::FolderExists(base));
+}
+
+TEST_F(InstallerTest, BlanksAroundTheFolderTextAreDropped) {
+    const TInstallResult result = Install(DemoSpec(), "  " + InstallFolder() + "Demo  ");
+    EXPECT_EQ(window_.folder, InstallFolder() + "Demo");
+    EXPECT_EQ(result.installFolder, InstallFolder() + "Demo" + kSep);
+    EXPECT_EQ(Listing(InstallFolder()), std::vector<std::string>{"Demo"});
+    ASSERT_NE(Value("InstallLocation"), nullptr);
+    EXPECT_EQ(Value("InstallLocation")->text, InstallFolder() + "Demo" + kSep);
 }
 
 // ---- The install ----
