@@ -179,6 +179,13 @@ std::string TSetupProblem::Text() const {
                 "Windows (знаки < > : \" | ? * \\, управляющие знаки, точка или пробел в "
                 "конце, имена устройств CON, PRN, AUX, NUL, COM1, LPT1 и подобные)!",
                 {file});
+        case TSetupProblemKind::kProgramName:
+            return FormatText(
+                "Создание дистрибутива не возможно, так как название программы \"%s\" не может "
+                "быть именем папки в Windows (пустое название, знаки < > : \" | ? * \\ /, "
+                "управляющие знаки, точка или пробел в конце, имена устройств CON, PRN, AUX, NUL "
+                "и подобные)!",
+                {file});
         case TSetupProblemKind::kNameNotInCodePage:
         case TSetupProblemKind::kDescriptionNotInCodePage: {
             const std::string codePage = std::to_string(platform::WindowsAnsiCodePage());
@@ -203,6 +210,9 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     const std::string lostInName = platform::AnsiToWindowsAnsi(profile.name).FirstLost;
     if (!lostInName.empty())
         return TSetupProblem{TSetupProblemKind::kNameNotInCodePage, profile.name, {}, lostInName};
+    // The stubs install under this name; one they refuse makes a setup that installs nothing.
+    if (!IsWindowsFileName(profile.name))
+        return TSetupProblem{TSetupProblemKind::kProgramName, profile.name, {}};
     std::string description;
     for (const std::string& line : profile.descriptionLines) description += line;
     const std::string lostInDescription = platform::AnsiToWindowsAnsi(description).FirstLost;

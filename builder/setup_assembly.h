@@ -68,6 +68,7 @@ enum class TSetupProblemKind {
     kUnstorableName,     // a name the archive cannot keep (lost in the OEM code page, wildcards)
     kWindowsName,        // a name Windows cannot create or the stubs refuse (IsWindowsFileName)
     kNameNotInCodePage,  // the program name has a character Windows ANSI lacks
+    kProgramName,  // the program name cannot name a folder (IsWindowsFileName): the stubs refuse it
     kDescriptionNotInCodePage,  // so has the description
 };
 
@@ -86,7 +87,9 @@ struct TSetupProblem {
 // reads or saves (the profile, its source, the stub, the uninstaller, a listed file) under
 // any name, links included, since writing it would destroy what it is made from; the program
 // name and the description, which the
-// stubs read in the Windows ANSI code page, have every character in that page; every listed
+// stubs read in the Windows ANSI code page, have every character in that page; the name is one
+// the stubs install under (a Start-menu group, the uninstall entry, the uninstaller's copy), so a
+// name Windows cannot give a folder is refused; every listed
 // file is an existing regular file, none is named "parcelo.ini" (nor, with the uninstaller,
 // like its copy), no two listed files with different paths share a name ignoring case, and
 // every stored name - the listed files' names and, with the uninstaller, its copy's -

@@ -696,10 +696,16 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
          {a},
          true,
          "a/b",
-         TSetupProblemKind::kUnstorableName,
-         "unistalla/b.exe",
+         TSetupProblemKind::kProgramName,
+         "a/b",
          ""},
-        {"such a program name without the uninstaller", {a}, false, "a/b", std::nullopt, "", ""},
+        {"such a program name without the uninstaller",
+         {a},
+         false,
+         "a/b",
+         TSetupProblemKind::kProgramName,
+         "a/b",
+         ""},
         {"the first problem in list order",
          {missing, profileName},
          false,
@@ -735,15 +741,12 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
             cases.push_back(
                 {name, {a, path}, false, "Demo", TSetupProblemKind::kWindowsName, path, ""});
         }
-        cases.push_back({"a program name Windows cannot put in a file name, with the uninstaller",
-                         {a},
-                         true,
-                         "A:B",
-                         TSetupProblemKind::kWindowsName,
-                         "unistallA:B.exe",
-                         ""});
-        cases.push_back(
-            {"that name without the uninstaller", {a}, false, "A:B", std::nullopt, "", ""});
+        // The stubs install under the program name (group, uninstall entry, uninstaller copy)
+        // and refuse one that cannot name a folder, with or without the uninstaller.
+        for (const char* name : {"", "A:B", "Мои/Программы", "My\\App", "Demo.", "Demo ", "NUL"})
+            for (const bool withUninstaller : {true, false})
+                cases.push_back(
+                    {name, {a}, withUninstaller, name, TSetupProblemKind::kProgramName, name, ""});
         // Windows ANSI text holds nothing else; the stubs read the name and the description.
         cases.push_back({"a name with a character 1251 lacks",
                          {a},
