@@ -19,11 +19,11 @@
 // archiver_events.cpp holds the dispatchers and the settings the modules read. Each seam's
 // contract is written at its declaration; tests override the seams to observe the component.
 //
-// Reading and writing: the seams of the writing modules (SelectFiles, CommitUpdate) reach them
-// through a table that BeginUpdate, the way into every change,
-// fills in; BeginUpdate and Add (archiver_add.cpp) live apart from the rest. A program that
-// never changes an archive (the installer stubs, inside every setup program) so links neither
-// the update engine, nor file selection, nor the compressor.
+// Reading and writing: the writing seams (SelectFiles, CommitUpdate) reach their modules through
+// a table that BeginUpdate, the way into every change, fills in; BeginUpdate and Add
+// (archiver_add.cpp) live apart from the rest. So a program that never changes an archive (the
+// installer stubs, inside every setup program) links neither the update engine, nor file
+// selection, nor the compressor.
 #pragma once
 
 #include <cstdint>
