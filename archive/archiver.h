@@ -133,6 +133,10 @@ class TZABaseArchiver : public TZAHost {
     // The number of processors the system reports (at least 1, at most 16): the usual number
     // of jobs.
     static int DefaultCompressionJobs();
+    // While OnConfirmProcessFile runs for a file a folder listing found: what the listing
+    // told of it (kind, size, time, identity), so the handler need not ask the system again.
+    // Null otherwise.
+    const platform::TSearchRec* FoundEntry() const { return foundEntry_; }
 
     std::string Name;    // the component name of error messages
     TZADialogs Dialogs;  // the standard questions asked when no handler answers
@@ -228,9 +232,9 @@ class TZABaseArchiver : public TZAHost {
     // omAlways / omNever; closing the box answers No.
     void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
                             bool& confirm) override;
-    // Confirm := True, then the handler.
+    // Confirm := True, then the handler; FoundEntry() gives `found` while it runs.
     void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
-                              bool& confirm) override;
+                              const platform::TSearchRec* found, bool& confirm) override;
     // The handler, or the password box captioned "Password for \"<name>\"" with the prompt
     // "Enter password: " showing NewPassword: SkipFile := True unless it is confirmed.
     virtual void DoPassword(const std::string& fileName, std::string& newPassword, bool& skipFile);
@@ -381,6 +385,7 @@ class TZABaseArchiver : public TZAHost {
     // reset between entries (archiver_update.cpp).
     std::shared_ptr<TZADeflatePump> FDeflatePump;
     int FCompressionJobs = 1;
+    const platform::TSearchRec* foundEntry_ = nullptr;  // see FoundEntry
     // Makes the compressor that works ahead of an update with several jobs; set with them.
     TZACompressAheadFactory FCompressAhead = nullptr;
 };

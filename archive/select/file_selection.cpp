@@ -169,7 +169,7 @@ bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& fa
     if (isFolder) full = WithTrailingSeparator(full);
     if (Excluded(full, isFolder) || (!isFolder && IsOwnFile(full, facts))) return false;
     bool confirm = true;
-    ctx_.Host.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, confirm);
+    ctx_.Host.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, facts.Rec, confirm);
     if (!confirm) return true;
     const int32_t index = AddEntry(full, baseFolder, &facts);
     if (index != -1) {
