@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "archive/events.h"
 #include "archive/streams/stream.h"
 #include "archive/update/compress_ahead.h"
+#include "platform/file_identity.h"
 
 namespace parcelo {
 
@@ -191,7 +193,9 @@ class TZABaseArchiver : public TZAHost {
     // characters is a wildcard, nothing is searched and no folder is entered. A full path, or
     // a name relative to BaseDir; a name that is not an existing file (a folder, nothing)
     // adds nothing. Otherwise as Add with every attribute admitted and no exclusion mask.
-    void AddFile(const std::string& fileName);
+    // `found`, when given: what platform::FindEntry told of this very name a moment ago,
+    // taken instead of asking the system again (a caller that has just checked its files).
+    void AddFile(const std::string& fileName, const platform::TSearchRec* found = nullptr);
     // Extracts the entries that `fileMask` matches below BaseDir. Native code 13 when closed,
     // 26 inside a batch. Failing entries go to OnProcessFileFailure.
     void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
@@ -360,10 +364,18 @@ class TZABaseArchiver : public TZAHost {
 
     std::string FWorkingBaseDir;  // BaseDir made absolute while an Add runs; else empty
     bool FExactNames = false;     // the running selection takes its masks as names (AddFile)
-    int32_t FUpdateCount = 0;     // nesting count; never negative
-    bool FActive = false;         // an archive is open
-    bool FZipFormat = false;      // ZIP signatures and the deflate compressor
-    bool FCustomStream = false;   // FStream is the caller's, never freed here; Open clears it
+    const platform::TSearchRec* FExactFound = nullptr;  // AddFile's `found` while it runs
+    // The archive's own files by identity as the batch's first Add asked them, for the names
+    // they were asked by: every later Add of the batch takes them as they are.
+    struct TOwnFiles {
+        std::string FileName, VolumeName;
+        std::vector<platform::TFileIdentityAndSize> Files;
+    };
+    std::optional<TOwnFiles> FBatchOwnFiles;
+    int32_t FUpdateCount = 0;    // nesting count; never negative
+    bool FActive = false;        // an archive is open
+    bool FZipFormat = false;     // ZIP signatures and the deflate compressor
+    bool FCustomStream = false;  // FStream is the caller's, never freed here; Open clears it
     std::string FCurrentVolumeName;
     uint16_t FOpenMode = 0;
     bool FInMemory = false;
