@@ -13,7 +13,7 @@
 #include "builder/profile_encoding.h"
 #include "builder/replace_all.h"
 #include "builder/setup_system.h"
-#include "builder/windows_file_name.h"
+#include "installer/record/install_record.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -211,7 +211,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     if (!lostInName.empty())
         return TSetupProblem{TSetupProblemKind::kNameNotInCodePage, profile.name, {}, lostInName};
     // The stubs install under this name; one they refuse makes a setup that installs nothing.
-    if (!IsWindowsFileName(profile.name))
+    if (!record::IsSafeFileName(profile.name))
         return TSetupProblem{TSetupProblemKind::kProgramName, profile.name, {}};
     std::string description;
     for (const std::string& line : profile.descriptionLines) description += line;
@@ -230,7 +230,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
             return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
         const std::string name(platform::ExtractFileName(file));
         if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
-        if (!IsWindowsFileName(name))
+        if (!record::IsSafeFileName(name))
             return TSetupProblem{TSetupProblemKind::kWindowsName, file, {}};
         const std::string key = platform::AnsiUpper(name);
         for (const std::string& own : reserved)
@@ -245,7 +245,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     if (platform::ExtractFileName(uninstallerCopy) != uninstallerCopy ||
         !StorableName(uninstallerCopy))
         return TSetupProblem{TSetupProblemKind::kUnstorableName, uninstallerCopy, {}};
-    if (!IsWindowsFileName(uninstallerCopy))
+    if (!record::IsSafeFileName(uninstallerCopy))
         return TSetupProblem{TSetupProblemKind::kWindowsName, uninstallerCopy, {}};
     return std::nullopt;
 }

@@ -66,9 +66,9 @@ enum class TSetupProblemKind {
     kReservedName,       // a listed file is named like a file Create Setup makes itself
     kDuplicateName,      // two listed files with different paths share a name (ignoring case)
     kUnstorableName,     // a name the archive cannot keep (lost in the OEM code page, wildcards)
-    kWindowsName,        // a name Windows cannot create or the stubs refuse (IsWindowsFileName)
+    kWindowsName,        // a name Windows cannot create or the stubs refuse (IsSafeFileName)
     kNameNotInCodePage,  // the program name has a character Windows ANSI lacks
-    kProgramName,  // the program name cannot name a folder (IsWindowsFileName): the stubs refuse it
+    kProgramName,  // the program name cannot name a folder (IsSafeFileName): the stubs refuse it
     kDescriptionNotInCodePage,  // so has the description
 };
 
@@ -94,7 +94,7 @@ struct TSetupProblem {
 // like its copy), no two listed files with different paths share a name ignoring case, and
 // every stored name - the listed files' names and, with the uninstaller, its copy's -
 // survives the conversion to the OEM code page and back, holds no wildcard character and is
-// a name Windows can create (IsWindowsFileName). The output, then the name, then the
+// a name Windows can create (IsSafeFileName). The output, then the name, then the
 // description, then the first problem in list order, or nothing. With the name in the Windows ANSI
 // code page and the copy's name in the OEM code page, the copy's stored name is the name the stubs
 // compute from the name they read.

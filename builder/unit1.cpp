@@ -8,7 +8,7 @@
 #include "builder/profile.h"
 #include "builder/setup_assembly.h"
 #include "builder/size_text.h"
-#include "builder/windows_file_name.h"
+#include "installer/record/install_record.h"
 #include "builder/windows_program.h"
 #include "installer/shell/maker.h"
 #include "installer/shell/shell_services.h"
@@ -75,7 +75,7 @@ std::string Fill(std::string_view text, std::string_view value) {
 std::optional<std::string> ProgramNameProblem(const std::string& name) {
     const std::string ansi = ui::ToAnsi(name);
     if (ui::FromAnsi(ansi) != name) return Fill(kNameLossWarning, name);
-    if (!IsWindowsFileName(ansi)) return Fill(kNameWarning, name);
+    if (!record::IsSafeFileName(ansi)) return Fill(kNameWarning, name);
     return std::nullopt;
 }
 

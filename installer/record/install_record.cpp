@@ -39,15 +39,15 @@ bool IsAmbiguousSegment(std::string_view segment) {
     return segment.empty() || segment.back() == '.' || segment.back() == ' ';
 }
 
-// CON, PRN, AUX, NUL, COM1-9, LPT1-9, alone or before an extension: the system opens the
-// device, not a file in the folder.
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9, LPT0-9, alone or before an extension: the
+// system opens the device, not a file in the folder.
 bool IsDeviceName(std::string_view segment) {
     std::string_view stem = segment.substr(0, segment.find('.'));
     // Windows also ignores blanks before the extension ("NUL .txt").
     while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-    for (const char* device : {"con", "prn", "aux", "nul"})
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
         if (EqualsAsciiIgnoreCase(stem, device)) return true;
-    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
+    if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9')
         for (const char* device : {"com", "lpt"})
             if (EqualsAsciiIgnoreCase(stem.substr(0, 3), device)) return true;
     return false;
@@ -131,6 +131,10 @@ bool IsSafeRelativeName(std::string_view name) {
     return true;  // a leading or trailing separator shows up as an empty segment above
 }
 
+bool IsSafeFileName(std::string_view name) {
+    return name.find_first_of("\\/") == std::string_view::npos && IsSafeRelativeName(name);
+}
+
 std::optional<TInstalledFile> ParseRecordLine(std::string_view line) {
     const std::size_t first = line.find('|');
     if (first == std::string_view::npos) return {};
@@ -180,7 +184,7 @@ std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName)
         return {};
     std::string name(
         fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size()));
-    if (!IsSafeRelativeName(name) || name.find_first_of("\\/") != std::string::npos) return {};
+    if (!IsSafeFileName(name)) return {};
     return name;
 }
 

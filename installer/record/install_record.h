@@ -48,8 +48,14 @@ std::optional<TInstalledFile> ParseRecordLine(std::string_view line);
 // trailing separator, no empty segment, no "." or ".." segment nor any segment ending in a
 // point or blank (Windows drops those, so "..." or "a." would name something else), no control
 // character, no "|" and none of the characters Windows forbids in names (<>"?*), and no
-// device name (CON, NUL, COM1 ... with or without an extension) as a segment.
+// device name (CON, NUL, CONIN$, COM0 ... LPT9, with or without an extension, blanks before
+// the extension ignored) as a segment.
 bool IsSafeRelativeName(std::string_view name);
+
+// One bare name of a file or folder the installers accept (IsSafeRelativeName without
+// separators). Whoever makes a setup program judges by this rule too: a name the installers
+// refuse makes a setup program that cannot install.
+bool IsSafeFileName(std::string_view name);
 
 // The registry data of the value: every line followed by NUL, then one more NUL.
 std::string FormatInstallRecord(const std::vector<TInstalledFile>& files);
@@ -68,7 +74,7 @@ TInstallRecord ParseInstallRecord(std::string_view data);
 
 // The program name carried by the uninstaller's own file name: "unistall" + name + ".exe",
 // compared ignoring ASCII case. Empty result when the file name has another form or the name
-// would not be a single safe folder name (IsSafeRelativeName without separators).
+// would not be a single safe folder name (IsSafeFileName).
 std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName);
 
 // Why an install folder is refused; kNone when it may be worked on.

@@ -147,8 +147,7 @@ bool TInstaller::CheckInstall() {
         problem = builder::LocalText(kFolderNameEndsBadly) + badName + builder::LocalText("».");
     } else if (!InstalledPathsFit(WithFinalSeparator(folder), longestEntryName_)) {
         problem = builder::LocalText(kFolderTooLong);
-    } else if (name.empty() || name.find_first_of("\\/") != std::string::npos ||
-               !record::IsSafeRelativeName(name)) {
+    } else if (!record::IsSafeFileName(name)) {
         // The name becomes the Start-menu group's folder, the last part of a registry key and
         // part of the uninstaller's file name: it must be one safe folder name.
         problem = builder::LocalText(kBadProgramName) + name + builder::LocalText("».");

@@ -1,10 +1,13 @@
 // The install record and the uninstaller's decisions: the record format, hostile record lines,
-// the uninstaller's own name, refused install folders and the removal plan.
+// the rule for one name, the uninstaller's own name, refused install folders and the removal
+// plan.
 #include "installer/record/install_record.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace parcelo::record {
 namespace {
@@ -129,6 +132,65 @@ TEST(InstallRecordFormat, TheValueKeepsGoodLinesAndListsTheRest) {
     EXPECT_TRUE(read.rejected.empty());
     EXPECT_TRUE(ParseInstallRecord(""s).files.empty());
     EXPECT_TRUE(ParseInstallRecord("\0"s).files.empty());
+}
+
+// One rule for a bare name, used by whoever makes a setup program and by the installers: a
+// name one side accepts and the other refuses makes a setup program that cannot install.
+TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
+    const std::string long259(kMaxRecordedName, 'n');
+    const std::string long260(kMaxRecordedName + 1, 'n');
+    const struct {
+        std::string_view name;
+        bool fine;
+    } cases[] = {
+        {"readme.txt", true},
+        {"Программа.exe", true},  // UTF-8 on POSIX: every byte above 0x7F
+        {"a b.c d", true},
+        {".hidden", true},
+        {"CONSOLE.txt", true},  // only the whole base name is a device
+        {"COM10", true},
+        {"LPT", true},
+        {"nul_file", true},
+        {"a..b", true},
+        {"[1]; {2} #3 $4 %5 &6 '7 +8 ,9 =0 @ ^ ` ~", true},
+        {"", false},
+        {"a:b.txt", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"say \"hi\"", false},
+        {"a|b", false},
+        {"what?", false},
+        {"*.txt", false},
+        {"a\\b.txt", false},
+        {"a/b", false},
+        {"tab\there", false},
+        {"line\nbreak", false},
+        {"\x1F", false},
+        {"trailing.", false},
+        {"trailing ", false},
+        {"...", false},
+        {"CON", false},
+        {"con", false},
+        {"PRN.txt", false},
+        {"Aux.tar.gz", false},
+        {"NUL .txt", false},
+        {"COM1", false},
+        {"com9.log", false},
+        {"COM0", false},
+        {"LPT1", false},
+        {"lpt9.txt", false},
+        {"CONIN$", false},
+        {"conout$.txt", false},
+        {"del\x7F"
+         "char",
+         false},
+        {std::string_view(long259), true},  // a path's longest name
+        {std::string_view(long260), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeFileName(c.name), c.fine) << c.name;
+    // A path is not one name, though each of its parts is.
+    EXPECT_TRUE(IsSafeRelativeName("a\\b.txt"));
+    EXPECT_FALSE(IsSafeFileName("a\\b.txt"));
 }
 
 TEST(UninstallerName, ComesFromTheProgramsOwnFileName) {
