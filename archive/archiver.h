@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "archive/events.h"
 #include "archive/streams/stream.h"
 #include "archive/update/compress_ahead.h"
+#include "platform/file_identity.h"
 
 namespace parcelo {
 
@@ -133,6 +135,10 @@ class TZABaseArchiver : public TZAHost {
     // The number of processors the system reports (at least 1, at most 16): the usual number
     // of jobs.
     static int DefaultCompressionJobs();
+    // While OnConfirmProcessFile runs for a file a folder listing found: what the listing
+    // told of it (kind, size, time, identity), so the handler need not ask the system again.
+    // Null otherwise.
+    const platform::TSearchRec* FoundEntry() const { return foundEntry_; }
 
     std::string Name;    // the component name of error messages
     TZADialogs Dialogs;  // the standard questions asked when no handler answers
@@ -187,7 +193,9 @@ class TZABaseArchiver : public TZAHost {
     // characters is a wildcard, nothing is searched and no folder is entered. A full path, or
     // a name relative to BaseDir; a name that is not an existing file (a folder, nothing)
     // adds nothing. Otherwise as Add with every attribute admitted and no exclusion mask.
-    void AddFile(const std::string& fileName);
+    // `found`, when given: what platform::FindEntry told of this very name a moment ago,
+    // taken instead of asking the system again (a caller that has just checked its files).
+    void AddFile(const std::string& fileName, const platform::TSearchRec* found = nullptr);
     // Extracts the entries that `fileMask` matches below BaseDir. Native code 13 when closed,
     // 26 inside a batch. Failing entries go to OnProcessFileFailure.
     void Extract(const std::string& fileMask, int32_t searchAttr = kZAAnyFile,
@@ -228,9 +236,9 @@ class TZABaseArchiver : public TZAHost {
     // omAlways / omNever; closing the box answers No.
     void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
                             bool& confirm) override;
-    // Confirm := True, then the handler.
+    // Confirm := True, then the handler; FoundEntry() gives `found` while it runs.
     void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
-                              bool& confirm) override;
+                              const platform::TSearchRec* found, bool& confirm) override;
     // The handler, or the password box captioned "Password for \"<name>\"" with the prompt
     // "Enter password: " showing NewPassword: SkipFile := True unless it is confirmed.
     virtual void DoPassword(const std::string& fileName, std::string& newPassword, bool& skipFile);
@@ -356,10 +364,18 @@ class TZABaseArchiver : public TZAHost {
 
     std::string FWorkingBaseDir;  // BaseDir made absolute while an Add runs; else empty
     bool FExactNames = false;     // the running selection takes its masks as names (AddFile)
-    int32_t FUpdateCount = 0;     // nesting count; never negative
-    bool FActive = false;         // an archive is open
-    bool FZipFormat = false;      // ZIP signatures and the deflate compressor
-    bool FCustomStream = false;   // FStream is the caller's, never freed here; Open clears it
+    const platform::TSearchRec* FExactFound = nullptr;  // AddFile's `found` while it runs
+    // The archive's own files by identity as the batch's first Add asked them, for the names
+    // they were asked by: every later Add of the batch takes them as they are.
+    struct TOwnFiles {
+        std::string FileName, VolumeName;
+        std::vector<platform::TFileIdentityAndSize> Files;
+    };
+    std::optional<TOwnFiles> FBatchOwnFiles;
+    int32_t FUpdateCount = 0;    // nesting count; never negative
+    bool FActive = false;        // an archive is open
+    bool FZipFormat = false;     // ZIP signatures and the deflate compressor
+    bool FCustomStream = false;  // FStream is the caller's, never freed here; Open clears it
     std::string FCurrentVolumeName;
     uint16_t FOpenMode = 0;
     bool FInMemory = false;
@@ -381,6 +397,7 @@ class TZABaseArchiver : public TZAHost {
     // reset between entries (archiver_update.cpp).
     std::shared_ptr<TZADeflatePump> FDeflatePump;
     int FCompressionJobs = 1;
+    const platform::TSearchRec* foundEntry_ = nullptr;  // see FoundEntry
     // Makes the compressor that works ahead of an update with several jobs; set with them.
     TZACompressAheadFactory FCompressAhead = nullptr;
 };

@@ -14,7 +14,12 @@ void TZABaseArchiver::Add(const std::string& fileMask, int32_t searchAttr,
     AddSelection(fileMask, searchAttr, exclusionMask, false);
 }
 
-void TZABaseArchiver::AddFile(const std::string& fileName) {
+void TZABaseArchiver::AddFile(const std::string& fileName, const platform::TSearchRec* found) {
+    FExactFound = found;
+    struct TReset {
+        const platform::TSearchRec*& found;
+        ~TReset() { found = nullptr; }
+    } reset{FExactFound};
     AddSelection(fileName, kZAAnyFile, {}, true);
 }
 

@@ -76,9 +76,16 @@ void TZABaseArchiver::DoConfirmOverwrite(const std::string& sourceFileName,
 }
 
 void TZABaseArchiver::DoConfirmProcessFile(const std::string& fileName,
-                                           TZAProcessOperation operation, bool& confirm) {
+                                           TZAProcessOperation operation,
+                                           const platform::TSearchRec* found, bool& confirm) {
     confirm = true;
-    if (OnConfirmProcessFile) OnConfirmProcessFile(*this, fileName, operation, confirm);
+    if (!OnConfirmProcessFile) return;
+    foundEntry_ = found;
+    struct TClear {  // however the handler ends
+        const platform::TSearchRec*& slot;
+        ~TClear() { slot = nullptr; }
+    } clear{foundEntry_};
+    OnConfirmProcessFile(*this, fileName, operation, confirm);
 }
 
 void TZABaseArchiver::DoPassword(const std::string& fileName, std::string& newPassword,

@@ -24,19 +24,25 @@ void TZABaseArchiver::SelectWithModule(const std::vector<std::string>& masks, in
     } restore{FWorkingBaseDir, FWorkingBaseDir};
     FWorkingBaseDir = ResolveFullPath(BaseDir, {}, restore.previous);
 
-    // The archive's own files by identity, asked once: the search compares against them
-    // without asking the system for each file it finds.
-    std::vector<platform::TFileIdentityAndSize> ownFiles;
-    for (const std::string* own : {&FileName, &FCurrentVolumeName}) {
-        // The volume is most often the file itself: asked once then (an Add per file adds up).
-        if (own == &FCurrentVolumeName && FCurrentVolumeName == FileName) continue;
-        if (const auto facts = platform::FileIdentityAndSizeOf(*own)) ownFiles.push_back(*facts);
+    // The archive's own files by identity, asked once a batch: the search compares against
+    // them without asking the system for each file it finds, and a batch of one Add per file
+    // does not ask again for every file.
+    if (!FBatchOwnFiles || FBatchOwnFiles->FileName != FileName ||
+        FBatchOwnFiles->VolumeName != FCurrentVolumeName) {
+        TOwnFiles own{FileName, FCurrentVolumeName, {}};
+        for (const std::string* name : {&FileName, &FCurrentVolumeName}) {
+            // The volume is most often the file itself: asked once then.
+            if (name == &FCurrentVolumeName && FCurrentVolumeName == FileName) continue;
+            if (const auto facts = platform::FileIdentityAndSizeOf(*name))
+                own.Files.push_back(*facts);
+        }
+        FBatchOwnFiles = std::move(own);
     }
     TZAFileSelection selection({*this, FDirManager->Dir(), FWorkingBaseDir, exclusions, searchAttr,
-                                move, std::move(ownFiles)});
+                                move, FBatchOwnFiles->Files});
     for (const std::string& mask : masks) {
         if (FExactNames)
-            selection.AddExactFile(mask, FWorkingBaseDir);
+            selection.AddExactFile(mask, FWorkingBaseDir, FExactFound);
         else
             selection.SearchFiles(FWorkingBaseDir, FWorkingBaseDir, mask, FWorkingBaseDir, recurse);
     }

@@ -20,6 +20,7 @@ void TZABaseArchiver::BeginUpdate() {
         const bool readOnly = (FOpenMode & platform::fmAccessMask) == platform::fmOpenRead;
         if (readOnly && !FCustomStream) throw Error(kNativeReadOnly);
         SaveDirectory();
+        FBatchOwnFiles.reset();
     }
     ++FUpdateCount;
 }

@@ -10,6 +10,7 @@
 
 #include "archive/core/native_codes.h"
 #include "archive/format/dos_time.h"
+#include "archive/select/path_rules.h"
 #include "builder/profile_encoding.h"
 #include "builder/replace_all.h"
 #include "builder/setup_system.h"
@@ -69,18 +70,36 @@ bool Earlier(const platform::TLocalTime& a, const platform::TLocalTime& b) {
            std::tie(b.Year, b.Month, b.Day, b.Hour, b.Minute, b.Second, b.Millisecond);
 }
 
+// What the checks found of listed file `index`, when `findings` has it and the name means the
+// same file to the engine's Add (which counts a relative name from the base folder, the
+// checks from the current one): a full path.
+const platform::TSearchRec* Found(const TSetupFindings* findings, const TSetupJob& job,
+                                  size_t index) {
+    if (findings == nullptr || index >= findings->files.size()) return nullptr;
+    if (!IsDriveQualified(job.profile.files[index])) return nullptr;
+    return &findings->files[index];
+}
+
 // The time "parcelo.ini" is given: the newest last-write time of the files packed from
 // outside (listed files, and the uninstaller source when it goes in) among those an entry
 // can hold; the first time DOS dates can hold when there is none. (The engine would stamp
 // a time it cannot hold with the clock.)
-platform::TLocalTime ProfileCopyTime(const TSetupJob& job) {
+// `findings`, when given, holds the listed files' times already.
+platform::TLocalTime ProfileCopyTime(const TSetupJob& job, const TSetupFindings* findings) {
     platform::TLocalTime newest;  // 1980-01-01 00:00:00
-    auto consider = [&newest](const std::string& path) {
-        const auto time = platform::GetLastWriteTime(path);
+    auto consider = [&newest](const std::optional<platform::TLocalTime>& time) {
         if (time && ToDosDateTime(*time) && Earlier(newest, *time)) newest = *time;
     };
-    for (const std::string& file : job.profile.files) consider(file);
-    if (job.profile.withUninstaller) consider(job.uninstallerFile);
+    const std::vector<std::string>& files = job.profile.files;
+    for (size_t i = 0; i < files.size(); ++i) {
+        // A listing's empty time stands for one the system could not convert: asked again.
+        const platform::TSearchRec* found = Found(findings, job, i);
+        if (found != nullptr && !(found->Time == platform::TLocalTime{}))
+            consider(found->Time);
+        else
+            consider(platform::GetLastWriteTime(files[i]));
+    }
+    if (job.profile.withUninstaller) consider(platform::GetLastWriteTime(job.uninstallerFile));
     return newest;
 }
 
@@ -203,7 +222,8 @@ std::string TSetupProblem::Text() const {
     return file;
 }
 
-std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
+std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job, TSetupFindings* findings) {
+    if (findings != nullptr) findings->files.clear();
     if (auto input = InputAtOutput(job))
         return TSetupProblem{TSetupProblemKind::kOutputIsInput, *input, job.setupPath};
     const Profile& profile = job.profile;
@@ -225,9 +245,12 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job) {
     if (job.profile.withUninstaller) reserved.push_back(platform::AnsiUpper(uninstallerCopy));
 
     std::map<std::string, const std::string*> byName;  // upper-case name -> first path
+    platform::TSearchRec rec;
+    if (findings != nullptr) findings->files.reserve(job.profile.files.size());
     for (const std::string& file : job.profile.files) {
-        if (!platform::IsRegularFile(file))
+        if (!platform::FindEntry(file, rec) || !platform::IsRegularEntry(rec))
             return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
+        if (findings != nullptr) findings->files.push_back(rec);
         const std::string name(platform::ExtractFileName(file));
         if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};
         if (!record::IsSafeFileName(name))
@@ -311,16 +334,16 @@ std::string SkippedFilesText(const std::vector<std::string>& files) {
 TSetupAssembly::TSetupAssembly(TZipArchiver& archiver, ISetupWindow& window)
     : archiver_(archiver), window_(window) {}
 
-void TSetupAssembly::AddFile(const std::string& path) {
+void TSetupAssembly::AddFile(const std::string& path, const platform::TSearchRec* found) {
     found_ = false;
-    archiver_.AddFile(path);
+    archiver_.AddFile(path, found);
     // A file removed after the checks is simply not found by the search: without this the
     // setup program would lack it while the build reports success.
     if (!found_) throw ESetupError(TSetupErrorKind::kNotFound, path);
 }
 
-void TSetupAssembly::AddAll(const TSetupJob& job, const std::string& profileCopy,
-                            const std::string& uninstallerCopy) {
+void TSetupAssembly::AddAll(const TSetupJob& job, const TSetupFindings* findings,
+                            const std::string& profileCopy, const std::string& uninstallerCopy) {
     aborted_ = false;
     cancelled_ = false;
     abandoning_ = false;
@@ -329,14 +352,15 @@ void TSetupAssembly::AddAll(const TSetupJob& job, const std::string& profileCopy
         // The saved profile is in this system's code page; the copy is what the stubs read.
         // (On Windows both are the same bytes.)
         WriteProfileBytes(profileCopy, PackedProfileBytes(job.profile));
-        if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job)))
+        if (!platform::SetLastWriteTime(profileCopy, ProfileCopyTime(job, findings)))
             throw ESetupError(TSetupErrorKind::kTimeNotSet, profileCopy);
         AddFile(profileCopy);
         if (job.profile.withUninstaller) {
             CopyChecked(job.uninstallerFile, uninstallerCopy);  // keeps the source's time
             AddFile(uninstallerCopy);
         }
-        for (const std::string& file : job.profile.files) AddFile(file);
+        const std::vector<std::string>& files = job.profile.files;
+        for (size_t i = 0; i < files.size(); ++i) AddFile(files[i], Found(findings, job, i));
     } catch (...) {
         // The batch is dropped unwritten when the archive is closed.
         abandoning_ = true;
@@ -348,7 +372,7 @@ void TSetupAssembly::AddAll(const TSetupJob& job, const std::string& profileCopy
     if (cancelled_) throw ESetupError(TSetupErrorKind::kCancelled, {});
 }
 
-TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
+TSetupResult TSetupAssembly::Run(const TSetupJob& job, const TSetupFindings* findings) {
     result_ = {};
     // The failure question is ours while the build runs, and the progress events pass through
     // here on their way to the caller's handlers; the caller's handlers come back after.
@@ -419,7 +443,7 @@ TSetupResult TSetupAssembly::Run(const TSetupJob& job) {
     archiver_.FileName = archive;
     archiver_.BaseDir = job.baseDir;
     archiver_.Open(kZAModeCreate);
-    AddAll(job, profileCopy, uninstallerCopy);
+    AddAll(job, findings, profileCopy, uninstallerCopy);
     archiver_.Close();
 
     archiver_.FileName = archive;

@@ -30,6 +30,7 @@
 
 #include "archive/archiver.h"
 #include "builder/profile.h"
+#include "platform/search.h"
 
 namespace parcelo::builder {
 
@@ -83,6 +84,14 @@ struct TSetupProblem {
     std::string Text() const;
 };
 
+// What CheckSetupJob found of the listed files, one record per file in list order
+// (platform::FindEntry of its path as listed), for Run to build from without asking the system
+// about every file again. A file that changes in between is packed as the engine then reads
+// it; one that is gone by then fails when it is read (the failure question).
+struct TSetupFindings {
+    std::vector<platform::TSearchRec> files;
+};
+
 // Checks `job` before any file is written: the setup program is none of the files the build
 // reads or saves (the profile, its source, the stub, the uninstaller, a listed file) under
 // any name, links included, since writing it would destroy what it is made from; the program
@@ -98,7 +107,10 @@ struct TSetupProblem {
 // description, then the first problem in list order, or nothing. With the name in the Windows ANSI
 // code page and the copy's name in the OEM code page, the copy's stored name is the name the stubs
 // compute from the name they read.
-std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job);
+// `findings`, when given, receives what was found of the listed files (complete only when
+// nothing is wrong).
+std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job,
+                                           TSetupFindings* findings = nullptr);
 
 // What failed while a job was built.
 enum class TSetupErrorKind {
@@ -195,19 +207,21 @@ class TSetupAssembly {
     // not writable, file unreadable, stub missing, setup file not writable). On any failure
     // the archive is closed and the temporary folder removed before the exception continues;
     // the saved profile stays (a failed MakeSFX removes its own partial output).
-    TSetupResult Run(const TSetupJob& job);
+    // `findings`: what CheckSetupJob found of this job's files just before, when at hand.
+    TSetupResult Run(const TSetupJob& job, const TSetupFindings* findings = nullptr);
 
   private:
     // The component's AddFile of one full path inside the update; raises
     // ESetupError(kNotFound) when it found no file there.
-    void AddFile(const std::string& path);
+    // `found`: what the checks found there, when at hand.
+    void AddFile(const std::string& path, const platform::TSearchRec* found = nullptr);
     // Makes the profile copy and the uninstaller copy and adds them and the listed files in
     // one update; raises ESetupError(kAborted) when a failure question was answered Abort and
     // ESetupError(kCancelled) after a Cancel (the engine then rolled the update back without
     // raising). A failure before the update is written leaves it pending and unwanted: it is
     // dropped, not written, when the archive is closed.
-    void AddAll(const TSetupJob& job, const std::string& profileCopy,
-                const std::string& uninstallerCopy);
+    void AddAll(const TSetupJob& job, const TSetupFindings* findings,
+                const std::string& profileCopy, const std::string& uninstallerCopy);
 
     TZipArchiver& archiver_;
     ISetupWindow& window_;

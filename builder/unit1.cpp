@@ -343,8 +343,10 @@ void TForm1::Button4Click() {
     const TSetupJob job = SnapshotSetupJob(ui::ToAnsi(SaveDialog2.fileName));
     // The stub or the uninstaller may have gone while the dialog was open.
     problem = SetupFilesProblem(job.stubFile, job.profile.withUninstaller);
+    TSetupFindings findings;  // the files as checked: the build asks no more
     if (!problem) {
-        if (const auto listed = CheckSetupJob(job)) problem = ui::FromAnsi(listed->Text());
+        if (const auto listed = CheckSetupJob(job, &findings))
+            problem = ui::FromAnsi(listed->Text());
     }
     if (problem) return ShowWarning(*problem);
     SetCaption(SetupCaption(SaveDialog2.fileName));
@@ -354,7 +356,7 @@ void TForm1::Button4Click() {
     App().ProcessMessages();
     TSetupResult result;
     try {
-        result = TSetupAssembly(Archiver, *this).Run(job);
+        result = TSetupAssembly(Archiver, *this).Run(job, &findings);
     } catch (...) {
         // The window is usable again; the error itself goes on to the error box.
         EndSetupLook();

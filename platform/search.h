@@ -33,6 +33,10 @@ struct TSearchRec {
     std::optional<TFileIdentity> Identity;
 };
 
+// Whether `rec` describes a regular file, as IsRegularFile tells of its path: neither a folder
+// nor a device, FIFO or socket.
+bool IsRegularEntry(const TSearchRec& rec);
+
 // What a search would report of the one entry `fileName` names (a full or relative path, no
 // wildcards), asked in one question, whatever its attributes; false when nothing is there.
 bool FindEntry(std::string_view fileName, TSearchRec& rec);

@@ -108,7 +108,8 @@ int RunBuild(const TRequest& request) {
     job.profileSource = request.Profile;
 
     CheckStubReadable(job.stubFile);
-    if (const auto problem = builder::CheckSetupJob(job)) {
+    builder::TSetupFindings findings;  // the files as checked: the build asks no more
+    if (const auto problem = builder::CheckSetupJob(job, &findings)) {
         std::fprintf(stderr, "%s\n", problem->Text().c_str());
         return kExitFailed;
     }
@@ -132,7 +133,7 @@ int RunBuild(const TRequest& request) {
         progress.Show(percent, current);
     };
     THeadlessWindow window;
-    builder::TSetupAssembly(archiver, window).Run(job);
+    builder::TSetupAssembly(archiver, window).Run(job, &findings);
     progress.Clear();
     return kExitOk;
 }

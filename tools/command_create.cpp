@@ -10,6 +10,7 @@
 #include "archive/core/native_codes.h"
 #include "platform/file_kind.h"
 #include "platform/paths.h"
+#include "platform/search.h"
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/output_replacement.h"
@@ -37,10 +38,14 @@ class TCreateReport {
             if (auto problem = names_.Check(stored, source); problem && !nameProblem_)
                 nameProblem_ = std::move(problem);
         };
-        archiver.OnConfirmProcessFile = [this, &output](TZABaseArchiver&, const std::string& name,
+        archiver.OnConfirmProcessFile = [this, &output](TZABaseArchiver& sender,
+                                                        const std::string& name,
                                                         TZAProcessOperation, bool& confirm) {
             // A device, FIFO or socket has no content to pack (and a FIFO would never end).
-            if (platform::FileKindOf(name) == platform::TFileKind::Special) {
+            // The listing that found the file has told its kind already.
+            const platform::TSearchRec* found = sender.FoundEntry();
+            if (found != nullptr ? found->Special
+                                 : platform::FileKindOf(name) == platform::TFileKind::Special) {
                 confirm = false;
                 ++notRegular_;
                 return;

@@ -5,7 +5,7 @@
 // may be one that extraction refuses (a way up, a drive, a stream).
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 
@@ -23,7 +23,7 @@ class TStoredNameCheck {
 
   private:
     bool oemNames_;
-    std::map<std::string, std::string> sources_;  // upper-case stored name -> its file
+    std::unordered_map<std::string, std::string> sources_;  // upper-case stored name -> its file
 };
 
 }  // namespace parcelo::cli

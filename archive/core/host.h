@@ -12,6 +12,9 @@
 #include "archive/core/types.h"
 
 namespace parcelo {
+namespace platform {
+struct TSearchRec;
+}
 
 // The host's settings, named as the component's properties. A view of the host's own fields,
 // not a copy: it follows every change made while a module runs (the overwrite question's Yes to
@@ -42,8 +45,10 @@ class TZAHost {
                                 bool& cancel) = 0;
     virtual void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
                                     bool& confirm) = 0;
+    // `found`: what the folder listing told of the file (its kind among others), so that a
+    // handler need not ask the system again; null when no listing found it.
     virtual void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
-                                      bool& confirm) = 0;
+                                      const platform::TSearchRec* found, bool& confirm) = 0;
     virtual void DoProcessFileFailure(const std::string& fileName, TZAProcessOperation operation,
                                       int32_t nativeError, int32_t errorCode,
                                       const std::string& errorMessage, TZAAction& action) = 0;

@@ -19,7 +19,7 @@ void TZAStandaloneHost::DoConfirmOverwrite(const std::string&, std::string&, boo
 }
 
 void TZAStandaloneHost::DoConfirmProcessFile(const std::string&, TZAProcessOperation,
-                                             bool& confirm) {
+                                             const platform::TSearchRec*, bool& confirm) {
     confirm = true;
 }
 

@@ -37,7 +37,7 @@ class TZAStandaloneHost : public TZAHost {
     void DoConfirmOverwrite(const std::string& sourceFileName, std::string& destFileName,
                             bool& confirm) override;
     void DoConfirmProcessFile(const std::string& fileName, TZAProcessOperation operation,
-                              bool& confirm) override;
+                              const platform::TSearchRec* found, bool& confirm) override;
     void DoProcessFileFailure(const std::string& fileName, TZAProcessOperation operation,
                               int32_t nativeError, int32_t errorCode,
                               const std::string& errorMessage, TZAAction& action) override;

@@ -107,7 +107,7 @@ TZAAction TZAExtraction::Attempt(int32_t index, TZAProcessOperation operation) {
     const std::string name = Replaced(c_.Dir.EntryRef(index).StoredName, '/', '\\');
     try {
         bool confirm = true;
-        a.DoConfirmProcessFile(name, operation, confirm);
+        a.DoConfirmProcessFile(name, operation, nullptr, confirm);
         if (!confirm) return action;
         const std::string folder = DestinationFolder(settings.BaseDir);
         a.DoFileProgress(name, 0, operation, ppStart, c_.Run.Cancel);

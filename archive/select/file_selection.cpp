@@ -148,10 +148,16 @@ void TZAFileSelection::SearchFiles(const std::string& folder, const std::string&
     }
 }
 
-void TZAFileSelection::AddExactFile(const std::string& fileName, const std::string& baseFolder) {
+void TZAFileSelection::AddExactFile(const std::string& fileName, const std::string& baseFolder,
+                                    const platform::TSearchRec* found) {
     const std::string full = ResolveFullPath(ctx_.WorkingBaseDir, fileName, ctx_.WorkingBaseDir);
     platform::TSearchRec rec;
-    if (full.empty() || !platform::FindEntry(full, rec) || (rec.Attr & kAttrFolder) != 0) return;
+    if (full.empty()) return;
+    if (found != nullptr)
+        rec = *found;
+    else if (!platform::FindEntry(full, rec))
+        return;
+    if ((rec.Attr & kAttrFolder) != 0) return;
     AddFound(std::string(platform::ExtractFileName(full)), {rec.Attr, &rec.Time, &rec},
              std::string(platform::ExtractFilePath(full)), baseFolder);
 }
@@ -169,7 +175,7 @@ bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& fa
     if (isFolder) full = WithTrailingSeparator(full);
     if (Excluded(full, isFolder) || (!isFolder && IsOwnFile(full, facts))) return false;
     bool confirm = true;
-    ctx_.Host.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, confirm);
+    ctx_.Host.DoConfirmProcessFile(full, ctx_.Move ? poMove : poAdd, facts.Rec, confirm);
     if (!confirm) return true;
     const int32_t index = AddEntry(full, baseFolder, &facts);
     if (index != -1) {

@@ -62,8 +62,10 @@ class TZAFileSelection {
     // Adds the file `fileName` names, a full path or a name relative to the working base
     // folder, through AddFoundFile, as a name: no character of it is a wildcard, nothing is
     // searched and no folder is entered. Whatever its attributes, like step 2 above; a name
-    // that is not an existing file (a folder, nothing) adds nothing.
-    void AddExactFile(const std::string& fileName, const std::string& baseFolder);
+    // that is not an existing file (a folder, nothing) adds nothing. `found`, when given, is
+    // what platform::FindEntry told of the resolved name, taken instead of asking again.
+    void AddExactFile(const std::string& fileName, const std::string& baseFolder,
+                      const platform::TSearchRec* found = nullptr);
 
     // The entry `name` with attributes `attr` found in `folder`: false when an exclusion mask
     // selects it or it is one of the archive's own files; otherwise raises OnConfirmProcessFile

@@ -14,6 +14,8 @@ namespace {
 // The index of the character after the one at `i`: a trail byte of a double-byte character
 // may look like "\", so names are walked character by character.
 size_t NextChar(std::string_view text, size_t i) {
+    // A byte below 0x80 is one character in every code page names use.
+    if (static_cast<unsigned char>(text[i]) < 0x80) return i + 1;
     return i + std::max<size_t>(1, platform::AnsiCharLength(text.substr(i)));
 }
 
@@ -38,6 +40,7 @@ std::vector<std::string_view> Folders(std::string_view folderPath) {
 }
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
+    if (a == b) return true;  // the usual case, without mapping either
     return a.size() == b.size() && platform::AnsiLower(a) == platform::AnsiLower(b);
 }
 

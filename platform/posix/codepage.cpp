@@ -146,6 +146,12 @@ std::string MapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
+        // ASCII, most of every name, maps to ASCII.
+        if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
+            out += static_cast<char>(map(b));
+            ++i;
+            continue;
+        }
         const TUtf8Char ch = DecodeUtf8(s, i);
         if (ch.valid) {
             AppendUtf8(out, map(ch.cp));

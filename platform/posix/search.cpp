@@ -55,6 +55,8 @@ void Fill(std::string_view name, const struct stat& st, TSearchRec& rec) {
 
 }  // namespace
 
+bool IsRegularEntry(const TSearchRec& rec) { return (rec.Attr & faDirectory) == 0 && !rec.Special; }
+
 bool FindEntry(std::string_view fileName, TSearchRec& rec) {
     struct stat st;
     if (fileName.empty() || ::stat(std::string(fileName).c_str(), &st) != 0) return false;

@@ -34,6 +34,10 @@ void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
 
 }  // namespace
 
+bool IsRegularEntry(const TSearchRec& rec) {
+    return (rec.Attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 bool FindEntry(std::string_view fileName, TSearchRec& rec) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (fileName.empty() ||

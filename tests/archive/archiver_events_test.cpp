@@ -83,7 +83,7 @@ TEST_F(ArchiverEvents, ProgressEventsDefaultToGoOn) {
 
 TEST_F(ArchiverEvents, ConfirmProcessFileStartsConfirmed) {
     bool confirm = false;
-    a.DoConfirmProcessFile("x", poAdd, confirm);
+    a.DoConfirmProcessFile("x", poAdd, nullptr, confirm);
     EXPECT_TRUE(confirm);
     a.OnConfirmProcessFile = [&](TZABaseArchiver&, const std::string& name, TZAProcessOperation op,
                                  bool& c) {
@@ -92,7 +92,7 @@ TEST_F(ArchiverEvents, ConfirmProcessFileStartsConfirmed) {
         EXPECT_EQ(op, poMove);
         c = false;
     };
-    a.DoConfirmProcessFile("c:\\src\\a.txt", poMove, confirm);
+    a.DoConfirmProcessFile("c:\\src\\a.txt", poMove, nullptr, confirm);
     EXPECT_FALSE(confirm);
 }
 

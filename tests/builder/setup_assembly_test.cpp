@@ -252,10 +252,17 @@ TEST_F(SetupAssemblyTest, SameInputsGiveTheSameBytesWithOrWithoutAProfileFile) {
     TSetupJob headless = Job({a, b}, true, "third.exe");
     headless.profilePath.clear();
     TSetupAssembly(archiver_, window_).Run(headless);
+    // Built from what the checks found instead of asking about every file again.
+    const TSetupJob checked = Job({a, b}, true, "fourth.exe");
+    TSetupFindings findings;
+    ASSERT_FALSE(CheckSetupJob(checked, &findings));
+    ASSERT_EQ(findings.files.size(), 2u);
+    TSetupAssembly(archiver_, window_).Run(checked, &findings);
 
     const std::string first = ReadFileBytes(builderJob.setupPath);
     EXPECT_EQ(ReadFileBytes(again.setupPath), first);
     EXPECT_EQ(ReadFileBytes(headless.setupPath), first);
+    EXPECT_EQ(ReadFileBytes(checked.setupPath), first);
     EXPECT_FALSE(platform::FileExists(builderFolder() + "third.pcl"));
 
     // Entry times come from the files; the profile copy takes the newest of them, not the clock.
@@ -587,24 +594,39 @@ TEST_F(SetupAssemblyTest, AnUnwritableProfileStopsBeforeAnythingElse) {
 }
 
 TEST_F(SetupAssemblyTest, AFileRemovedAfterTheChecksFailsTheBuildNamingIt) {
-    // The search simply finds nothing for a vanished file; the build must not report success
-    // without it.
-    const std::string a = MakeFile(filesFolder(), "a.txt", "a");
-    const std::string gone = MakeFile(filesFolder(), "gone.txt", "b");
-    const TSetupJob job = Job({a, gone}, false);
-    window_.onStart = [&] { platform::RemoveFile(gone); };
-    try {
-        TSetupAssembly(archiver_, window_).Run(job);
-        ADD_FAILURE() << "no error";
-    } catch (const ESetupError& error) {
-        EXPECT_EQ(error.Kind, TSetupErrorKind::kNotFound);
-        EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos);
+    // Without the checks' findings the search simply finds nothing for a vanished file: the
+    // build must not report success without it. With them, the file is missed when it is
+    // read, and the failure question is asked (Abort here).
+    for (const bool withFindings : {false, true}) {
+        SCOPED_TRACE(withFindings ? "with the checks' findings" : "without findings");
+        window_.log.clear();
+        window_.questions.clear();
+        window_.answers = {fxaAbort};
+        const std::string a = MakeFile(filesFolder(), "a.txt", "a");
+        const std::string gone = MakeFile(filesFolder(), "gone.txt", "b");
+        const TSetupJob job = Job({a, gone}, false);
+        TSetupFindings findings;
+        ASSERT_FALSE(CheckSetupJob(job, &findings));
+        window_.onStart = [&] { platform::RemoveFile(gone); };
+        try {
+            TSetupAssembly(archiver_, window_).Run(job, withFindings ? &findings : nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const ESetupError& error) {
+            EXPECT_EQ(error.Kind,
+                      withFindings ? TSetupErrorKind::kAborted : TSetupErrorKind::kNotFound);
+            EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos);
+        }
+        EXPECT_EQ(window_.questions.size(), withFindings ? 1u : 0u);
+        // Without findings the files chosen before it were dropped unread: the update never
+        // started writing.
+        if (!withFindings) {
+            for (const std::string& line : window_.log)
+                EXPECT_NE(line.rfind("add ", 0), 0u) << line;
+        }
+        EXPECT_FALSE(archiver_.Active());
+        EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
+        EXPECT_FALSE(platform::FileExists(job.setupPath));
     }
-    // The files chosen before it were dropped unread: the update never started writing.
-    for (const std::string& line : window_.log) EXPECT_NE(line.rfind("add ", 0), 0u) << line;
-    EXPECT_FALSE(archiver_.Active());
-    EXPECT_FALSE(platform::FolderExists(TemporaryFolder()));
-    EXPECT_FALSE(platform::FileExists(job.setupPath));
 }
 
 TEST_F(SetupAssemblyTest, NoTemporaryFolderIsAnErrorNamingTheTemporaryFolder) {

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/search.h"
 #include "tests/archive/select/selection_fixture.h"
 #include "tests/support/make_link.h"
 
@@ -234,6 +235,13 @@ TEST_F(SelectionTest, TheArchiveItselfIsNeverAddedWhateverNameReachesIt) {
         a_.AddFile(name);
         EXPECT_EQ(SortedNames(), (List{"a.txt", "sub/", "twin.bin"}));
     }
+    // In one batch the archive is asked about once, and still kept out of every Add.
+    a_.BeginUpdate();
+    for (const std::string& name : names) a_.AddFile(name);
+    a_.AddFile(data_ + "twin.bin");
+    for (const std::string& name : names) a_.Add(name, kZAAnyFile);
+    a_.EndUpdate();
+    EXPECT_EQ(SortedNames(), (List{"a.txt", "sub/", "twin.bin"}));
 }
 
 // The current folder, changed for one test and restored afterwards.
@@ -367,10 +375,17 @@ TEST_F(SelectionTest, OnConfirmProcessFileVetoesFiles) {
         EXPECT_TRUE(confirm);
         EXPECT_EQ(op, poAdd);
         asked.push_back(name);
+        // What the listing told of the file is at hand while the handler runs.
+        const platform::TSearchRec* found = a_.FoundEntry();
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Name, platform::ExtractFileName(name));
+        EXPECT_EQ(found->Size, 4);
+        EXPECT_FALSE(found->Special);
         confirm = platform::ExtractFileName(name) != "b.txt";
     };
     a_.Options.Recurse = true;
     a_.Add("*.txt", kFilesOnly);
+    EXPECT_EQ(a_.FoundEntry(), nullptr);
     EXPECT_EQ(Names(), List{"a.txt"});
     std::sort(asked.begin(), asked.end());
     const std::string sep(1, platform::PathDelimiter());
@@ -698,6 +713,28 @@ TEST_F(SelectionTest, AddFileTakesItsNameAsAFileNeverAsAMask) {
             EXPECT_EQ(a_.Committed[0].SourceFileName, c.source);
         }
     }
+}
+
+// A caller that has just asked about its file hands the answer over: the entry is made from
+// it, and the system is not asked again (a time changed since does not show).
+TEST_F(SelectionTest, AddFileTakesTheFactsItsCallerFound) {
+    const std::string file = File("a.txt", "0123456789");
+    const TLocalTime checked{2020, 1, 2, 3, 4, 6, 0}, later{2022, 5, 6, 7, 8, 10, 0};
+    ASSERT_TRUE(platform::SetLastWriteTime(file, checked));
+    platform::TSearchRec found;
+    ASSERT_TRUE(platform::FindEntry(file, found));
+    ASSERT_TRUE(platform::SetLastWriteTime(file, later));
+    a_.Options.StorePath = spNoPath;
+
+    a_.AddFile(file, &found);
+    ASSERT_EQ(Names(), List{"a.txt"});
+    EXPECT_EQ(a_.Committed[0].ModTime, DosOf(checked).Time);
+    EXPECT_EQ(a_.Committed[0].ModDate, DosOf(checked).Date);
+    EXPECT_EQ(a_.Committed[0].SourceSizeFound, 10);
+
+    a_.AddFile(file);  // asked now: the later time
+    ASSERT_EQ(Names(), List{"a.txt"});
+    EXPECT_EQ(a_.Committed[0].ModDate, DosOf(later).Date);
 }
 
 TEST_F(SelectionTest, AnEmptyMaskSelectsNothing) {
