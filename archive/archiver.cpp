@@ -2,7 +2,6 @@
 // The dispatchers are in archiver_events.cpp; the seams in the archiver_<part>.cpp files.
 #include "archive/archiver.h"
 
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "archive/streams/file_stream.h"
 #include "archive/streams/memory_stream.h"
 #include "archive/update/saved_tail.h"
+#include "platform/exception.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -78,7 +78,7 @@ std::string TZABaseArchiver::CurrentVersion() const {
 }
 
 void TZABaseArchiver::SetSpanningMode(TZASpanningMode mode) {
-    if (FActive) throw std::runtime_error("Cannot set spanning mode on open archive");
+    if (FActive) throw platform::Exception("Cannot set spanning mode on open archive");
     FSpanningMode = mode;
 }
 

@@ -91,7 +91,7 @@ class TZABaseArchiver : public TZAHost {
     std::string BaseDir;   // base for relative names when adding, destination when extracting
     std::string TempDir;   // the update engine's temporary file; empty: the system's folder
     TZASpanningMode SpanningMode() const { return FSpanningMode; }
-    // Raises the plain std::runtime_error "Cannot set spanning mode on open archive" while an
+    // Raises the plain platform::Exception "Cannot set spanning mode on open archive" while an
     // archive is open.
     void SetSpanningMode(TZASpanningMode mode);
     TZASpanningOptions SpanningOptions;

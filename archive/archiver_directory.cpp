@@ -15,6 +15,10 @@
 namespace parcelo {
 namespace {
 
+// What Directory() shows without an archive. Not a local static, whose guard would link the
+// C++ library's guard code into every installer stub.
+const TZADirArray kNoEntries;
+
 // The extension of `fileName`, lowered, contains ".exe": the archive may sit behind a
 // program's image, and a signed program carries its certificate table behind the archive.
 bool IsExecutableName(const std::string& fileName) {
@@ -77,7 +81,6 @@ void TZABaseArchiver::WriteEmptyDirectory() {
 }
 
 const TZADirArray& TZABaseArchiver::Directory() const {
-    static const TZADirArray kNoEntries;
     return FDirManager ? FDirManager->Dir() : kNoEntries;
 }
 

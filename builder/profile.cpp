@@ -4,9 +4,14 @@
 
 namespace parcelo::builder {
 
+namespace {
+// Not a local static, whose guard would link the C++ library's guard code into every
+// installer stub.
+const std::string kEmptyLine;
+}  // namespace
+
 const std::string& ProfileLines::Line(std::size_t index) const {
-    static const std::string kEmpty;
-    return index < lines_.size() ? lines_[index] : kEmpty;
+    return index < lines_.size() ? lines_[index] : kEmptyLine;
 }
 
 std::string ProfileBytes(const Profile& profile) {

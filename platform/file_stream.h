@@ -17,10 +17,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/exception.h"
 #include "platform/local_time.h"
 
 namespace parcelo::platform {
@@ -49,9 +49,9 @@ inline constexpr bool IsValidOpenMode(uint16_t mode) {
 
 // A stream that cannot read, write or seek: "Stream read error", "Stream write error",
 // "Stream seek error". Memory and window streams raise it too.
-class EStreamError : public std::runtime_error {
+class EStreamError : public Exception {
   public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // A file that cannot be created or opened. The message is

@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "platform/exception.h"
 #include "ui/container.h"
 #include "ui/font.h"
 #include "ui/form.h"
@@ -31,7 +30,7 @@ void Control::CreateHandle(Container& parent, const Rect& bounds, const CreatePa
                               bounds.width, bounds.height, parent.ClientHandle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
                               form.App().Instance(), params.createParam);
-    if (!handle_) throw std::runtime_error("Cannot create a window control");
+    if (!handle_) throw platform::Exception("Cannot create a window control");
     SetPropW(handle_, kControlProp, this);
     if (params.subclass) {
         original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(

@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "platform/exception.h"
 #include "ui/button.h"
 #include "ui/cursors.h"
 #include "ui/region.h"
@@ -75,7 +74,7 @@ void Form::CreateForm(std::string_view caption, BorderStyle border, int clientWi
     HWND hwnd =
         CreateWindowExW(exStyle, kFormClass, Utf8ToWide(caption).c_str(), style, x, y, width,
                         height, nullptr, nullptr, app_.Instance(), static_cast<Container*>(this));
-    if (!hwnd) throw std::runtime_error("Cannot create the window");
+    if (!hwnd) throw platform::Exception("Cannot create the window");
 }
 
 std::string Form::Caption() const {

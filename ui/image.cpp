@@ -1,7 +1,8 @@
 #include "ui/image.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "platform/exception.h"
 
 namespace parcelo::ui {
 
@@ -16,7 +17,7 @@ void Image::Create(Container& parent, const Rect& bounds) {
 void Image::LoadBitmapResource(HINSTANCE instance, const wchar_t* name) {
     auto* loaded =
         static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!loaded) throw std::runtime_error("Bitmap resource not found");
+    if (!loaded) throw platform::Exception("Bitmap resource not found");
     SetBitmap(loaded);
 }
 

@@ -2,13 +2,13 @@
 // set up a stream, or reports a broken state), as opposed to a bad archive or a bad file.
 #pragma once
 
-#include <stdexcept>
+#include "platform/exception.h"
 
 namespace parcelo {
 
-class EZlibError : public std::runtime_error {
+class EZlibError : public platform::Exception {
   public:
-    using std::runtime_error::runtime_error;
+    using platform::Exception::Exception;
 };
 
 // zlib failed while compressing; the message is "error".

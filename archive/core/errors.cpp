@@ -129,7 +129,7 @@ std::string_view MessageText(int32_t errorCode) {
 }
 
 EZAException::EZAException(std::string message, int32_t errorCode, int32_t nativeError)
-    : std::runtime_error(std::move(message)), ErrorCode(errorCode), NativeError(nativeError) {}
+    : platform::Exception(std::move(message)), ErrorCode(errorCode), NativeError(nativeError) {}
 
 EZAException EZAException::Create(int32_t nativeError, std::string_view componentName) {
     const int32_t errorCode = ErrorCodeOf(nativeError);

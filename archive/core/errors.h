@@ -3,17 +3,18 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/exception.h"
 
 namespace parcelo {
 
 // One value for a message placeholder: "%s" takes a string, "%d" a 64-bit integer.
 using TZAFmtArg = std::variant<std::string, int64_t>;
 
-class EZAException : public std::runtime_error {
+class EZAException : public platform::Exception {
   public:
     // Builds the exception for native code `nativeError` (a message without placeholders).
     // `componentName` empty means "no component": the message then has no name prefix.

@@ -1,13 +1,14 @@
 #include "archive/core/options.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/exception.h"
 
 namespace parcelo {
 
 void TZAPersistent::Assign(const TZAPersistent& source) {
-    throw std::invalid_argument(std::string("Cannot assign a ") + source.ClassName() + " to a " +
-                                ClassName());
+    throw platform::Exception(std::string("Cannot assign a ") + source.ClassName() + " to a " +
+                              ClassName());
 }
 
 void TZAOptions::Assign(const TZAPersistent& source) {

@@ -13,7 +13,7 @@ class TZAPersistent {
   public:
     virtual ~TZAPersistent() = default;
     // Copies the values of `source`. The base knows no values to copy and raises
-    // std::invalid_argument ("Cannot assign a <source> to a <this>").
+    // platform::Exception ("Cannot assign a <source> to a <this>").
     virtual void Assign(const TZAPersistent& source);
 
   protected:

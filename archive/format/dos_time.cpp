@@ -9,6 +9,10 @@ namespace {
 constexpr int kDosFirstYear = 1980;
 constexpr int kDosLastYear = 2107;
 
+// std::localtime returns a shared buffer; the lock keeps concurrent callers apart. Not a
+// local static, whose guard would link the C++ library's guard code into every installer stub.
+std::mutex localTimeLock;
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Days in `month` (1..12) of `year`.
@@ -50,10 +54,8 @@ std::optional<TLocalTime> FromDosDateTime(TDosDateTime dos) {
 }
 
 TLocalTime CurrentLocalTime() {
-    // std::localtime returns a shared buffer; the lock keeps concurrent callers apart.
-    static std::mutex lock;
     const std::time_t now = std::time(nullptr);
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(localTimeLock);
     const std::tm* tm = std::localtime(&now);
     TLocalTime t;
     if (tm) {

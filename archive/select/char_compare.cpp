@@ -1,6 +1,7 @@
 #include "archive/select/char_compare.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/codepage.h"
@@ -65,9 +66,17 @@ class TRankTable {
     bool usable_ = false;
 };
 
+// Built on first use, in the locale the program has set by then. Threads that find no table
+// yet each build one and the first to finish keeps it, so no lock is needed (a local static's
+// guard would link the C++ library's guard code into every installer stub).
 const TRankTable& Table() {
-    static const TRankTable table;
-    return table;
+    static std::atomic<const TRankTable*> kept{nullptr};
+    if (const TRankTable* table = kept.load(std::memory_order_acquire)) return *table;
+    const TRankTable* built = new TRankTable;
+    const TRankTable* expected = nullptr;
+    if (kept.compare_exchange_strong(expected, built, std::memory_order_acq_rel)) return *built;
+    delete built;
+    return *expected;
 }
 
 }  // namespace

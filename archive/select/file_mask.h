@@ -19,8 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
+
+#include "platform/exception.h"
 
 namespace parcelo {
 
@@ -30,9 +31,9 @@ inline constexpr int kMaxMaskSkips = 30;
 // Raised for a mask the matcher cannot take: "'<mask>' is an invalid mask at (<position>)",
 // the position (from 1) being the mask character at which the star limit was passed; the end
 // of the mask counts as the character after its last one.
-class EMaskException : public std::runtime_error {
+class EMaskException : public platform::Exception {
   public:
-    using std::runtime_error::runtime_error;
+    using platform::Exception::Exception;
 };
 
 class TMask {

@@ -54,7 +54,7 @@ class IInstallSystem {
     // Raises when the shell's link object cannot be made.
     virtual void CreateShortcut(const std::string& target, const std::string& workingFolder,
                                 const std::string& linkFile) = 0;
-    // Writes `value` under HKCU `key` (created when missing). Raises std::runtime_error naming
+    // Writes `value` under HKCU `key` (created when missing). Raises platform::Exception naming
     // the key and the value when the registry refuses.
     virtual void WriteRegistryValue(const std::string& key, const TRegistryValue& value) = 0;
 
@@ -66,7 +66,7 @@ class IInstallSystem {
     virtual void SetCurrentFolder(const std::string& folder) = 0;
     // Starts the program `path` (a full path) shown normally, with the quoted path as its
     // command line and `workingFolder` as its current folder; does not wait for it. Raises
-    // std::runtime_error naming the program when it cannot be started.
+    // platform::Exception naming the program when it cannot be started.
     virtual void StartProgram(const std::string& path, const std::string& workingFolder) = 0;
 
     // The local time now.

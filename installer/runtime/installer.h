@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
 #include "installer/runtime/setup_arguments.h"
+#include "platform/exception.h"
 
 namespace parcelo::installer {
 
@@ -42,9 +42,9 @@ struct TInstallResult {
 };
 
 // An install ended by an Abort answer; what() says so in the system's ANSI code page.
-class EInstallAborted : public std::runtime_error {
+class EInstallAborted : public platform::Exception {
   public:
-    explicit EInstallAborted(const std::string& message) : std::runtime_error(message) {}
+    explicit EInstallAborted(const std::string& message) : platform::Exception(message) {}
 };
 
 class TInstaller {
@@ -57,13 +57,13 @@ class TInstaller {
     // left out as a failed one instead of asking.
     void SetSilent(bool silent);
 
-    // Start-up: reads the command line (a wrong one raises std::runtime_error with
+    // Start-up: reads the command line (a wrong one raises platform::Exception with
     // ArgumentsMessage), starts the log of /LOG=, opens the running setup program as its
     // archive, extracts "parcelo.ini" into a private temporary folder, reads it, sets the name
     // label, the caption "Setup: " + name, the description, the progress bar (0), the status
     // "Распаковка файлов..." and the proposed folder, or the folder of /D=. The profile and its
     // folder are removed in every case. Raises what the engine and the platform raise (the
-    // log's file too), and std::runtime_error when no temporary folder can be made or the
+    // log's file too), and platform::Exception when no temporary folder can be made or the
     // setup program carries no "parcelo.ini"; Ready() is then false.
     void StartUp();
     // True after a start-up that succeeded: only then may the install run.

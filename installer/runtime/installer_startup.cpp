@@ -5,6 +5,7 @@
 #include "installer/runtime/installer.h"
 #include "installer/runtime/system_folders.h"
 #include "platform/codepage.h"
+#include "platform/exception.h"
 #include "platform/files.h"
 
 namespace parcelo::installer {
@@ -41,7 +42,7 @@ void TInstaller::ReadArguments() {
         }
     }
     Log(kLogSetup, system_.OwnExecutable());
-    if (!arguments_.Valid()) throw std::runtime_error(ArgumentsMessage(arguments_));
+    if (!arguments_.Valid()) throw platform::Exception(ArgumentsMessage(arguments_));
 }
 
 void TInstaller::StartUp() {
@@ -66,13 +67,13 @@ void TInstaller::StartUpSteps() {
     // A folder of this run's own, not the root of drive C: (not writable on current Windows;
     // two setups at once would read each other's profile; a user's own file would go).
     const std::string temp = system_.CreateTempFolder();
-    if (temp.empty()) throw std::runtime_error(builder::LocalText(kNoTempFolder));
+    if (temp.empty()) throw platform::Exception(builder::LocalText(kNoTempFolder));
     // From here on a failure means the setup program carries no readable distribution.
     exitCode_ = kExitWrongUse;
     const TProfileFolder folder(temp);
     ExtractOwnArchive(kProfileName, folder.Folder());
     if (!platform::FileExists(folder.Profile()))
-        throw std::runtime_error(builder::LocalText(kNoProfile));
+        throw platform::Exception(builder::LocalText(kNoProfile));
     // The packed profile is Windows ANSI text wherever the setup program was built (on
     // Windows that is this system's own text; the native build reads it as UTF-8).
     const builder::ProfileLines lines = builder::SplitProfileLines(

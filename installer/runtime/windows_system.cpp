@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "builder/setup_system.h"
 #include "installer/shell/shell_services.h"
+#include "platform/exception.h"
 #include "platform/paths.h"
 #include "platform/win32/wide.h"
 
@@ -116,9 +116,9 @@ void TWindowsSystem::WriteRegistryValue(const std::string& key, const TRegistryV
         RegCloseKey(handle);
     }
     if (status != ERROR_SUCCESS)
-        throw std::runtime_error(builder::LocalText("Не удалось записать в реестр значение «") +
-                                 value.name + builder::LocalText("» раздела HKCU\\") + key + ": " +
-                                 platform::win32::ErrorText(static_cast<DWORD>(status)));
+        throw platform::Exception(builder::LocalText("Не удалось записать в реестр значение «") +
+                                  value.name + builder::LocalText("» раздела HKCU\\") + key + ": " +
+                                  platform::win32::ErrorText(static_cast<DWORD>(status)));
 }
 
 bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
@@ -145,8 +145,8 @@ void TWindowsSystem::StartProgram(const std::string& path, const std::string& wo
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, folder.c_str(), &startup, &process)) {
         const DWORD error = GetLastError();
-        throw std::runtime_error(builder::LocalText("Не удалось запустить программу «") + path +
-                                 builder::LocalText("»: ") + platform::win32::ErrorText(error));
+        throw platform::Exception(builder::LocalText("Не удалось запустить программу «") + path +
+                                  builder::LocalText("»: ") + platform::win32::ErrorText(error));
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -30,7 +30,7 @@ std::string GetSystemDir(const std::string& name);
 
 // Writes the shell link `linkFile` (replacing it) through the ShellLink object:
 // SetPath, SetIconLocation(iconLocation, 0), SetArguments, SetWorkingDirectory,
-// IPersistFile::Save in that order. Raises std::runtime_error when the object
+// IPersistFile::Save in that order. Raises platform::Exception when the object
 // cannot be created. Returns the first failing HRESULT of the calls (S_OK when
 // all succeeded); callers may ignore it and rely on the link file existing.
 HRESULT CreateShortcut(const std::string& target, const std::string& arguments,

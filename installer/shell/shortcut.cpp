@@ -2,9 +2,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <stdexcept>
-
 #include "installer/shell/shell_services.h"
+#include "platform/exception.h"
 #include "platform/win32/wide.h"
 
 namespace parcelo::shell {
@@ -28,12 +27,12 @@ HRESULT CreateShortcut(const std::string& target, const std::string& arguments,
     HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IShellLinkA, reinterpret_cast<void**>(&link.pointer));
     if (FAILED(created))
-        throw std::runtime_error(platform::win32::ErrorText(static_cast<DWORD>(created)));
+        throw platform::Exception(platform::win32::ErrorText(static_cast<DWORD>(created)));
     ComRelease<IPersistFile> file;
     HRESULT result =
         link.pointer->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.pointer));
     if (FAILED(result))
-        throw std::runtime_error(platform::win32::ErrorText(static_cast<DWORD>(result)));
+        throw platform::Exception(platform::win32::ErrorText(static_cast<DWORD>(result)));
 
     // The order of the calls is part of the contract; a failure does not stop
     // the later calls, it is only reported.

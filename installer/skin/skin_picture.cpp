@@ -2,9 +2,8 @@
 
 #include <zlib.h>
 
-#include <stdexcept>
-
 #include "archive/format/byte_cursor.h"
+#include "platform/exception.h"
 
 namespace parcelo::skin {
 namespace {
@@ -13,7 +12,7 @@ namespace {
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxSide = 4096;
 
-[[noreturn]] void Damaged() { throw std::runtime_error("The skin picture is damaged"); }
+[[noreturn]] void Damaged() { throw platform::Exception("The skin picture is damaged"); }
 
 }  // namespace
 

@@ -26,10 +26,10 @@ constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 // Reads an uncompressed BMP file of 8 bits (with palette) or 24 bits a pixel, bottom-up or
-// top-down. Raises std::runtime_error when the bytes are not such a file.
+// top-down. Raises platform::Exception when the bytes are not such a file.
 TPicture ReadBmp(const uint8_t* data, size_t size);
 
-// Unpacks a zlib stream holding a BMP file and reads it (ReadBmp). Raises std::runtime_error
+// Unpacks a zlib stream holding a BMP file and reads it (ReadBmp). Raises platform::Exception
 // when the stream is damaged or does not hold such a file.
 TPicture UnpackPicture(const uint8_t* data, size_t size);
 

@@ -3,6 +3,7 @@
 #include "installer/runtime/install_texts.h"
 #include "installer/shell/maker.h"
 #include "installer/skin/window_region.h"
+#include "platform/exception.h"
 #include "ui/region.h"
 #include "ui/text.h"
 
@@ -31,7 +32,7 @@ HBITMAP MakeBitmap(const TPicture& picture) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) throw std::runtime_error("Cannot create the skin picture");
+    if (!bitmap) throw platform::Exception("Cannot create the skin picture");
     auto* out = static_cast<uint32_t*>(bits);
     for (const uint32_t color : picture.pixels)  // COLORREF 0x00BBGGRR to DIB 0x00RRGGBB
         *out++ = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);

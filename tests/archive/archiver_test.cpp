@@ -13,6 +13,7 @@
 #include "archive/codec/crc32.h"
 #include "archive/select/item_search.h"
 #include "archive/streams/memory_stream.h"
+#include "platform/exception.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -158,7 +159,7 @@ TEST(ArchiverSetters, SpanningModeOnlyWhileClosed) {
         FAIL() << "accepted on an open archive";
     } catch (const EZAException&) {
         FAIL() << "raised the archive exception instead of the plain one";
-    } catch (const std::runtime_error& e) {
+    } catch (const platform::Exception& e) {
         EXPECT_STREQ(e.what(), "Cannot set spanning mode on open archive");
     }
     EXPECT_EQ(a.SpanningMode(), smNone);
@@ -189,7 +190,7 @@ TEST(ArchiverOptions, CopyTakesEveryOptionAndNothingElse) {
     try {
         to.Assign(other);
         FAIL() << "copied from spanning options";
-    } catch (const std::invalid_argument& e) {
+    } catch (const platform::Exception& e) {
         EXPECT_STREQ(e.what(), "Cannot assign a TZASpanningOptions to a TZAOptions");
     }
 }

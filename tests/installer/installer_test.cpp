@@ -15,6 +15,7 @@
 #include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/uninstall_entry.h"
+#include "platform/exception.h"
 #include "tests/installer/installer_fixture.h"
 
 namespace parcelo::installer {
@@ -125,7 +126,7 @@ TEST_F(InstallerTest, FailedStartUpsLeaveNothingBehindAndDisableTheInstall) {
 TEST_F(InstallerTest, StartUpWithoutTemporaryFolderIsAnError) {
     system_.executable = testing::MakeSetup(folder_, TSetupSpec{});
     system_.tempRoot.clear();
-    EXPECT_THROW(installer_.StartUp(), std::runtime_error);
+    EXPECT_THROW(installer_.StartUp(), platform::Exception);
     EXPECT_FALSE(installer_.Ready());
 }
 

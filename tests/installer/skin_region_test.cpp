@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "installer/skin/skin_picture.h"
 #include "installer/skin/window_region.h"
+#include "platform/exception.h"
 
 namespace parcelo::skin {
 namespace {
@@ -159,18 +159,18 @@ TEST(SkinPictureTest, DamagedFilesAndStreamsAreRefused) {
         outsidePalette,
         rle,
     };
-    for (const std::string& bytes : cases) EXPECT_THROW(Read(bytes), std::runtime_error);
+    for (const std::string& bytes : cases) EXPECT_THROW(Read(bytes), platform::Exception);
 
     const std::string garbage = "not a zlib stream";
     EXPECT_THROW(UnpackPicture(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()),
-                 std::runtime_error);
+                 platform::Exception);
     std::vector<uint8_t> packed(compressBound(static_cast<uLong>(good.size())));
     uLongf packedSize = static_cast<uLongf>(packed.size());
     ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(good.data()),
                        static_cast<uLong>(good.size())),
               Z_OK);
     EXPECT_EQ(UnpackPicture(packed.data(), packedSize).width, 3);
-    EXPECT_THROW(UnpackPicture(packed.data(), packedSize - 2), std::runtime_error);
+    EXPECT_THROW(UnpackPicture(packed.data(), packedSize - 2), platform::Exception);
 }
 
 // Our own background picture against the window's layout (client area 648 x 525).

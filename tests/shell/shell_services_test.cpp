@@ -6,9 +6,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <stdexcept>
 #include <thread>
 
+#include "platform/exception.h"
 #include "tests/shell/scratch_folder.h"
 
 namespace parcelo::shell {
@@ -107,7 +107,7 @@ TEST_F(ShellServicesTest, ShortcutWithoutTheShellLinkObjectRaises) {
     std::thread([&] {
         try {
             CreateShortcut(ThisProgram(), "", "", folder_.Ansi() + "\\x.lnk", "");
-        } catch (const std::runtime_error&) {
+        } catch (const platform::Exception&) {
             raised = true;
         }
     }).join();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/exception.h"
+
 namespace parcelo {
 namespace {
 
@@ -163,10 +165,10 @@ TEST(EZAException, MessagesAreBuiltAsDescribed) {
     }
 }
 
-TEST(EZAException, IsCaughtAsARuntimeError) {
+TEST(EZAException, IsCaughtAsThePlatformException) {
     try {
         throw EZAException::CreateFmt(19, {S("c:\\out\\setup.exe")}, "Archiver");
-    } catch (const std::runtime_error& e) {
+    } catch (const platform::Exception& e) {
         EXPECT_STREQ(e.what(),
                      "Archiver: Cannot create file \"c:\\out\\setup.exe\" - Native error: 00019");
         const auto* zip = dynamic_cast<const EZAException*>(&e);
