@@ -23,8 +23,9 @@ std::unique_ptr<THashItem>& TZAStringHash::Bucket(std::string_view key) {
 void TZAStringHash::Insert(std::string key, int32_t value) {
     auto item = std::make_unique<THashItem>();
     item->Key = std::move(key);
+    item->Hash = HashKey(item->Key);
     item->Value = value;
-    std::unique_ptr<THashItem>& head = Bucket(item->Key);
+    std::unique_ptr<THashItem>& head = buckets_[item->Hash % buckets_.size()];
     item->Next = std::move(head);
     head = std::move(item);
 }
@@ -56,9 +57,10 @@ void TZAStringHash::Unlink(std::string_view key, int32_t value) {
 }
 
 int32_t TZAStringHash::Lookup(std::string_view key) const {
-    const THashItem* item = buckets_[HashKey(key) % buckets_.size()].get();
+    const uint32_t hash = HashKey(key);
+    const THashItem* item = buckets_[hash % buckets_.size()].get();
     for (; item; item = item->Next.get()) {
-        if (item->Key == key) return item->Value;
+        if (item->Hash == hash && item->Key == key) return item->Value;
     }
     return -1;
 }

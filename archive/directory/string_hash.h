@@ -14,6 +14,7 @@ namespace parcelo {
 struct THashItem {
     std::unique_ptr<THashItem> Next;  // the next entry of the same bucket, or none
     std::string Key;
+    uint32_t Hash = 0;  // HashKey(Key): most keys of a chain differ in it, compared first
     int32_t Value = 0;  // the key's position in the name index
 };
 

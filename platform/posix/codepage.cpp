@@ -77,7 +77,10 @@ std::string SingleByteToUtf8(std::string_view text, const char16_t* upper) {
     out.reserve(text.size() * 2);
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{upper[b - 0x80]});
+        if (b < 0x80)
+            out += c;
+        else
+            AppendUtf8(out, upper[b - 0x80]);
     }
     return out;
 }
@@ -198,6 +201,10 @@ std::string AnsiToOem(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
     for (std::size_t i = 0; i < ansi.size();) {
+        if (static_cast<unsigned char>(ansi[i]) < 0x80) {  // ASCII is the same in every page
+            out += ansi[i++];
+            continue;
+        }
         const TUtf8Char ch = DecodeUtf8(ansi, i);
         i += ch.len;
         const std::optional<char> byte = ch.valid ? ByteOf(reverse, ch.cp) : std::nullopt;
