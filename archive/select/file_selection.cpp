@@ -214,11 +214,19 @@ int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::s
     return AddEntry(fileName, baseFolder, nullptr);
 }
 
+const std::string& TZAFileSelection::StoredBase(const std::string& baseFolder) {
+    if (storedBaseOf_ != baseFolder) {
+        storedBase_ = StoredNameBase(baseFolder, ctx_.WorkingBaseDir);
+        storedBaseOf_ = baseFolder;
+    }
+    return storedBase_;
+}
+
 int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::string& baseFolder,
                                    const TZAFoundFacts* found) {
     const TZAOptions& options = ctx_.Host.Settings().Options;
-    std::string stored =
-        MakeStoredName(fileName, baseFolder, options.StorePath, ctx_.WorkingBaseDir);
+    std::string stored = MakeStoredNameFrom(fileName, StoredBase(baseFolder), options.StorePath,
+                                            ctx_.WorkingBaseDir);
     // An entry without a name cannot be written: a drive root is not added.
     if (stored.empty()) return -1;
     // What the search found is what the system would report now.

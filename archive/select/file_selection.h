@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ class TZAFileSelection {
                   const std::string& baseFolder);
     int32_t AddEntry(const std::string& fileName, const std::string& baseFolder,
                      const TZAFoundFacts* found);
+    // StoredNameBase of `baseFolder`, worked out once for the files of one base folder.
+    const std::string& StoredBase(const std::string& baseFolder);
     // `size`: the file's size as found, -1 when not known.
     void InitEntry(TDirItem& entry, const std::string& fileName, bool isFolder, uint32_t reported,
                    const platform::TLocalTime* time, int64_t size) const;
@@ -128,6 +131,8 @@ class TZAFileSelection {
     TZASelectionContext ctx_;
     std::set<std::string> listed_;               // search paths listed so far
     std::set<platform::TFileIdentity> entered_;  // folders searched so far
+    std::optional<std::string> storedBaseOf_;    // the base folder storedBase_ was made for
+    std::string storedBase_;
 };
 
 }  // namespace parcelo

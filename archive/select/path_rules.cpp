@@ -1,6 +1,7 @@
 #include "archive/select/path_rules.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/ansi_chars.h"
@@ -37,6 +38,30 @@ std::vector<std::string_view> Folders(std::string_view folderPath) {
         start = end + 1;
     }
     return folders;
+}
+
+// The usual case of RelativePath, without splitting either name into folders: `fileName`
+// begins with `baseName` (which ends in a separator) byte for byte, and what follows is
+// already in the form RelativePath gives (no empty folder, every separator the system's
+// own). Nothing when it is not so simple.
+std::optional<std::string_view> PlainRestBelow(std::string_view baseName, std::string_view fileName,
+                                               std::string_view baseDrive) {
+    if (baseName.size() <= baseDrive.size() || fileName.size() <= baseName.size() ||
+        fileName.substr(0, baseName.size()) != baseName)
+        return std::nullopt;
+    size_t last = 0;  // where the base's last character starts (a trail byte may look like "\")
+    for (size_t i = 0; i < baseName.size(); i = NextChar(baseName, i)) last = i;
+    if (last + 1 != baseName.size() || !IsPathSeparator(baseName[last])) return std::nullopt;
+    const std::string_view rest = fileName.substr(baseName.size());
+    bool afterSeparator = true;  // a separator first would make an empty folder
+    for (size_t i = 0; i < rest.size(); i = NextChar(rest, i)) {
+        const bool separator = IsPathSeparator(rest[i]);
+        if (separator && (afterSeparator || rest[i] != platform::PathDelimiter()))
+            return std::nullopt;
+        afterSeparator = separator;
+    }
+    if (afterSeparator) return std::nullopt;  // no name after the last separator
+    return rest;
 }
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
@@ -138,6 +163,8 @@ std::string RelativePath(std::string_view baseName, std::string_view fileName) {
     const std::string baseDrive = ExtractFileDrive(baseName);
     const std::string fileDrive = ExtractFileDrive(fileName);
     if (!SameTextIgnoreCase(baseDrive, fileDrive)) return std::string(fileName);
+    if (const std::optional<std::string_view> below = PlainRestBelow(baseName, fileName, baseDrive))
+        return std::string(*below);
     const std::vector<std::string_view> base =
         Folders(platform::ExtractFilePath(baseName).substr(baseDrive.size()));
     const std::vector<std::string_view> file =
@@ -203,11 +230,19 @@ TZASearchPath ResolveSearchMask(std::string_view mask, std::string_view folder,
     return result;
 }
 
+std::string StoredNameBase(std::string_view baseFolder, std::string_view defaultFolder) {
+    return WithoutDotSegments(ResolveFullPath(baseFolder, {}, defaultFolder));
+}
+
 std::string MakeStoredName(std::string_view path, std::string_view baseFolder,
                            TZAStorePathMode mode, std::string_view defaultFolder) {
+    return MakeStoredNameFrom(path, StoredNameBase(baseFolder, defaultFolder), mode, defaultFolder);
+}
+
+std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZAStorePathMode mode,
+                               std::string_view defaultFolder) {
     // Drive-qualified names are taken as given: their "." and ".." would reach the archive,
     // or make a file below the base folder look as if it lay outside.
-    const std::string base = WithoutDotSegments(ResolveFullPath(baseFolder, {}, defaultFolder));
     std::string full = WithoutDotSegments(ResolveFullPath(base, path, defaultFolder));
     if (!full.empty() && IsPathSeparator(full.back())) full.pop_back();
     if (!full.empty() && full.back() == '.') full.pop_back();

@@ -105,4 +105,12 @@ TZASearchPath ResolveSearchMask(std::string_view mask, std::string_view folder,
 std::string MakeStoredName(std::string_view path, std::string_view baseFolder,
                            TZAStorePathMode mode, std::string_view defaultFolder);
 
+// The base folder MakeStoredName counts from: `baseFolder` resolved with `defaultFolder` as
+// its default, its "." and ".." segments resolved. Worked out once for many names.
+std::string StoredNameBase(std::string_view baseFolder, std::string_view defaultFolder);
+
+// MakeStoredName with the base folder already worked out by StoredNameBase.
+std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZAStorePathMode mode,
+                               std::string_view defaultFolder);
+
 }  // namespace parcelo

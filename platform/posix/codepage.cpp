@@ -146,9 +146,14 @@ char32_t ToUpperCp(char32_t c) {
 
 template <typename Map>
 std::string MapCase(std::string_view s, Map map) {
-    std::string out;
+    // A leading run of ASCII, often the whole name, maps byte for byte in place.
+    std::size_t ascii = 0;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    std::string out(s.substr(0, ascii));
+    for (char& c : out) c = static_cast<char>(map(static_cast<unsigned char>(c)));
+    if (ascii == s.size()) return out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t i = ascii; i < s.size();) {
         // ASCII, most of every name, maps to ASCII.
         if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
             out += static_cast<char>(map(b));

@@ -113,6 +113,11 @@ TEST_F(PosixRulesTest, RelativePath) {
         {"/b/c/", "/b/x", "../x"},
         {"/b/", "/b/", ""},
         {"/b/base.txt", "/b/x", "x"},  // only the base's folder part counts
+        // Below the base as given, but not in the form the result takes: empty folders go.
+        {"/b/", "/b/d//x.txt", "d/x.txt"},
+        {"/b/", "/b//x", "x"},
+        {"/b//", "/b//d/x", "d/x"},
+        {"/b/", "/b/d/", "d/"},
     });
 }
 

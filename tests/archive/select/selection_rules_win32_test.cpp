@@ -97,6 +97,8 @@ TEST(WindowsRules, RelativePath) {
         {"\\\\srv\\sh\\b\\", "\\\\SRV\\sh\\b\\x", "x"},
         {"\\\\srv\\sh\\b\\", "\\\\srv\\other\\b\\x", "\\\\srv\\other\\b\\x"},
         {"C:/b/", "C:\\b\\d/x", "d\\x"},
+        {"C:\\b\\", "C:\\b\\d/x", "d\\x"},  // below the base as given: separators still made one
+        {"C:\\b\\", "C:\\b\\d\\\\x", "d\\x"},
     });
 }
 
