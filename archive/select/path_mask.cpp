@@ -1,5 +1,6 @@
 #include "archive/select/path_mask.h"
 
+#include <algorithm>
 #include <string>
 
 #include "archive/select/file_mask.h"
@@ -9,11 +10,13 @@
 namespace parcelo {
 namespace {
 
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+// Whether `a` and `b` are the same text with ASCII letters compared ignoring case.
+bool SameAsciiIgnoreCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -22,15 +25,19 @@ bool MatchPathMask(std::string_view fileName, std::string_view mask, bool isFold
                    const TZAMaskBase& base) {
     if (mask == "*.*") return true;
     if (mask.empty()) return false;
-    std::string name(fileName), pattern(mask);
+    // Copies only where the texts change: this runs for every file a search finds.
+    std::string folderName, folderPattern;
+    std::string_view name = fileName, pattern = mask;
     if (isFolder) {
-        name = WithTrailingSeparator(name);
-        if (pattern.back() != '*') pattern = WithTrailingSeparator(pattern);
+        name = folderName = WithTrailingSeparator(fileName);
+        if (pattern.back() != '*') pattern = folderPattern = WithTrailingSeparator(mask);
     }
-    TZASearchPath resolved{pattern, false};
-    if (!IsDriveQualified(pattern))
+    TZASearchPath resolved;
+    std::string_view m = pattern;
+    if (!IsDriveQualified(pattern)) {
         resolved = ResolveSearchMask(pattern, base.WorkingBaseDir, base.WorkingBaseDir);
-    const std::string& m = resolved.Path;
+        m = resolved.Path;
+    }
     if (m.empty()) return false;
 
     if (resolved.PlainRelative) {
@@ -40,11 +47,14 @@ bool MatchPathMask(std::string_view fileName, std::string_view mask, bool isFold
         return MatchWildcardMask(relative, maskName) ||
                MatchWildcardMask(relative, RelativePath(base.BaseDir, maskName));
     }
-    const std::string fileFolder = AsciiLower(platform::ExtractFilePath(name));
-    if (fileFolder == AsciiLower(platform::ExtractFilePath(m))) return MatchWildcardMask(name, m);
+    const std::string_view fileFolder = platform::ExtractFilePath(name);
+    if (SameAsciiIgnoreCase(fileFolder, platform::ExtractFilePath(m)))
+        return MatchWildcardMask(name, m);
     // "<folder>\*.*" covers the whole tree below the folder.
-    return platform::ExtractFileName(m) == "*.*" &&
-           fileFolder.compare(0, m.size() - 3, AsciiLower(m.substr(0, m.size() - 3))) == 0;
+    if (platform::ExtractFileName(m) != "*.*") return false;
+    const size_t folderLength = m.size() - 3;
+    return fileFolder.size() >= folderLength &&
+           SameAsciiIgnoreCase(fileFolder.substr(0, folderLength), m.substr(0, folderLength));
 }
 
 }  // namespace parcelo
