@@ -170,8 +170,7 @@ bool TZAFileSelection::AddFoundFile(const std::string& name, uint32_t attr,
 bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& facts,
                                 const std::string& folder, const std::string& baseFolder) {
     const bool isFolder = (facts.Attr & kAttrFolder) != 0;
-    std::string full =
-        WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir)) + name;
+    std::string full = FolderPrefix(folder) + name;
     if (isFolder) full = WithTrailingSeparator(full);
     if (Excluded(full, isFolder) || (!isFolder && IsOwnFile(full, facts))) return false;
     bool confirm = true;
@@ -212,6 +211,14 @@ bool TZAFileSelection::ShouldReplace(TZAOverwriteMode mode, const TDirItem& entr
 
 int32_t TZAFileSelection::AddFileEntry(const std::string& fileName, const std::string& baseFolder) {
     return AddEntry(fileName, baseFolder, nullptr);
+}
+
+const std::string& TZAFileSelection::FolderPrefix(const std::string& folder) {
+    if (folderPrefixOf_ != folder) {
+        folderPrefix_ = WithTrailingSeparator(ResolveFullPath(folder, {}, ctx_.WorkingBaseDir));
+        folderPrefixOf_ = folder;
+    }
+    return folderPrefix_;
 }
 
 const std::string& TZAFileSelection::StoredBase(const std::string& baseFolder) {

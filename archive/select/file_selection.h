@@ -118,6 +118,9 @@ class TZAFileSelection {
                   const std::string& baseFolder);
     int32_t AddEntry(const std::string& fileName, const std::string& baseFolder,
                      const TZAFoundFacts* found);
+    // The full path of `folder` with a separator behind it, worked out once for the files
+    // found in one folder.
+    const std::string& FolderPrefix(const std::string& folder);
     // StoredNameBase of `baseFolder`, worked out once for the files of one base folder.
     const std::string& StoredBase(const std::string& baseFolder);
     // `size`: the file's size as found, -1 when not known.
@@ -131,7 +134,9 @@ class TZAFileSelection {
     TZASelectionContext ctx_;
     std::set<std::string> listed_;               // search paths listed so far
     std::set<platform::TFileIdentity> entered_;  // folders searched so far
-    std::optional<std::string> storedBaseOf_;    // the base folder storedBase_ was made for
+    std::optional<std::string> folderPrefixOf_;  // the folder folderPrefix_ was made for
+    std::string folderPrefix_;
+    std::optional<std::string> storedBaseOf_;  // the base folder storedBase_ was made for
     std::string storedBase_;
 };
 
