@@ -253,7 +253,10 @@ std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZA
             name = platform::ExtractFileName(full);
             break;
         case spRelativePath:
-            name = RelativePath(WithTrailingSeparator(base), full);
+            if (!base.empty() && IsPathSeparator(base.back()))
+                name = RelativePath(base, full);  // no copy where the separator is there
+            else
+                name = RelativePath(WithTrailingSeparator(base), full);
             if (HasParentStep(name)) name = full;  // not below the base folder
             break;
         case spFullPath:
@@ -266,7 +269,8 @@ std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZA
             name = DrivePathStyle() ? platform::ExpandFullPath(full) : full;
             break;
     }
-    if (mode != spFullPathWithDrive || !DrivePathStyle()) name = std::string(WithoutDrive(name));
+    if (mode != spFullPathWithDrive || !DrivePathStyle())
+        name.erase(0, name.size() - WithoutDrive(name).size());  // what is left is its tail
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }
