@@ -3,16 +3,10 @@
 #include "installer/runtime/unpacker.h"
 #include "installer/shell/maker.h"
 #include "installer/shell/shell_services.h"
+#include "ui/failure_question.h"
 #include "ui/text.h"
 
 namespace parcelo::installer {
-namespace {
-
-// The engine's own failure question is captioned so; the stubs ask it the same way.
-constexpr char kFailureCaption[] = "Confirm";
-
-}  // namespace
-
 TStubForm::TStubForm(ui::Application& app, IInstallSystem& system)
     : Form(app), system_(system), installer_(Unpacker, *this, system) {
     ApplyUnpackerSettings(Unpacker);
@@ -74,15 +68,7 @@ void TStubForm::ProcessMessages() { App().ProcessMessages(); }
 void TStubForm::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
 
 TZAAction TStubForm::AskFailure(const std::string& text) {
-    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
-                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY:
-            return fxaRetry;
-        case IDIGNORE:
-            return fxaIgnore;
-        default:
-            return fxaAbort;
-    }
+    return ui::AskFailure(App(), Handle(), text);
 }
 
 void TStubForm::ShowMessage(const std::string& text, TMessageKind kind) {
