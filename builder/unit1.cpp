@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "ui/files.h"
+#include "ui/failure_question.h"
 #include "ui/text.h"
 
 namespace parcelo::builder {
@@ -36,8 +37,6 @@ constexpr char kSaveWarning[] =
 constexpr char kSetupWarning[] =
     "Создание дистрибутива не возможно, так как введены не все данные или не выбраны файлы!";
 constexpr char kSetupDone[] = "Создание дистрибутива выполнено успешно!";
-// The engine's own failure question is captioned so; the builder asks it the same way.
-constexpr char kFailureCaption[] = "Confirm";
 // What the setup program is made of, checked before anything is written.
 constexpr char kNameWarning[] =
     "Создание дистрибутива невозможно, так как наименование программы \"%s\" нельзя "
@@ -408,15 +407,7 @@ void TForm1::StartProgress(int maximum) {
 void TForm1::ProcessMessages() { App().ProcessMessages(); }
 
 TZAAction TForm1::AskFailure(const std::string& text) {
-    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
-                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY:
-            return fxaRetry;
-        case IDIGNORE:
-            return fxaIgnore;
-        default:
-            return fxaAbort;
-    }
+    return ui::AskFailure(App(), Handle(), text);
 }
 
 void TForm1::ArchiverOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,

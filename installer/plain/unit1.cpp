@@ -10,7 +10,6 @@ namespace {
 constexpr int kClientWidth = 438;
 constexpr int kClientHeight = 362;
 constexpr int kBandHeight = 75;
-constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
 }  // namespace
 
@@ -24,12 +23,7 @@ TForm1::TForm1(ui::Application& app, installer::IInstallSystem& system) : TStubF
 
 void TForm1::CreateControls() {
     using ui::Rect;
-    Shape1.Create(*this, Rect{0, 0, kClientWidth, kBandHeight}, RGB(255, 255, 255),
-                  RGB(255, 255, 255));
-    Bevel1.Create(*this, Rect{0, kBandHeight, kClientWidth, 2}, ui::BevelShape::kTopLine);
-    Image1.Create(*this, Rect{9, 10, 90, 57});
-    Image1.LoadBitmapResource(App().Instance(), L"LOGO");
-    Image1.SetCursor(ui::CursorShape::kHand);
+    CreateHeaderBand(Shape1, Bevel1, Image1, kClientWidth, kBandHeight, 10);
     Label1.Create(*this, 110, 12, "Установка");
     Label1.SetFont(ui::FontSpec::Pixels("Tahoma", 19));
     Label2.Create(*this, Rect{111, 35, 284, 31},
@@ -53,10 +47,7 @@ void TForm1::CreateControls() {
     ProgressBar1.Create(progressPage, Rect{12, 26, 388, 17});
     ProgressBar1.SetMax(100);
 
-    Label3.Create(*this, 16, 331, kMakerHost);
-    Label3.SetTextColor(kLinkColor);
-    Label3.SetFontStyle(ui::kFontUnderline);
-    Label3.SetCursor(ui::CursorShape::kHand);
+    CreateMakerLink(Label3, 16, 331);
     Button2.Create(*this, Rect{266, 326, 75, 25}, "Установить");
     Button1.Create(*this, Rect{349, 326, 75, 25}, "Отмена");
     SetDefaultButton(Button2);
@@ -90,11 +81,7 @@ void TForm1::Button2Click() {
     Notebook1.SetPageIndex(1);
     const installer::TInstallResult result = Installer().Install();
     GroupBox2.SetCaption(installer::kInstallDone);
-    App().SetBusyCursor(false);
-    installer::TMessageKind kind = installer::TMessageKind::kInformation;
-    const std::string text = Installer().EndingMessage(result, kind);
-    ShowMessage(text, kind);
-    Close();
+    ShowEndingAndClose(result);
 }
 
 void TForm1::Button1Click() { Close(); }

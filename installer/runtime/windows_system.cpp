@@ -9,22 +9,11 @@
 #include "installer/shell/shell_services.h"
 #include "platform/exception.h"
 #include "platform/paths.h"
+#include "platform/win32/time_convert.h"
 #include "platform/win32/wide.h"
 
 namespace parcelo::installer {
 namespace {
-
-SYSTEMTIME ToSystemTime(const platform::TLocalTime& time) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(time.Year);
-    st.wMonth = static_cast<WORD>(time.Month);
-    st.wDay = static_cast<WORD>(time.Day);
-    st.wHour = static_cast<WORD>(time.Hour);
-    st.wMinute = static_cast<WORD>(time.Minute);
-    st.wSecond = static_cast<WORD>(time.Second);
-    st.wMilliseconds = static_cast<WORD>(time.Millisecond);
-    return st;
-}
 
 // The text a Get*Format call writes, asked for its length first.
 template <typename Format>
@@ -160,14 +149,14 @@ platform::TLocalTime TWindowsSystem::Now() {
 }
 
 std::string TWindowsSystem::ShortDate(const platform::TLocalTime& time) {
-    const SYSTEMTIME st = ToSystemTime(time);
+    const SYSTEMTIME st = platform::win32::ToSystemTime(time);
     return Formatted([&st](char* text, int length) {
         return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, length);
     });
 }
 
 std::string TWindowsSystem::LongTime(const platform::TLocalTime& time) {
-    const SYSTEMTIME st = ToSystemTime(time);
+    const SYSTEMTIME st = platform::win32::ToSystemTime(time);
     return Formatted([&st](char* text, int length) {
         return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, length);
     });

@@ -131,11 +131,7 @@ void TForm1::Label5Click() {
     Label4.SetCaption(installer::kUnpackingFiles);
     const installer::TInstallResult result = Installer().Install();
     Label4.SetCaption(kInstalled);
-    App().SetBusyCursor(false);
-    installer::TMessageKind kind = installer::TMessageKind::kInformation;
-    const std::string text = Installer().EndingMessage(result, kind);
-    ShowMessage(text, kind);
-    Close();
+    ShowEndingAndClose(result);
 }
 
 void TForm1::Label5MouseMove() { Label5.SetFontStyle(ui::kFontBold); }

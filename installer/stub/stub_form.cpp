@@ -3,19 +3,35 @@
 #include "installer/runtime/unpacker.h"
 #include "installer/shell/maker.h"
 #include "installer/shell/shell_services.h"
+#include "ui/failure_question.h"
 #include "ui/text.h"
 
 namespace parcelo::installer {
 namespace {
 
-// The engine's own failure question is captioned so; the stubs ask it the same way.
-constexpr char kFailureCaption[] = "Confirm";
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
 }  // namespace
-
 TStubForm::TStubForm(ui::Application& app, IInstallSystem& system)
     : Form(app), system_(system), installer_(Unpacker, *this, system) {
     ApplyUnpackerSettings(Unpacker);
+}
+
+void TStubForm::CreateHeaderBand(ui::Shape& band, ui::Bevel& line, ui::Image& logo, int width,
+                                 int height, int logoTop) {
+    band.Create(*this, ui::Rect{0, 0, width, height}, kWhite, kWhite);
+    line.Create(*this, ui::Rect{0, height, width, 2}, ui::BevelShape::kTopLine);
+    logo.Create(*this, ui::Rect{9, logoTop, 90, 57});
+    logo.LoadBitmapResource(App().Instance(), L"LOGO");
+    logo.SetCursor(ui::CursorShape::kHand);
+}
+
+void TStubForm::CreateMakerLink(ui::Label& link, int left, int top) {
+    link.Create(*this, left, top, kMakerHost);
+    link.SetTextColor(kLinkColor);
+    link.SetFontStyle(ui::kFontUnderline);
+    link.SetCursor(ui::CursorShape::kHand);
 }
 
 void TStubForm::SetRoles(ui::Label& nameLabel, ui::Edit& folderBox, ui::ProgressBar& progressBar) {
@@ -32,6 +48,14 @@ bool TStubForm::RunStartUp() {
         App().ShowException(error);
         return false;
     }
+}
+
+void TStubForm::ShowEndingAndClose(const TInstallResult& result) {
+    App().SetBusyCursor(false);
+    TMessageKind kind = TMessageKind::kInformation;
+    const std::string text = installer_.EndingMessage(result, kind);
+    ShowMessage(text, kind);
+    Close();
 }
 
 bool TStubForm::WarnAboutFilesLeftOut(const TInstallResult& result) {
@@ -74,15 +98,7 @@ void TStubForm::ProcessMessages() { App().ProcessMessages(); }
 void TStubForm::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
 
 TZAAction TStubForm::AskFailure(const std::string& text) {
-    switch (App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), kFailureCaption,
-                                           MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
-        case IDRETRY:
-            return fxaRetry;
-        case IDIGNORE:
-            return fxaIgnore;
-        default:
-            return fxaAbort;
-    }
+    return ui::AskFailure(App(), Handle(), text);
 }
 
 void TStubForm::ShowMessage(const std::string& text, TMessageKind kind) {

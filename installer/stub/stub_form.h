@@ -11,10 +11,13 @@
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
 #include "installer/runtime/installer.h"
+#include "ui/bevel.h"
 #include "ui/edit.h"
 #include "ui/form.h"
+#include "ui/image.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
+#include "ui/shape.h"
 
 namespace parcelo::installer {
 
@@ -29,6 +32,12 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     TInstaller& Installer() { return installer_; }
 
   protected:
+    // The white band across the top of a window (`width` by `height`), the line under it and the
+    // logo on it at (9, logoTop), with a hand cursor: the logo opens the maker's site.
+    void CreateHeaderBand(ui::Shape& band, ui::Bevel& line, ui::Image& logo, int width, int height,
+                          int logoTop);
+    // The maker's address as a link at (left, top): blue, underlined, with a hand cursor.
+    void CreateMakerLink(ui::Label& link, int left, int top);
     // The role controls, made by the stub: every role call before this is an error.
     void SetRoles(ui::Label& nameLabel, ui::Edit& folderBox, ui::ProgressBar& progressBar);
     // Runs the runtime's start-up; a failure goes to the application's error box and leaves
@@ -37,6 +46,9 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     // Shows the ending's message when the install left files out; true when it did. A stub
     // without a message box of its own on success uses it.
     bool WarnAboutFilesLeftOut(const TInstallResult& result);
+    // The end of an install in a window that always tells it in a message box: the normal
+    // cursor back, the ending's message, the window closed.
+    void ShowEndingAndClose(const TInstallResult& result);
     IInstallSystem& System() { return system_; }
     // The folder browser ("Обзор..."): the chosen folder replaces the folder box's text.
     void BrowseForFolder();

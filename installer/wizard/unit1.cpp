@@ -10,8 +10,6 @@ namespace {
 constexpr int kClientWidth = 539;
 constexpr int kClientHeight = 337;
 constexpr int kBandHeight = 75;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
 constexpr char kNext[] = "Далее >>";
 constexpr char kInstall[] = "Установить";
@@ -33,11 +31,7 @@ TForm1::TForm1(ui::Application& app, installer::IInstallSystem& system) : TStubF
 
 void TForm1::CreateControls() {
     using ui::Rect;
-    Shape1.Create(*this, Rect{0, 0, kClientWidth, kBandHeight}, kWhite, kWhite);
-    Bevel1.Create(*this, Rect{0, kBandHeight, kClientWidth, 2}, ui::BevelShape::kTopLine);
-    Image1.Create(*this, Rect{9, 11, 90, 57});
-    Image1.LoadBitmapResource(App().Instance(), L"LOGO");
-    Image1.SetCursor(ui::CursorShape::kHand);
+    CreateHeaderBand(Shape1, Bevel1, Image1, kClientWidth, kBandHeight, 11);
     Label12.Create(*this, 110, 13, "Setup -");
     Label12.SetFont(ui::FontSpec::Pixels("Tahoma", 19));
     Label1.Create(*this, 178, 13, "Установка");
@@ -48,10 +42,7 @@ void TForm1::CreateControls() {
                   true);
     Label2.SetFont(ui::FontSpec::Pixels("Tahoma", 11));
     // Below the client area: never seen; only the logo opens the address.
-    Label3.Create(*this, 16, kClientHeight + 8, kMakerHost);
-    Label3.SetTextColor(kLinkColor);
-    Label3.SetFontStyle(ui::kFontUnderline);
-    Label3.SetCursor(ui::CursorShape::kHand);
+    CreateMakerLink(Label3, 16, kClientHeight + 8);
 
     CreatePages();
 

@@ -2,7 +2,7 @@
 
 namespace parcelo::platform::win32 {
 
-bool ToFileTime(const TLocalTime& local, FILETIME& out) {
+SYSTEMTIME ToSystemTime(const TLocalTime& local) {
     SYSTEMTIME st{};
     st.wYear = static_cast<WORD>(local.Year);
     st.wMonth = static_cast<WORD>(local.Month);
@@ -11,6 +11,11 @@ bool ToFileTime(const TLocalTime& local, FILETIME& out) {
     st.wMinute = static_cast<WORD>(local.Minute);
     st.wSecond = static_cast<WORD>(local.Second);
     st.wMilliseconds = static_cast<WORD>(local.Millisecond);
+    return st;
+}
+
+bool ToFileTime(const TLocalTime& local, FILETIME& out) {
+    const SYSTEMTIME st = ToSystemTime(local);
     FILETIME localFile;
     return local.Year >= 1601 && local.Year <= 30827 && SystemTimeToFileTime(&st, &localFile) &&
            LocalFileTimeToFileTime(&localFile, &out);

@@ -11,6 +11,8 @@
 
 namespace parcelo::platform::win32 {
 
+// The same local time as a SYSTEMTIME, field for field (no range check).
+SYSTEMTIME ToSystemTime(const TLocalTime& local);
 // The UTC FILETIME of `local`; false for a time the system cannot represent.
 bool ToFileTime(const TLocalTime& local, FILETIME& out);
 // The local time of a UTC FILETIME; empty when the system cannot convert it.

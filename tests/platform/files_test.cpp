@@ -12,24 +12,15 @@
 #include "platform/paths.h"
 #include "platform/search.h"
 #include "platform/system.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo::platform {
 namespace {
 
+using parcelo::testing::ReadFileText;
 using parcelo::testing::TTempFolder;
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-    TFileStream f(name, fmCreate);
-    ASSERT_EQ(f.Write(bytes.data(), bytes.size()), bytes.size());
-}
-
-std::string ReadFile(const std::string& name) {
-    TFileStream f(name, fmOpenRead | fmShareDenyNone);
-    std::string bytes(static_cast<size_t>(f.Size()), '\0');
-    EXPECT_EQ(f.Read(bytes.data(), bytes.size()), bytes.size());
-    return bytes;
-}
+using parcelo::testing::WriteFileText;
 
 // Replaces every "/" of a relative path by the system's separator.
 std::string Native(std::string path) {
@@ -44,20 +35,20 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, CreateModeMakesOrEmptiesTheFile) {
     const std::string name = dir / "a.bin";
-    WriteFile(name, "0123456789");
-    EXPECT_EQ(ReadFile(name), "0123456789");
+    WriteFileText(name, "0123456789");
+    EXPECT_EQ(ReadFileText(name), "0123456789");
     {
         TFileStream f(name, fmCreate);
         EXPECT_EQ(f.Size(), 0);
     }
     EXPECT_TRUE(FileExists(name));
-    EXPECT_EQ(ReadFile(name), "");
+    EXPECT_EQ(ReadFileText(name), "");
 }
 
 // The three modes of the archive component and the plain read mode of other callers.
 TEST_F(FilesTest, OpenModesGiveTheirAccess) {
     const std::string name = dir / "m.bin";
-    WriteFile(name, "abc");
+    WriteFileText(name, "abc");
     struct Case {
         uint16_t mode;
         bool canWrite;
@@ -77,7 +68,7 @@ TEST_F(FilesTest, OpenModesGiveTheirAccess) {
             EXPECT_EQ(f.Read(b, 4), 3u);
         }
     }
-    EXPECT_EQ(ReadFile(name), "xbc");
+    EXPECT_EQ(ReadFileText(name), "xbc");
 }
 
 TEST_F(FilesTest, FailuresRaiseTheFileStreamErrorWithTheReason) {
@@ -103,7 +94,7 @@ TEST_F(FilesTest, FailuresRaiseTheFileStreamErrorWithTheReason) {
     }
     // A folder is never a file stream, and a mode outside the documented forms is refused.
     EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead | fmShareDenyNone), EFileStreamError);
-    WriteFile(dir / "f", "1");
+    WriteFileText(dir / "f", "1");
     for (uint16_t bad : {uint16_t(0x0003), uint16_t(0x0050), uint16_t(0x0102)})
         EXPECT_THROW(TFileStream(dir / "f", bad), EFileStreamError) << bad;
 }
@@ -148,7 +139,7 @@ TEST_F(FilesTest, SeekTruncateAndReadAtTheEnd) {
 TEST_F(FilesTest, ExistenceAndAttributes) {
     const std::string file = dir / "f.txt";
     const std::string folder = dir / "sub";
-    WriteFile(file, "x");
+    WriteFileText(file, "x");
     ASSERT_TRUE(CreateFolders(folder));
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(FolderExists(file));
@@ -173,7 +164,7 @@ TEST_F(FilesTest, ExistenceAndAttributes) {
 // Times round-trip in local time, by name and through an open stream, in winter and summer.
 TEST_F(FilesTest, LastWriteTimesRoundTripInLocalTime) {
     const std::string file = dir / "t.txt";
-    WriteFile(file, "x");
+    WriteFileText(file, "x");
     const TLocalTime times[] = {{2001, 2, 3, 4, 5, 6, 0},
                                 {2019, 7, 15, 23, 59, 58, 0},
                                 {1980, 1, 1, 0, 0, 0, 0},
@@ -199,7 +190,7 @@ TEST_F(FilesTest, FoldersAreCreatedWithTheirParents) {
     EXPECT_TRUE(CreateFolders(deep));
     EXPECT_TRUE(FolderExists(dir / Native("a/b/c")));
     EXPECT_TRUE(CreateFolders(deep)) << "an existing folder is success";
-    WriteFile(dir / "file", "x");
+    WriteFileText(dir / "file", "x");
     EXPECT_FALSE(CreateFolders(dir / Native("file/below"))) << "a file is in the way";
     EXPECT_FALSE(CreateFolders(""));
 
@@ -214,32 +205,32 @@ TEST_F(FilesTest, FoldersAreCreatedWithTheirParents) {
 
 TEST_F(FilesTest, CopyKeepsContentAndTimeAndNeverDestroysTheSource) {
     const std::string a = dir / "a.txt", b = dir / "b.txt";
-    WriteFile(a, "payload");
+    WriteFileText(a, "payload");
     const TLocalTime t{2010, 10, 10, 10, 10, 10, 0};
     ASSERT_TRUE(SetLastWriteTime(a, t));
     ASSERT_TRUE(CopyFileTo(a, b, true));
-    EXPECT_EQ(ReadFile(b), "payload");
+    EXPECT_EQ(ReadFileText(b), "payload");
     EXPECT_EQ(GetLastWriteTime(b).value_or(TLocalTime{}), t);
-    WriteFile(b, "old");
+    WriteFileText(b, "old");
     EXPECT_FALSE(CopyFileTo(a, b, true)) << "failIfExists";
-    EXPECT_EQ(ReadFile(b), "old");
+    EXPECT_EQ(ReadFileText(b), "old");
     EXPECT_TRUE(CopyFileTo(a, b, false));
-    EXPECT_EQ(ReadFile(b), "payload");
+    EXPECT_EQ(ReadFileText(b), "payload");
     EXPECT_FALSE(CopyFileTo(a, a, false));
-    EXPECT_EQ(ReadFile(a), "payload") << "copying a file onto itself emptied it";
+    EXPECT_EQ(ReadFileText(a), "payload") << "copying a file onto itself emptied it";
     EXPECT_FALSE(CopyFileTo(dir / "none", b, false));
-    EXPECT_EQ(ReadFile(b), "payload");
+    EXPECT_EQ(ReadFileText(b), "payload");
 }
 
 TEST_F(FilesTest, MoveRenamesButNeverReplaces) {
     const std::string a = dir / "a.txt", b = dir / "b.txt", c = dir / "c.txt";
-    WriteFile(a, "A");
-    WriteFile(b, "B");
+    WriteFileText(a, "A");
+    WriteFileText(b, "B");
     EXPECT_FALSE(MoveFileTo(a, b));
-    EXPECT_EQ(ReadFile(b), "B");
+    EXPECT_EQ(ReadFileText(b), "B");
     EXPECT_TRUE(MoveFileTo(a, c));
     EXPECT_FALSE(FileExists(a));
-    EXPECT_EQ(ReadFile(c), "A");
+    EXPECT_EQ(ReadFileText(c), "A");
     ASSERT_TRUE(CreateFolders(dir / "f1"));
     EXPECT_TRUE(MoveFileTo(dir / "f1", dir / "f2"));
     EXPECT_TRUE(FolderExists(dir / "f2"));
@@ -253,7 +244,7 @@ TEST_F(FilesTest, TemporaryFilesAreUniqueEmptyAndPrefixed) {
         EXPECT_EQ(ExtractFilePath(name), dir.Path());
         EXPECT_EQ(ExtractFileName(name).substr(0, 2), "FC");
         EXPECT_TRUE(FileExists(name));
-        EXPECT_EQ(ReadFile(name), "");
+        EXPECT_EQ(ReadFileText(name), "");
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 20u);
@@ -292,7 +283,7 @@ TEST_F(FilesTest, UniqueTemporaryFoldersAreNewAndEmpty) {
 }
 
 TEST_F(FilesTest, RegularFilesAreNeitherFoldersNorMissing) {
-    WriteFile(dir / "file.txt", "x");
+    WriteFileText(dir / "file.txt", "x");
     CreateFolders(dir / "folder");
     EXPECT_TRUE(IsRegularFile(dir / "file.txt"));
     EXPECT_FALSE(IsRegularFile(dir / "folder"));
@@ -307,8 +298,8 @@ TEST_F(FilesTest, RegularFilesAreNeitherFoldersNorMissing) {
 // The first name that reaches the same file: another spelling of an existing file, or of a
 // name not there yet, which only its path can reach.
 TEST_F(FilesTest, FirstSameFileFindsTheFirstNameOfTheSameFile) {
-    WriteFile(dir / "a.txt", "a");
-    WriteFile(dir / "b.txt", "b");
+    WriteFileText(dir / "a.txt", "a");
+    WriteFileText(dir / "b.txt", "b");
     CreateFolders(dir / "sub");
     const std::string empty, a = dir / "a.txt", b = dir / "b.txt";
     const std::string aAgain = dir / Native("sub/../a.txt");
@@ -382,10 +373,10 @@ std::set<std::string> Search(const std::string& pattern, uint32_t attr) {
 }
 
 TEST_F(FilesTest, SearchFiltersByMaskAndAttributes) {
-    WriteFile(dir / "a.txt", "12345");
-    WriteFile(dir / "b.TXT", "");
-    WriteFile(dir / "c.dat", "");
-    WriteFile(dir / "noext", "");
+    WriteFileText(dir / "a.txt", "12345");
+    WriteFileText(dir / "b.TXT", "");
+    WriteFileText(dir / "c.dat", "");
+    WriteFileText(dir / "noext", "");
     ASSERT_TRUE(CreateFolders(dir / "sub.txt"));
     using Names = std::set<std::string>;
     const uint32_t kAll = 0x28BF;

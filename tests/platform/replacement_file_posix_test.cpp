@@ -9,17 +9,14 @@
 
 #include "platform/file_stream.h"
 #include "platform/replacement_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo::platform {
 namespace {
 
 using parcelo::testing::TTempFolder;
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-    TFileStream f(name, fmCreate);
-    ASSERT_EQ(f.Write(bytes.data(), bytes.size()), bytes.size());
-}
+using parcelo::testing::WriteFileText;
 
 mode_t ModeOf(const std::string& name) {
     struct stat st;
@@ -38,10 +35,10 @@ size_t Count(const std::string& folder) {
 TEST(FileReplacementPosix, TheNewFileKeepsTheOldOnesPermissions) {
     TTempFolder dir;
     const std::string target = dir / "setup.exe";
-    WriteFile(target, "old");
+    WriteFileText(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0751), 0);
     TFileReplacement replacement(target);
-    WriteFile(replacement.TempName(), "new");
+    WriteFileText(replacement.TempName(), "new");
     replacement.Commit();
     EXPECT_EQ(ModeOf(target) & 07777, 0751u);
 }
@@ -50,12 +47,12 @@ TEST(FileReplacementPosix, ALinkToAFileIsFollowedAndStaysALink) {
     TTempFolder dir;
     ASSERT_TRUE(std::filesystem::create_directory(dir / "real"));
     const std::string real = dir / "real/a.zip";
-    WriteFile(real, "old");
+    WriteFileText(real, "old");
     ASSERT_EQ(::symlink(real.c_str(), (dir / "link.zip").c_str()), 0);
     TFileReplacement replacement(dir / "link.zip");
     EXPECT_EQ(replacement.Target(), real);
     EXPECT_EQ(replacement.TempName().rfind(dir / "real/", 0), 0u) << replacement.TempName();
-    WriteFile(replacement.TempName(), "new");
+    WriteFileText(replacement.TempName(), "new");
     replacement.Commit();
     EXPECT_TRUE(S_ISLNK(ModeOf(dir / "link.zip")));
     EXPECT_EQ(std::filesystem::file_size(real), 3u);

@@ -10,24 +10,15 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/replacement_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo::platform {
 namespace {
 
+using parcelo::testing::ReadFileText;
 using parcelo::testing::TTempFolder;
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-    TFileStream f(name, fmCreate);
-    ASSERT_EQ(f.Write(bytes.data(), bytes.size()), bytes.size());
-}
-
-std::string ReadFile(const std::string& name) {
-    TFileStream f(name, fmOpenRead | fmShareDenyNone);
-    std::string bytes(static_cast<size_t>(f.Size()), '\0');
-    EXPECT_EQ(f.Read(bytes.data(), bytes.size()), bytes.size());
-    return bytes;
-}
+using parcelo::testing::WriteFileText;
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
@@ -42,20 +33,20 @@ TEST(FileReplacement, TheTargetIsTheOldFileUntilTheNewOneIsComplete) {
         SCOPED_TRACE(existed ? "replacing a file" : "making a new file");
         TTempFolder dir;
         const std::string target = dir / "out.bin";
-        if (existed) WriteFile(target, "old");
+        if (existed) WriteFileText(target, "old");
         {
             TFileReplacement replacement(target);
             EXPECT_EQ(replacement.Target(), target);
             EXPECT_EQ(ExtractFilePath(replacement.TempName()), dir.Path());
             EXPECT_EQ(replacement.Original() != nullptr, existed);
-            WriteFile(replacement.TempName(), "new content");
+            WriteFileText(replacement.TempName(), "new content");
             EXPECT_EQ(FileExists(target), existed);
             if (existed) {
-                EXPECT_EQ(ReadFile(target), "old");
+                EXPECT_EQ(ReadFileText(target), "old");
             }
             replacement.Commit();
         }
-        EXPECT_EQ(ReadFile(target), "new content");
+        EXPECT_EQ(ReadFileText(target), "new content");
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.bin"})
             << "a temporary file stayed";
     }
@@ -66,15 +57,15 @@ TEST(FileReplacement, AReplacementNotCommittedLeavesEverythingAsItWas) {
         SCOPED_TRACE(existed ? "replacing a file" : "making a new file");
         TTempFolder dir;
         const std::string target = dir / "out.bin";
-        if (existed) WriteFile(target, "old");
+        if (existed) WriteFileText(target, "old");
         {
             TFileReplacement replacement(target);
-            WriteFile(replacement.TempName(), "half");
+            WriteFileText(replacement.TempName(), "half");
         }
         EXPECT_EQ(Names(dir.Path()),
                   existed ? std::vector<std::string>{"out.bin"} : std::vector<std::string>{});
         if (existed) {
-            EXPECT_EQ(ReadFile(target), "old");
+            EXPECT_EQ(ReadFileText(target), "old");
         }
     }
 }
@@ -97,7 +88,7 @@ TEST(FileReplacement, AFolderIsRefusedBeforeAnythingIsMade) {
 TEST(FileReplacement, AnotherWriterKeepsItOutAndItKeepsOtherWritersOut) {
     TTempFolder dir;
     const std::string target = dir / "a.zip";
-    WriteFile(target, "archive");
+    WriteFileText(target, "archive");
     {
         TFileStream writer(target, fmOpenReadWrite | fmShareDenyWrite);
         EXPECT_THROW(TFileReplacement{target}, EFileStreamError);
@@ -105,10 +96,10 @@ TEST(FileReplacement, AnotherWriterKeepsItOutAndItKeepsOtherWritersOut) {
     TFileReplacement replacement(target);
     EXPECT_THROW(TFileStream(target, fmOpenReadWrite | fmShareDenyWrite), EFileStreamError);
     EXPECT_NO_THROW(TFileStream(target, fmOpenRead | fmShareDenyNone)) << "readers still get in";
-    WriteFile(replacement.TempName(), "new");
+    WriteFileText(replacement.TempName(), "new");
     replacement.Commit();
     EXPECT_NO_THROW(TFileStream(target, fmOpenReadWrite | fmShareDenyWrite));
-    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ReadFileText(target), "new");
 }
 
 }  // namespace

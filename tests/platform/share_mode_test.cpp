@@ -5,17 +5,14 @@
 #include <string>
 
 #include "platform/file_stream.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace parcelo::platform {
 namespace {
 
 using parcelo::testing::TTempFolder;
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-    TFileStream f(name, fmCreate);
-    ASSERT_EQ(f.Write(bytes.data(), bytes.size()), bytes.size());
-}
+using parcelo::testing::WriteFileText;
 
 int64_t SizeOf(const std::string& name) {
     return TFileStream(name, fmOpenRead | fmShareDenyNone).Size();
@@ -51,7 +48,7 @@ TEST(ShareModes, AnOpenFileKeepsOutWhatItsShareModeDenies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = dir / "f.bin";
-        WriteFile(name, "0123456789");
+        WriteFileText(name, "0123456789");
         {
             TFileStream first(name, c.first);
             if (c.opens) {

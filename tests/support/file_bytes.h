@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_stream.h"
@@ -28,6 +29,22 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::TFileStream file(path, platform::fmCreate);
+    if (file.Write(bytes.data(), bytes.size()) != bytes.size())
+        throw platform::EStreamError("Stream write error");
+}
+
+// The same for bytes held in a string. Reading throws EStreamError when the file cannot be
+// opened; a short read or write throws too.
+inline std::string ReadFileText(const std::string& path) {
+    platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
+    std::string bytes(static_cast<size_t>(file.Size()), '\0');
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+        throw platform::EStreamError("Stream read error");
+    return bytes;
+}
+
+inline void WriteFileText(const std::string& path, std::string_view bytes) {
     platform::TFileStream file(path, platform::fmCreate);
     if (file.Write(bytes.data(), bytes.size()) != bytes.size())
         throw platform::EStreamError("Stream write error");
