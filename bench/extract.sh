@@ -35,31 +35,30 @@ seconds() {
 median3() {
   { seconds "$@"; seconds "$@"; seconds "$@"; } | sort -g | sed -n 2p
 }
+# contest ZIP MANIFEST LABEL GOAL: parcelo-cli, unzip and the floor extracting ZIP, median of 3
+# each, and the ratios; LABEL leads both lines, GOAL ends the ratios line.
+contest() {
+  local zip=$1 manifest=$2 label=$3 goal=$4 t_cli t_unzip t_floor
+  cat "$zip" >/dev/null  # the archive in the page cache for every contender
+  t_cli=$(median3 "$cli" extract "$zip" "$work/out")
+  t_unzip=$(median3 unzip -q -o "$zip" -d "$work/out")
+  t_floor=$(median3 "$work/inflate_floor" "$zip" "$manifest" "$work/out")
+  printf '%smedian of 3: parcelo-cli %.2f s, unzip %.2f s, inflate floor %.2f s\n' \
+    "$label" "$t_cli" "$t_unzip" "$t_floor"
+  printf '%sratios: parcelo-cli/unzip %.2f, parcelo-cli/floor %.2f%s\n' "$label" \
+    "$(echo "$t_cli / $t_unzip" | bc -l)" "$(echo "$t_cli / $t_floor" | bc -l)" "$goal"
+}
 
-cat "$work/corpus.zip" >/dev/null  # the archive in the page cache for every contender
 entries=$(wc -l <"$work/manifest")
 echo "corpus: $entries files, $(du -sm "$work/corpus" | cut -f1) MB, zip -9: $(($(stat -c %s "$work/corpus.zip") / 1048576)) MB"
-t_cli=$(median3 "$cli" extract "$work/corpus.zip" "$work/out")
-t_unzip=$(median3 unzip -q -o "$work/corpus.zip" -d "$work/out")
-t_floor=$(median3 "$work/inflate_floor" "$work/corpus.zip" "$work/manifest" "$work/out")
-printf 'median of 3: parcelo-cli %.2f s, unzip %.2f s, inflate floor %.2f s\n' \
-  "$t_cli" "$t_unzip" "$t_floor"
-printf 'ratios: parcelo-cli/unzip %.2f, parcelo-cli/floor %.2f\n' \
-  "$(echo "$t_cli / $t_unzip" | bc -l)" "$(echo "$t_cli / $t_floor" | bc -l)"
+contest "$work/corpus.zip" "$work/manifest" "" ""
 
 # The 20000 small files alone, where the cost per file shows.
 if [ ! -f "$work/small.zip" ]; then
   (cd "$work/corpus" && zip -qr9 "$work/small.zip" small)
 fi
 python3 "$root/bench/make_corpus.py" manifest "$work/small.zip" >"$work/small.manifest"
-cat "$work/small.zip" >/dev/null
-t_cli=$(median3 "$cli" extract "$work/small.zip" "$work/out")
-t_unzip=$(median3 unzip -q -o "$work/small.zip" -d "$work/out")
-t_floor=$(median3 "$work/inflate_floor" "$work/small.zip" "$work/small.manifest" "$work/out")
-printf 'small files, median of 3: parcelo-cli %.2f s, unzip %.2f s, inflate floor %.2f s\n' \
-  "$t_cli" "$t_unzip" "$t_floor"
-printf 'small files, ratios: parcelo-cli/unzip %.2f, parcelo-cli/floor %.2f (goal: at most 2.5)\n' \
-  "$(echo "$t_cli / $t_unzip" | bc -l)" "$(echo "$t_cli / $t_floor" | bc -l)"
+contest "$work/small.zip" "$work/small.manifest" "small files, " " (goal: at most 2.5)"
 
 # Peak memory: one 1 GiB entry.
 if [ ! -f "$work/big.zip" ]; then

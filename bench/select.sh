@@ -7,10 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/native}
 work=${2:-$root/build/bench-select}
-mkdir -p "$work"
-g++ -O2 -std=c++17 -I"$root" -o "$work/select_files" "$root/bench/select_files.cpp" \
-  "$build/archive/libparcelo_archive.a" "$build/platform/libparcelo_platform.a" -lz
-for run in "20000 tree" "2000 each"; do
-  echo "== select_files $run"
-  /usr/bin/time -f "%e s wall, %M KiB peak" "$work/select_files" "$work" $run
-done
+source "$root/bench/lib/engine_program.bash"
+build_engine_program select_files
+time_runs select_files "20000 tree" "2000 each"

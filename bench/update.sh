@@ -8,11 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/native}
 work=${2:-$root/build/bench-update}
-mkdir -p "$work"
-g++ -O2 -std=c++17 -I"$root" -o "$work/update_small_files" "$root/bench/update_small_files.cpp" \
-  "$build/archive/libparcelo_archive.a" "$build/platform/libparcelo_platform.a" -lz
+source "$root/bench/lib/engine_program.bash"
+build_engine_program update_small_files
 "$work/update_small_files" "$work" 20000 batch  # makes the sources once
-for run in "20000 batch" "2000 each" "2000 each fresh-pump"; do
-  echo "== update_small_files $run"
-  /usr/bin/time -f "%e s wall, %M KiB peak" "$work/update_small_files" "$work" $run
-done
+time_runs update_small_files "20000 batch" "2000 each" "2000 each fresh-pump"

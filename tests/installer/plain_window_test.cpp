@@ -25,14 +25,7 @@ using PlainWindowTest = testing::TStubWindowTest<TForm1>;
 
 TEST_F(PlainWindowTest, ControlsFollowTheLayoutTable) {
     auto form = MakeForm();
-    RECT client;
-    GetClientRect(form->Handle(), &client);
-    EXPECT_EQ(client.right, 438);
-    EXPECT_EQ(client.bottom, 362);
-    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
-    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_EQ(form->Caption(), "Setup: " + spec_.name);
+    ExpectDialogFrame(*form, 438, 362);
 
     auto bounds = [](const ui::Rect& r) { return testing::BoundsText(r); };
     EXPECT_EQ(bounds(form->Shape1.Bounds()), "0,0 438x75");
@@ -138,11 +131,7 @@ TEST_F(PlainWindowTest, InstallButtonInstallsAndEndsWithTheSuccessBox) {
               ERROR_SUCCESS);
     EXPECT_EQ(std::string(value), "\"" + uninstaller + "\"");
 
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text, spec_.name + " успешно установлена!");
-    EXPECT_EQ(dialogs_.messages[0].caption, "Setup: " + spec_.name);
-    EXPECT_EQ(dialogs_.messages[0].owner, window);
-    EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    ExpectSuccessBox(window);
     EXPECT_EQ(form->GroupBox2.Caption(), "Установка выполнена");
     EXPECT_FALSE(app_.BusyCursor());
     EXPECT_FALSE(IsWindow(window));  // the window closed after the box

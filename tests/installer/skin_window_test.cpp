@@ -198,11 +198,7 @@ TEST_F(SkinWindowTest, LinkInstallsAndEndsWithTheSuccessBox) {
     EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
     EXPECT_EQ(ReadFileBytes(MovedUninstaller()), "uninstaller bytes");
     EXPECT_TRUE(platform::FileExists(Group() + "prog.exe.lnk"));
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text, spec_.name + " успешно установлена!");
-    EXPECT_EQ(dialogs_.messages[0].caption, "Setup: " + spec_.name);
-    EXPECT_EQ(dialogs_.messages[0].owner, window);
-    EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    ExpectSuccessBox(window);
     EXPECT_EQ(form->Label4.Caption(), "Установка выполнена!");
     EXPECT_FALSE(app_.BusyCursor());
     EXPECT_FALSE(IsWindow(window));

@@ -92,6 +92,27 @@ class TStubWindowTest : public ::testing::Test {
         return folder_ / "windows\\unistall" + spec_.name + ".exe";
     }
     std::string Group() const { return system_.programs + "\\" + spec_.name + "\\"; }
+    // The plain and wizard windows' frame: a client area of `width` by `height`, a system menu
+    // but no sizing or minimize/maximize boxes, the program's name in the caption.
+    void ExpectDialogFrame(const TForm& form, int width, int height) {
+        RECT client;
+        GetClientRect(form.Handle(), &client);
+        EXPECT_EQ(client.right, width);
+        EXPECT_EQ(client.bottom, height);
+        const LONG style = GetWindowLongW(form.Handle(), GWL_STYLE);
+        EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+        EXPECT_TRUE(style & WS_SYSMENU);
+        EXPECT_EQ(form.Caption(), "Setup: " + spec_.name);
+    }
+    // The one message box of a successful install, owned by `window` and captioned with the
+    // program's name.
+    void ExpectSuccessBox(HWND window) {
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].text, spec_.name + " успешно установлена!");
+        EXPECT_EQ(dialogs_.messages[0].caption, "Setup: " + spec_.name);
+        EXPECT_EQ(dialogs_.messages[0].owner, window);
+        EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    }
 
     shell::ComApartment com_;  // as every program has: the shortcuts need it
     TTempFolder folder_;

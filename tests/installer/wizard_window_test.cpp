@@ -38,14 +38,7 @@ std::string WaitForFile(const std::string& path) {
 
 TEST_F(WizardWindowTest, ControlsFollowTheLayoutTable) {
     auto form = MakeForm();
-    RECT client;
-    GetClientRect(form->Handle(), &client);
-    EXPECT_EQ(client.right, 539);
-    EXPECT_EQ(client.bottom, 337);
-    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
-    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_EQ(form->Caption(), "Setup: " + spec_.name);
+    ExpectDialogFrame(*form, 539, 337);
 
     using testing::BoundsText;
     EXPECT_EQ(BoundsText(form->Shape1.Bounds()), "0,0 539x75");

@@ -20,9 +20,7 @@ namespace parcelo::testing {
 namespace {
 
 TEST_F(UpdateTest, AppendingKeepsTheOldLocalRecordsAndMakesNoTemporaryFile) {
-    const std::vector<Bytes> data = MakeThreeEntryArchive();
-    const Bytes before = ReadFileBytes(archive_);
-    const TReadBack old = ReadArchive(archive_);
+    const auto [data, before, old] = MakeThreeEntryArchiveAsItWas();
 
     TUpdateArchiver a;
     Prepare(a);
@@ -45,9 +43,7 @@ TEST_F(UpdateTest, AppendingKeepsTheOldLocalRecordsAndMakesNoTemporaryFile) {
 }
 
 TEST_F(UpdateTest, ReplacingTheFirstOfThreeCopiesTheOthersBehindIt) {
-    const std::vector<Bytes> data = MakeThreeEntryArchive();
-    const Bytes before = ReadFileBytes(archive_);
-    const TReadBack old = ReadArchive(archive_);
+    const auto [data, before, old] = MakeThreeEntryArchiveAsItWas();
 
     TUpdateArchiver a;
     Prepare(a);

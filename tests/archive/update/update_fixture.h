@@ -272,6 +272,18 @@ class UpdateTest : public ::testing::Test {
         return data;
     }
 
+    // The three-entry archive before the update under test: the entries' data, the file's
+    // bytes and its directory (taken apart by the test: `auto [data, before, old] = ...`).
+    struct TThreeEntries {
+        std::vector<Bytes> data;
+        Bytes bytes;
+        TReadBack dir;
+    };
+    TThreeEntries MakeThreeEntryArchiveAsItWas() {
+        std::vector<Bytes> data = MakeThreeEntryArchive();
+        return {std::move(data), ReadFileBytes(archive_), ReadArchive(archive_)};
+    }
+
     // Replaces entry `index` of the archive file by `data` through Add, in a component of its
     // own; returns `data`.
     Bytes ReplaceInArchive(int32_t index, const Bytes& data) {

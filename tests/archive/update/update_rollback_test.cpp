@@ -32,9 +32,7 @@ class UpdateFaultTest : public UpdateTest, public ::testing::WithParamInterface<
 
 TEST_P(UpdateFaultTest, EveryFailureRollsBack) {
     const TFaultCase& c = GetParam();
-    const std::vector<Bytes> data = MakeThreeEntryArchive();
-    const Bytes original = ReadFileBytes(archive_);
-    const TReadBack old = ReadArchive(archive_);
+    const auto [data, original, old] = MakeThreeEntryArchiveAsItWas();
     const Bytes fresh = MakeData(300000, 7);
     const std::string source = Source("new.txt", fresh);
 
@@ -282,9 +280,7 @@ TEST_F(UpdateTest, AnIgnoredReplacementKeepsThePreviousVersion) {
 // it rolls back with the exception, and the same component's next update cuts where the
 // old directory was, as if the failed one had never been.
 TEST_F(UpdateTest, AfterAFailedDirectoryTheNextUpdateStartsFromTheOldOne) {
-    const std::vector<Bytes> data = MakeThreeEntryArchive();
-    const Bytes original = ReadFileBytes(archive_);
-    const TReadBack old = ReadArchive(archive_);
+    const auto [data, original, old] = MakeThreeEntryArchiveAsItWas();
     TUpdateArchiver a;
     Prepare(a);
     a.Open();
