@@ -132,7 +132,8 @@ bool IsSafeRelativeName(std::string_view name) {
 }
 
 bool IsSafeFileName(std::string_view name) {
-    return name.find_first_of("\\/") == std::string_view::npos && IsSafeRelativeName(name);
+    return name.size() <= kMaxFileName && name.find_first_of("\\/") == std::string_view::npos &&
+           IsSafeRelativeName(name);
 }
 
 std::optional<TInstalledFile> ParseRecordLine(std::string_view line) {

@@ -26,6 +26,8 @@ inline constexpr char kUninstallKeyPrefix[] =
 
 // The longest name a record line may carry: a Windows path is at most 259 characters.
 inline constexpr std::size_t kMaxRecordedName = 259;
+// The longest single name a Windows file system takes (one part of a path).
+inline constexpr std::size_t kMaxFileName = 255;
 
 // One installed file as the installer left it.
 struct TInstalledFile {
@@ -53,8 +55,8 @@ std::optional<TInstalledFile> ParseRecordLine(std::string_view line);
 bool IsSafeRelativeName(std::string_view name);
 
 // One bare name of a file or folder the installers accept (IsSafeRelativeName without
-// separators). Whoever makes a setup program judges by this rule too: a name the installers
-// refuse makes a setup program that cannot install.
+// separators, at most kMaxFileName characters). Whoever makes a setup program judges by this rule
+// too: a name the installers refuse makes a setup program that cannot install.
 bool IsSafeFileName(std::string_view name);
 
 // The registry data of the value: every line followed by NUL, then one more NUL.

@@ -137,8 +137,8 @@ TEST(InstallRecordFormat, TheValueKeepsGoodLinesAndListsTheRest) {
 // One rule for a bare name, used by whoever makes a setup program and by the installers: a
 // name one side accepts and the other refuses makes a setup program that cannot install.
 TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
-    const std::string long259(kMaxRecordedName, 'n');
-    const std::string long260(kMaxRecordedName + 1, 'n');
+    const std::string longest(kMaxFileName, 'n');
+    const std::string tooLong(kMaxFileName + 1, 'n');
     const struct {
         std::string_view name;
         bool fine;
@@ -184,8 +184,8 @@ TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
         {"del\x7F"
          "char",
          false},
-        {std::string_view(long259), true},  // a path's longest name
-        {std::string_view(long260), false},
+        {std::string_view(longest), true},  // the file system's longest name
+        {std::string_view(tooLong), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeFileName(c.name), c.fine) << c.name;
     // A path is not one name, though each of its parts is.
