@@ -32,6 +32,8 @@ inline constexpr char kStartUpFailed[] =
 inline constexpr char kBadProgramName[] =
     "Имя программы не годится для папки меню «Пуск» и записи в реестре: «";
 inline constexpr char kInstallAborted[] = "Установка прервана. Установлены не все файлы.";
+inline constexpr char kInstallAbortedBeforeFiles[] =
+    "Установка прервана. Файлы программы не установлены.";
 inline constexpr char kPartlyInstalled[] = " установлена, но эти файлы не установлены:";
 inline constexpr char kMoreFiles[] = "…и ещё ";
 

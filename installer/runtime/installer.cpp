@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "builder/setup_assembly.h"
 #include "builder/setup_system.h"
 #include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
@@ -108,8 +109,20 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     }
     // The setup program stays free for the user (to delete, or to run again).
     unpacker_.Close();
-    if (aborted_)
-        throw EInstallAborted(builder::LocalText(kInstallAborted) + "\n\n" + abortMessage_);
+    if (!aborted_) return;
+    // The profile and the uninstaller come first and are the installer's own: with only them
+    // written, "not all files" would hide that none of the program's is there.
+    const std::string profile = kProfileName;
+    const std::string uninstaller =
+        platform::AnsiLower(builder::UninstallerCopyName(window_.ProgramName()));
+    const bool programWritten =
+        std::any_of(extracted_.begin(), extracted_.end(), [&](const std::string& name) {
+            const std::string lower = platform::AnsiLower(name);
+            return lower != profile && lower != uninstaller;
+        });
+    throw EInstallAborted(
+        builder::LocalText(programWritten ? kInstallAborted : kInstallAbortedBeforeFiles) + "\n\n" +
+        abortMessage_);
 }
 
 void TInstaller::RememberEntries(const std::string& mask) {

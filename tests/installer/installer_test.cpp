@@ -413,6 +413,28 @@ TEST_F(InstallerFailureTest, AbortEndsTheInstallWithAnErrorAndTheNormalCursor) {
     EXPECT_TRUE(window_.messages.empty());
 }
 
+TEST_F(InstallerFailureTest, AbortSaysWhetherAnyOfTheProgramsFilesWasWritten) {
+    // The archive holds the profile, the uninstaller, then prog.exe, readme.txt, tool.exe.
+    struct Case {
+        const char* blocked;
+        const char* text;
+    };
+    const Case cases[] = {{"prog.exe", kInstallAbortedBeforeFiles}, {"tool.exe", kInstallAborted}};
+    StartUp(DemoSpec());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        window_.folder = folder_ / c.blocked + kSep;
+        platform::CreateFolders(window_.folder + c.blocked);
+        window_.answers = {fxaAbort};
+        try {
+            installer_.Install();
+            ADD_FAILURE() << "not aborted";
+        } catch (const EInstallAborted& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(L(c.text) + "\n\n", 0), 0u) << error.what();
+        }
+    }
+}
+
 TEST_F(InstallerFailureTest, IgnoreGoesOnAndTheEndingNamesWhatIsMissing) {
     StartUp(DemoSpec());
     window_.folder = InstallFolder();

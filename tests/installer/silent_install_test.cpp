@@ -139,7 +139,7 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
     const Case cases[] = {
         {"no distribution", bare, "/S", kExitWrongUse, "Invalid archive file"},
         {"folder under a file", setup, "/S /D=" + aFile + kSep + "app", kExitFailed,
-         kInstallAborted},
+         kInstallAbortedBeforeFiles},
         {"unknown argument", setup, "/S /X", kExitWrongUse, "«/X»"},
         {"relative folder", setup, "/S /D=My Apps", kExitWrongUse, "«My Apps»"},
     };
