@@ -31,6 +31,17 @@ struct TBlock {
     bool failed = false;        // CompressEntry failed inside it: its data is not to be written
 };
 
+// A stream CompressEntry only writes to.
+class TSinkStream : public TZAStream {
+  public:
+    size_t Read(void*, size_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+    int64_t Position() override { return 0; }
+    int64_t Size() override { return 0; }
+    void Truncate(int64_t) override {}
+    void Flush() override {}
+};
+
 // What the workers made of one job, waiting for the caller.
 struct TSlot {
     enum class TState { Opening, Open, OpenFailed };
@@ -181,7 +192,7 @@ class TParallelCompressor final : public TZACompressAhead {
     // What a worker hands CompressEntry: the output goes into the block being made, and each
     // block start queues the block before it. Cancels when the job's results are no longer
     // wanted.
-    class TBlockSink : public TZAStream, public TZACompressObserver {
+    class TBlockSink : public TSinkStream, public TZACompressObserver {
       public:
         TBlockSink(TParallelCompressor& owner, size_t job, TSlot& slot)
             : owner_(owner), job_(job), slot_(slot) {}
@@ -214,13 +225,6 @@ class TParallelCompressor final : public TZACompressAhead {
                 });
             }
         }
-
-        size_t Read(void*, size_t) override { return 0; }
-        int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
-        int64_t Position() override { return 0; }
-        int64_t Size() override { return 0; }
-        void Truncate(int64_t) override {}
-        void Flush() override {}
 
       private:
         TParallelCompressor& owner_;
@@ -363,7 +367,7 @@ class TParallelCompressor final : public TZACompressAhead {
     }
 
     // Where a job of a group is compressed: every block kept until the group is handed over.
-    class TKeepSink : public TZAStream, public TZACompressObserver {
+    class TKeepSink : public TSinkStream, public TZACompressObserver {
       public:
         explicit TKeepSink(std::deque<TBlock>& blocks) : blocks_(blocks) {}
 
@@ -377,12 +381,6 @@ class TParallelCompressor final : public TZACompressAhead {
             data.insert(data.end(), bytes, bytes + count);
             return count;
         }
-        size_t Read(void*, size_t) override { return 0; }
-        int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
-        int64_t Position() override { return 0; }
-        int64_t Size() override { return 0; }
-        void Truncate(int64_t) override {}
-        void Flush() override {}
 
       private:
         std::deque<TBlock>& blocks_;

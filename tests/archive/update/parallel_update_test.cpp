@@ -1,8 +1,8 @@
 // Compressing with several jobs: the archive bytes, every event with its values and order,
 // the failure questions and their answers, Cancel and Abort come out exactly as with one job,
 // over a table of sources (empty, one byte, one block, exactly one block, many blocks,
-// incompressible, stored, a source that cannot be opened), with the small ones compressed by
-// the caller or by the workers.
+// incompressible, stored, a source that cannot be opened), with the small ones handed to the
+// workers one by one or in groups.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -131,7 +131,7 @@ class ParallelUpdateTest : public ::testing::Test {
     }
 
     TTempFolder folder_;
-    // The entries carry the sizes a search found, so the small ones stay with the caller.
+    // The entries carry the sizes a search found, so the small ones go in groups.
     bool sizesFound_ = false;
 };
 
@@ -161,8 +161,8 @@ TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
                             [](const std::string& l) { return l.rfind("question ", 0) == 0; }),
               1);
 
-    // Sizes found or not: small sources compressed by the caller among the others, or all
-    // handed to the workers.
+    // Sizes found or not: small sources handed over in a group among the others, or each
+    // alone.
     for (const bool found : {false, true}) {
         sizesFound_ = found;
         for (int jobs : {2, 8}) {
