@@ -15,6 +15,11 @@ void Button::SetDefaultStyle(bool isDefault) {
     SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
+bool Button::Press() {
+    if (Visible() && Enabled()) Click();
+    return true;
+}
+
 void Button::OnCommand(WORD code) {
     if (code == BN_CLICKED) Click();
 }

@@ -18,6 +18,8 @@ class Button : public Control {
     std::function<void()> onClick;
 
     void OnCommand(WORD code) override;
+    // Clicks the button while it is shown and enabled.
+    bool Press() override;
 };
 
 }  // namespace parcelo::ui

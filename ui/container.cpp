@@ -108,8 +108,7 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             GraphicControl* released = GraphicAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             GraphicControl* pressed = pressed_;
             pressed_ = nullptr;
-            if (released && released == pressed && released->onClick)
-                hostForm_->Fire(released->onClick);
+            if (released && released == pressed) released->Click();
             return 0;
         }
         case WM_SETCURSOR:
@@ -136,11 +135,12 @@ void Container::Paint() {
     FillRect(memory, &ps.rcPaint, brush);
     if (background_ != CLR_INVALID) DeleteObject(brush);
     for (GraphicControl* g : graphics_) {
-        RECT r = g->BoundsRect(), overlap;
+        RECT r = g->PaintRect(), overlap;
         if (g->Visible() && IntersectRect(&overlap, &r, &ps.rcPaint)) {
             const int saved = SaveDC(memory);
             g->Paint(memory);
             RestoreDC(memory, saved);
+            g->PaintFocus(memory);
         }
     }
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,

@@ -50,6 +50,9 @@ class Control {
     virtual LRESULT OnNotify(const NMHDR& /*header*/, bool& /*handled*/) { return 0; }
     // A brush for the control's background, or nullptr for the default.
     virtual HBRUSH OnCtlColor(HDC /*dc*/) { return nullptr; }
+    // Enter on the control while it has the focus: a control that acts on it (a push button
+    // presses itself) does so and returns true; false leaves Enter to the form's default.
+    virtual bool Press() { return false; }
 
   protected:
     struct CreateParams {

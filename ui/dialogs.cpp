@@ -140,6 +140,8 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
             ofn.lCustData = reinterpret_cast<LPARAM>(&buffer);
             buffer.ofn = &ofn;
         }
+        // A chosen file that exists is replaced only after the user says so.
+        if (dialog.kind == FileDialogKind::kSave) ofn.Flags |= OFN_OVERWRITEPROMPT;
         if (dialog.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
         if (dialog.resizable) ofn.Flags |= OFN_ENABLESIZING;
 

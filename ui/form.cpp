@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "ui/button.h"
 #include "ui/cursors.h"
+#include "ui/graphic_control.h"
 #include "ui/region.h"
 #include "ui/tab_order.h"
 #include "ui/text.h"
@@ -104,6 +105,10 @@ void Form::SetDefaultButton(Button& button) {
 
 void Form::SetCancelButton(Button& button) { cancelButton_ = &button; }
 
+void Form::SetDefaultControl(GraphicControl& control) { defaultControl_ = &control; }
+
+void Form::SetCancelControl(GraphicControl& control) { cancelControl_ = &control; }
+
 void Form::SetActiveControl(Control& control) { activeControl_ = &control; }
 
 void Form::SetShowHint(bool show) {
@@ -175,8 +180,11 @@ void Form::Fire(const std::function<void()>& handler) {
     }
 }
 
-void Form::PressButton(Button* button) {
-    if (button && button->Visible() && button->Enabled()) button->Click();
+void Form::PressDefault(bool cancel) {
+    if (Button* button = cancel ? cancelButton_ : defaultButton_)
+        button->Press();
+    else if (GraphicControl* control = cancel ? cancelControl_ : defaultControl_)
+        control->Click();
 }
 
 HWND Form::FocusOnActivation() const {
@@ -217,12 +225,12 @@ bool Form::HandleKey(const MSG& msg) {
         case VK_ESCAPE:
             if (DropDownOpen(msg.hwnd)) return false;
             // Never passed on: a multi-line edit box would send "close" to its page.
-            PressButton(cancelButton_);
+            PressDefault(true);
             return true;
         case VK_RETURN: {
             if (DropDownOpen(msg.hwnd) || TakesEnter(msg.hwnd)) return false;
-            auto* focused = dynamic_cast<Button*>(Control::FromHandle(msg.hwnd));
-            PressButton(focused ? focused : defaultButton_);
+            Control* focused = Control::FromHandle(msg.hwnd);
+            if (!focused || !focused->Press()) PressDefault(false);
             return true;
         }
         case VK_TAB:
@@ -257,9 +265,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
                 const WORD id = LOWORD(wParam);
                 if (id == IDOK || (defaultButton_ && id == defaultButton_->Id()))
-                    PressButton(defaultButton_);
+                    PressDefault(false);
                 else if (id == IDCANCEL)
-                    PressButton(cancelButton_);
+                    PressDefault(true);
                 return 0;
             }
             break;

@@ -7,10 +7,11 @@
 // it pumps messages) is carried out only when the outermost handler has returned.
 //
 // The keyboard works the same in every form, whatever control has the focus: Esc presses the
-// cancel button, Enter the default button (a focused push button presses itself, and a
-// multi-line box the user types into takes Enter as a new line), Tab and Shift+Tab go to the
+// cancel button, Enter the default button (a focused push button or link presses itself, and
+// a multi-line box the user types into takes Enter as a new line), Tab and Shift+Tab go to the
 // next and previous control in tab order (ui/tab_order.h), out of multi-line boxes too. Only
-// an open drop-down list keeps Esc and Enter for itself.
+// an open drop-down list keeps Esc and Enter for itself. A form without buttons (a skin) names
+// windowless controls for Enter and Esc instead.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,7 @@ namespace parcelo::ui {
 
 class Button;
 class Control;
+class GraphicControl;
 class Region;
 
 enum class BorderStyle {
@@ -57,6 +59,10 @@ class Form : public Container {
     // Enter presses `button` (unless another button has the focus); Esc presses the cancel one.
     void SetDefaultButton(Button& button);
     void SetCancelButton(Button& button);
+    // Enter and Esc click these windowless controls (a link, a close area) while they are
+    // shown, for a form that has no buttons.
+    void SetDefaultControl(GraphicControl& control);
+    void SetCancelControl(GraphicControl& control);
     // The control that has the focus when the window is first shown (default: the first one
     // in tab order).
     void SetActiveControl(Control& control);
@@ -106,7 +112,8 @@ class Form : public Container {
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void PressButton(Button* button);
+    // Presses the default (or cancel) button or control, if the form has one.
+    void PressDefault(bool cancel);
     // The window that takes the focus when the form is activated.
     HWND FocusOnActivation() const;
 
@@ -114,6 +121,8 @@ class Form : public Container {
     std::unique_ptr<Font> defaultFont_;
     Button* defaultButton_ = nullptr;
     Button* cancelButton_ = nullptr;
+    GraphicControl* defaultControl_ = nullptr;
+    GraphicControl* cancelControl_ = nullptr;
     HWND tooltip_ = nullptr;
     bool showHint_ = false;
     Control* activeControl_ = nullptr;

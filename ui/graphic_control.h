@@ -1,11 +1,12 @@
 // The base of windowless controls (label, image, shape, bevel): they have no window of their
 // own; their container paints them and gives them mouse events, so they can be truly
-// transparent over pictures and bands.
+// transparent over pictures and bands. One can still be reached by keyboard (SetTabStop).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/geometry.h"
@@ -18,7 +19,7 @@ enum class CursorShape { kDefault, kHand };
 
 class GraphicControl {
   public:
-    GraphicControl() = default;
+    GraphicControl();
     virtual ~GraphicControl();
     GraphicControl(const GraphicControl&) = delete;
     GraphicControl& operator=(const GraphicControl&) = delete;
@@ -38,6 +39,16 @@ class GraphicControl {
     // A tool tip over the control's area, shown while the form's hints are on and the control
     // is visible.
     void SetHint(const std::string& hint);
+    // Puts the control in the form's tab order, after the windowed controls made before this
+    // call: a window of no size takes the focus on its behalf. While it has the focus the
+    // control shows a focus rectangle, and Enter and Space click it. Hidden, it leaves the
+    // tab order.
+    void SetTabStop();
+    bool Focused() const { return focused_; }
+    // Runs the click handler as a mouse click does, while the control is shown.
+    void Click();
+    // What the control paints: its bounds, and around them the focus rectangle of a tab stop.
+    RECT PaintRect() const;
 
     // Events, run as handlers of the form. Mouse positions are relative to the control.
     std::function<void()> onClick;
@@ -47,6 +58,8 @@ class GraphicControl {
     // Draws the control on `dc` in the container's client coordinates. The container's
     // default font is selected; the dc's state is restored afterwards.
     virtual void Paint(HDC dc) = 0;
+    // Draws the focus rectangle while the control has the focus.
+    void PaintFocus(HDC dc) const;
 
     // Called by a container that goes away before its controls.
     void ParentGone() { parent_ = nullptr; }
@@ -57,14 +70,19 @@ class GraphicControl {
     void Invalidate();
 
   private:
+    class TabStop;
+
     // Registers the hint over the control's area, or takes it away while the control is hidden.
     void UpdateHint();
+    void SetFocused(bool focused);
 
     Container* parent_ = nullptr;
     Rect bounds_;
     std::string hint_;
     bool visible_ = true;
+    bool focused_ = false;
     CursorShape cursor_ = CursorShape::kDefault;
+    std::unique_ptr<TabStop> tabStop_;
 };
 
 }  // namespace parcelo::ui

@@ -45,6 +45,17 @@ std::optional<std::string> ReadValue(HKEY key, const char* name, DWORD type) {
     return data;
 }
 
+// Replaces the record value of the key `keyPath` with `data`. A failure leaves the old record,
+// which the next run reads as safely: the files gone since are only reported missing.
+void WriteInstalledFiles(const std::string& keyPath, const std::string& data) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, record::kInstalledFilesValue, 0, REG_MULTI_SZ,
+                   reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+}
+
 // Deletes a recorded file that was found unchanged, unless it has become a folder or a link
 // since; a read-only file is made writable first. True when it is gone.
 bool DeleteRecordedFile(const std::string& path) {
@@ -191,17 +202,32 @@ TUninstallResult TUninstaller::Run() {
         result.kept.push_back("запись " + Quoted(line) + " не принята и не выполнена");
         ++result.recordedKept;
     }
-    RemoveInstalledFiles(folder, installed, result);
-    RemoveStartMenuGroup(programs, installed, result);
-    if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) {
-        result.kept.push_back("запись программы в реестре: удалить не удалось");
-        ++result.recordedKept;
+    std::set<std::string> stays;
+    RemoveInstalledFiles(folder, installed, result, stays);
+    RemoveStartMenuGroup(programs, installed, result, stays);
+    std::string text;
+    if (result.undeleted > 0) {
+        // Something is in use (the program still runs): the next run must find the entry, this
+        // program and a record of just what is left.
+        std::vector<record::TInstalledFile> left;
+        for (const record::TInstalledFile& file : installed.files)
+            if (stays.count(file.name)) left.push_back(file);
+        WriteInstalledFiles(keyPath, record::FormatInstallRecord(left));
+        ++result.recordedKept;  // the entry
+        text = "Программа " + Quoted(name_) +
+               " удалена не полностью: некоторые файлы удалить не удалось, возможно, они "
+               "открыты. Закройте программу и запустите удаление ещё раз: она остаётся в "
+               "списке установленных программ.";
+    } else {
+        if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) {
+            result.kept.push_back("запись программы в реестре: удалить не удалось");
+            ++result.recordedKept;
+        }
+        if (scheduleSelfDeletion_ && !scheduleSelfDeletion_())
+            result.kept.push_back("файл программы удаления " + Quoted(OwnFileName()) +
+                                  ": удалить не удалось");
+        text = "Программа " + Quoted(name_) + " удалена с компьютера.";
     }
-    if (scheduleSelfDeletion_ && !scheduleSelfDeletion_())
-        result.kept.push_back("файл программы удаления " + Quoted(OwnFileName()) +
-                              ": удалить не удалось");
-
-    std::string text = "Программа " + Quoted(name_) + " удалена с компьютера.";
     if (!result.kept.empty()) {
         text += "\n\nОставлено:";
         for (std::size_t i = 0; i < result.kept.size() && i < kMaxListedLines; ++i)
@@ -215,7 +241,7 @@ TUninstallResult TUninstaller::Run() {
 
 void TUninstaller::RemoveInstalledFiles(const std::string& folder,
                                         const record::TInstallRecord& installed,
-                                        TUninstallResult& result) {
+                                        TUninstallResult& result, std::set<std::string>& stays) {
     std::vector<record::TObservedFile> observed;
     for (const record::TInstalledFile& file : installed.files)
         observed.push_back(ObserveFile(folder, file.name));
@@ -228,12 +254,16 @@ void TUninstaller::RemoveInstalledFiles(const std::string& folder,
         } else {
             result.kept.push_back(Quoted(path) + ": удалить не удалось");
             ++result.recordedKept;
+            ++result.undeleted;
+            stays.insert(name);
         }
     }
     for (const record::TKeptFile& kept : plan.kept) {
         result.kept.push_back(Quoted(folder + WithBackslashes(kept.name)) + ": " +
                               KeepReasonText(kept.reason));
-        if (kept.reason != TKeepReason::kMissing) ++result.recordedKept;
+        if (kept.reason == TKeepReason::kMissing) continue;
+        ++result.recordedKept;
+        stays.insert(kept.name);
     }
     for (const std::string& name : plan.folders) {
         const std::string path = folder + WithBackslashes(name);
@@ -248,7 +278,7 @@ void TUninstaller::RemoveInstalledFiles(const std::string& folder,
 
 void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
                                         const record::TInstallRecord& installed,
-                                        TUninstallResult& result) {
+                                        TUninstallResult& result, std::set<std::string>& stays) {
     if (programs == "\\") return;  // no Start menu known: nothing of ours can be found
     const std::string group = programs + name_;
     if (GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -262,6 +292,9 @@ void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
         } else {
             result.kept.push_back(Quoted(path) + ": удалить не удалось");
             ++result.recordedKept;
+            ++result.undeleted;
+            // The program's line keeps its shortcut known to the next run.
+            stays.insert(link.substr(0, link.size() - 4));
         }
     }
     if (RemoveEmptyFolder(group))

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct TUninstallResult {
     // not accepted, shortcuts not deletable, the registry entry. A recorded file already gone,
     // and folders kept for the user's own files in them, do not count.
     std::size_t recordedKept = 0;
+    // How many recorded files and shortcuts could not be deleted (in use, no right). Any such
+    // leaves the registry entry, with the record of what stays, and the uninstaller in place,
+    // so that the user can run the removal again.
+    std::size_t undeleted = 0;
 
     // The program's exit code (arguments.h): removed, or kept/refused/declined.
     int ExitCode() const;
@@ -82,7 +87,9 @@ class TUninstaller {
     // still match, the emptied folders of recorded files up to the install folder, the
     // installer's shortcuts in the Start-menu group and the group when empty, and the key; ends
     // with a message listing what it kept. Never raises for a file that cannot be removed; a
-    // raised error (out of memory) leaves the key in place.
+    // raised error (out of memory) leaves the key in place. When a recorded file or shortcut
+    // could not be deleted, the key stays with the record of what is left, and the
+    // uninstaller's own deletion is not scheduled.
     TUninstallResult Run();
 
     // "Удаление " + the program name: the caption of every message.
@@ -91,13 +98,15 @@ class TUninstaller {
   private:
     // Shows the refusal `reason` (UTF-8) and returns the refused result.
     TUninstallResult Refuse(const std::string& reason);
-    // Removes the recorded files and folders of `location` per the record; fills `result`.
+    // Removes the recorded files and folders of `location` per the record; fills `result` and
+    // adds to `stays` the recorded names whose file is still there.
     void RemoveInstalledFiles(const std::string& location, const record::TInstallRecord& record,
-                              TUninstallResult& result);
+                              TUninstallResult& result, std::set<std::string>& stays);
     // Removes the installer's shortcuts from the group `programs` (GetSystemDir("Programs"))
-    // + name and the group when emptied; fills `result`.
+    // + name and the group when emptied; fills `result` and adds to `stays` the recorded
+    // programs whose shortcut could not be deleted.
     void RemoveStartMenuGroup(const std::string& programs, const record::TInstallRecord& record,
-                              TUninstallResult& result);
+                              TUninstallResult& result, std::set<std::string>& stays);
 
     std::string name_;
     IUninstallUi& ui_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "platform/ansi_chars.h"
 #include "platform/codepage.h"
 #include "platform/number_text.h"
 
@@ -116,6 +117,16 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
     return inner.size() == outer.size() || inner[outer.size()] == '\\';
 }
 
+// At most `limit` characters long. Windows' limits count characters, not bytes: a name in
+// UTF-8 (the ANSI text on POSIX) or in a double-byte code page has more bytes than characters.
+bool FitsInChars(std::string_view name, std::size_t limit) {
+    if (name.size() <= limit) return true;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size() && chars <= limit; ++chars)
+        i += platform::AnsiCharLength(name.substr(i));
+    return chars <= limit;
+}
+
 }  // namespace
 
 std::string FormatRecordLine(const TInstalledFile& file) {
@@ -124,7 +135,7 @@ std::string FormatRecordLine(const TInstalledFile& file) {
 }
 
 bool IsSafeRelativeName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxRecordedName) return false;
+    if (name.empty() || !FitsInChars(name, kMaxRecordedName)) return false;
     if (std::any_of(name.begin(), name.end(), IsForbiddenNameChar)) return false;
     for (std::string_view segment : Segments(name))
         if (IsAmbiguousSegment(segment) || IsDeviceName(segment)) return false;
@@ -132,7 +143,7 @@ bool IsSafeRelativeName(std::string_view name) {
 }
 
 bool IsSafeFileName(std::string_view name) {
-    return name.size() <= kMaxFileName && name.find_first_of("\\/") == std::string_view::npos &&
+    return FitsInChars(name, kMaxFileName) && name.find_first_of("\\/") == std::string_view::npos &&
            IsSafeRelativeName(name);
 }
 

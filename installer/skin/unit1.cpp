@@ -97,6 +97,11 @@ void TForm1::CreateControls() {
     Label5.SetFontStyle(ui::kFontBold | ui::kFontUnderline);
     Label5.SetCursor(ui::CursorShape::kHand);
     Label5.SetHint("Установка программы");
+    // The keyboard as in the other stubs: Tab from the folder box to the link, Enter (in the
+    // folder box too) installs, Esc closes as the close areas do.
+    Label5.SetTabStop();
+    SetDefaultControl(Label5);
+    SetCancelControl(Image2);
     SetShowHint(true);
     SetRoles(Label1, Edit1, ProgressBar1);
 }

@@ -1,6 +1,7 @@
 // The window of `skinstub` (TForm1): a borderless, slightly translucent window shaped by its
 // background picture, with the program's name, the install folder in a black box, the link
-// label "Установить", and picture areas that close the window or open the maker's site.
+// label "Установить", and picture areas that close the window or open the maker's site. The
+// keyboard reaches the link by Tab; Enter installs and Esc closes.
 // Start-up and the install are the runtime's; the window adds its shape, its lead-in and its
 // ending.
 #pragma once

@@ -1,7 +1,8 @@
 // skinstub's window in-process under Wine: no border, 240 of 255 opacity, the region cut from
 // its picture, the controls against the layout table (places, texts, colours, hints' areas),
-// the link's hover style, a failed start-up that leaves "Установить" doing nothing, and the
-// install through the link with its lead-in, success box and closing.
+// the link's hover style, a failed start-up that leaves "Установить" doing nothing, the
+// install through the link with its lead-in, success box and closing, and the same window
+// driven by keys alone (Tab to the link, Enter or Space to install, Esc to close).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "installer/skin/unit1.h"
 #include "platform/files.h"
 #include "tests/installer/stub_window_fixture.h"
+#include "tests/ui/keys.h"
 #include "ui/text.h"
 
 namespace parcelo::skin {
@@ -29,6 +31,13 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 void ClickAt(const TForm1& form, int x, int y) {
     SendMessageW(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// A key pressed on whatever has the focus: the window itself once the install has hidden the
+// folder box and the link.
+void Press(ui::Application& app, const TForm1& form, WPARAM key) {
+    const HWND focus = GetFocus();
+    testing::PressKey(app, focus ? focus : form.Handle(), key);
 }
 
 // How many hints the form's tool tip window holds.
@@ -166,6 +175,11 @@ TEST_F(SkinWindowTest, FailedStartUpLeavesTheLinkDoingNothing) {
     EXPECT_EQ(form->Label4.Caption(), "Место установки программы:");
     const ui::Rect link = form->Label5.Bounds();
     ClickAt(*form, link.left + 2, link.top + 2);
+    form->Show();
+    form->Edit1.Focus();
+    Press(app_, *form, VK_RETURN);  // in the folder box
+    Press(app_, *form, VK_TAB);
+    Press(app_, *form, VK_RETURN);  // on the link
     EXPECT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(form->Label5.Visible());
     EXPECT_TRUE(form->Edit1.Visible());
@@ -201,6 +215,91 @@ TEST_F(SkinWindowTest, LinkInstallsAndEndsWithTheSuccessBox) {
     ExpectSuccessBox(window);
     EXPECT_EQ(form->Label4.Caption(), "Установка выполнена!");
     EXPECT_FALSE(app_.BusyCursor());
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// The keyboard alone, as a person without a mouse meets the window.
+class SkinKeysTest : public SkinWindowTest {
+  protected:
+    std::unique_ptr<TForm1> ShowForm() {
+        auto form = MakeForm();
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        return form;
+    }
+    void Press(const TForm1& form, WPARAM key) { skin::Press(app_, form, key); }
+};
+
+TEST_F(SkinKeysTest, TabGoesFromTheFolderBoxToTheLinkAndRound) {
+    auto form = ShowForm();
+    EXPECT_EQ(GetFocus(), form->Edit1.Handle());
+    EXPECT_FALSE(form->Label5.Focused());
+    Press(*form, VK_TAB);
+    EXPECT_TRUE(form->Label5.Focused());  // its focus rectangle shows
+    EXPECT_NE(GetFocus(), form->Edit1.Handle());
+    Press(*form, VK_TAB);
+    EXPECT_EQ(GetFocus(), form->Edit1.Handle());
+    EXPECT_FALSE(form->Label5.Focused());
+    {
+        testing::ShiftHeld shift;
+        Press(*form, VK_TAB);
+    }
+    EXPECT_TRUE(form->Label5.Focused());
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(form->Edit1.Text(), system_.programs.substr(0, 3) + "Program Files\\" + spec_.name);
+}
+
+TEST_F(SkinKeysTest, EnterOrSpaceOnTheLinkAndEnterInTheFolderBoxInstall) {
+    struct Case {
+        const char* what;
+        int tabs;
+        WPARAM key;
+    };
+    const Case cases[] = {
+        {"Enter in the folder box", 0, VK_RETURN},
+        {"Enter on the link", 1, VK_RETURN},
+        {"Space on the link", 1, VK_SPACE},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.messages.clear();
+        auto form = ShowForm();
+        const std::string target = folder_ / ("app" + std::to_string(++run));
+        form->Edit1.SetText(ui::FromAnsi(target));
+        for (int i = 0; i < c.tabs; ++i) Press(*form, VK_TAB);
+        const HWND window = form->Handle();
+        Press(*form, c.key);
+        EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
+        ExpectSuccessBox(window);
+        EXPECT_EQ(form->Label4.Caption(), "Установка выполнена!");
+        EXPECT_FALSE(IsWindow(window));
+    }
+}
+
+TEST_F(SkinKeysTest, EscClosesAsTheCloseAreasDoOnlyAfterARunningInstall) {
+    for (int tabs : {0, 1}) {
+        auto form = ShowForm();
+        for (int i = 0; i < tabs; ++i) Press(*form, VK_TAB);
+        const HWND window = form->Handle();
+        Press(*form, VK_ESCAPE);
+        EXPECT_FALSE(IsWindow(window)) << tabs << " tabs";
+    }
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    auto form = ShowForm();
+    const std::string target = folder_ / "app";
+    form->Edit1.SetText(ui::FromAnsi(target));
+    const HWND window = form->Handle();
+    bool openAfterEsc = false;
+    system_.onPause = [&] {
+        Press(*form, VK_ESCAPE);
+        openAfterEsc = IsWindow(window) != FALSE;
+    };
+    Press(*form, VK_RETURN);
+    EXPECT_TRUE(openAfterEsc);
+    ExpectSuccessBox(window);  // the install ran to its end
+    EXPECT_TRUE(platform::FileExists(Group() + "prog.exe.lnk"));
     EXPECT_FALSE(IsWindow(window));
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codepage.h"
+
 namespace parcelo::record {
 namespace {
 
@@ -188,6 +190,17 @@ TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
         {std::string_view(tooLong), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeFileName(c.name), c.fine) << c.name;
+    // The limits count characters: a Cyrillic name has two bytes a character in UTF-8 (the
+    // ANSI text on POSIX), one in code page 1251.
+    auto cyrillic = [](std::size_t chars) {
+        std::string utf8;
+        for (std::size_t i = 0; i < chars; ++i) utf8 += "я";
+        return platform::Utf8ToAnsi(utf8).value_or("");
+    };
+    EXPECT_TRUE(IsSafeFileName(cyrillic(kMaxFileName)));
+    EXPECT_FALSE(IsSafeFileName(cyrillic(kMaxFileName + 1)));
+    EXPECT_TRUE(IsSafeRelativeName(cyrillic(100) + "\\" + cyrillic(kMaxRecordedName - 101)));
+    EXPECT_FALSE(IsSafeRelativeName(cyrillic(100) + "\\" + cyrillic(kMaxRecordedName - 100)));
     // A path is not one name, though each of its parts is.
     EXPECT_TRUE(IsSafeRelativeName("a\\b.txt"));
     EXPECT_FALSE(IsSafeFileName("a\\b.txt"));

@@ -1,11 +1,13 @@
-// The real open dialog under Wine, answered from a helper thread as a user would: any choice
-// it allows comes back whole, however long, and a result that did not fit brings the dialog
-// back with room for it.
+// The real open and save dialogs under Wine, answered from a helper thread as a user would: any
+// choice an open dialog allows comes back whole, however long, and a result that did not fit
+// brings the dialog back with room for it; a save dialog replaces an existing file only when
+// the user agrees.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <dlgs.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,68 @@ TEST_F(OpenDialogTest, CancelLeavesTheResultAsItWas) {
     EXPECT_FALSE(SystemDialogs().RunFileDialog(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, "старое");
     EXPECT_TRUE(dialog.files.empty());
+}
+
+// The box a dialog shows over itself (its question), or null.
+HWND BoxOver(HWND dialog) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(SaveDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    struct Case {
+        const char* what;
+        int answer;  // to the question whether to replace the file
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"yes: the file is chosen", IDYES, true},
+        {"no: back in the dialog, then Cancel", IDNO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TTempFolder folder;
+        const std::wstring name = L"Setupдемо.exe";
+        const std::string path = FromAnsi(folder.Path()) + WideToUtf8(name);
+        CloseHandle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                nullptr));
+        FileDialog dialog;
+        dialog.kind = FileDialogKind::kSave;
+        dialog.title = "Сохранение";
+        dialog.filter = "Файл инсталлятора (*.exe)|*.exe";
+        dialog.defaultExtension = "exe";
+        dialog.initialFolder = FromAnsi(folder.Path());
+        std::atomic<bool> asked{false};
+        testing::DialogDriver driver(L"Сохранение", [&](HWND box) {
+            Choose(box, {name});
+            for (int i = 0; i < 500; ++i, Sleep(10)) {
+                if (HWND question = BoxOver(box)) {
+                    asked = true;
+                    PostMessageW(question, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), 0);
+                    break;
+                }
+            }
+            if (c.answer == IDNO) {
+                for (int i = 0; i < 500 && BoxOver(box); ++i) Sleep(10);
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+        });
+        EXPECT_EQ(SystemDialogs().RunFileDialog(nullptr, dialog), c.chosen);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(dialog.fileName, c.chosen ? path : std::string());
+    }
 }
 
 }  // namespace

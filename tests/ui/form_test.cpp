@@ -1,6 +1,6 @@
 // The form layer under Wine: deferred close, the error box, the keyboard (Esc, Enter, Tab,
-// the first focus), memo lines, mouse events of graphic controls, dialog results and text
-// conversions.
+// the first focus; a windowless link in the tab order), memo lines, mouse events of graphic
+// controls, dialog results and text conversions.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "ui/combo_box.h"
 #include "ui/edit.h"
 #include "ui/form.h"
+#include "ui/image.h"
 #include "ui/label.h"
 #include "ui/panel.h"
 #include "ui/text.h"
@@ -218,6 +219,126 @@ TEST_F(FormKeysTest, AMultiLineBoxInDialogModeNeitherClosesItsPageNorKeepsTab) {
     EXPECT_TRUE(IsWindow(form_.page.Handle()));
     EXPECT_TRUE(IsWindow(form_.Handle()));
     EXPECT_EQ(cancels_, 0);
+}
+
+// A form without buttons, as a skin is: a box, a link label in the tab order and a close
+// area, named for Enter and Esc.
+class LinkForm : public Form {
+  public:
+    explicit LinkForm(Application& app) : Form(app) {
+        CreateForm("Ссылка", BorderStyle::kNone, 300, 200);
+        edit.Create(*this, Rect{10, 10, 200, 21});
+        link.Create(*this, 10, 60, "Установить");
+        link.SetTabStop();
+        closeArea.Create(*this, Rect{250, 0, 20, 20});
+        SetDefaultControl(link);
+        SetCancelControl(closeArea);
+    }
+    Edit edit;
+    Label link;
+    Image closeArea;
+};
+
+class LinkKeysTest : public FormTest {
+  protected:
+    LinkKeysTest() {
+        form.link.onClick = [this] { ++links_; };
+        form.closeArea.onClick = [this] { ++closes_; };
+        form.Show();
+        SetForegroundWindow(form.Handle());
+    }
+    void Press(WPARAM key) { testing::PressKey(app_, GetFocus(), key); }
+
+    LinkForm form{app_};
+    int links_ = 0, closes_ = 0;
+};
+
+TEST_F(LinkKeysTest, TheLinkTakesTabEnterSpaceAndTheFormsEnterAndEsc) {
+    EXPECT_EQ(GetFocus(), form.edit.Handle());
+    struct Case {
+        const char* what;
+        bool onLink;
+        WPARAM key;
+        int links, closes;
+    };
+    const Case cases[] = {
+        {"Enter in the box", false, VK_RETURN, 1, 0}, {"Enter on the link", true, VK_RETURN, 1, 0},
+        {"Space on the link", true, VK_SPACE, 1, 0},  {"Space in the box", false, VK_SPACE, 0, 0},
+        {"Esc in the box", false, VK_ESCAPE, 0, 1},   {"Esc on the link", true, VK_ESCAPE, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        links_ = closes_ = 0;
+        form.edit.Focus();
+        if (c.onLink) Press(VK_TAB);
+        ASSERT_EQ(form.link.Focused(), c.onLink);
+        Press(c.key);
+        EXPECT_EQ(links_, c.links);
+        EXPECT_EQ(closes_, c.closes);
+    }
+    Press(VK_TAB);  // round to the box
+    EXPECT_EQ(GetFocus(), form.edit.Handle());
+    EXPECT_FALSE(form.link.Focused());
+}
+
+TEST_F(LinkKeysTest, AHiddenLinkLeavesTheTabOrderAndIsNotPressed) {
+    form.edit.Focus();
+    Press(VK_TAB);
+    ASSERT_TRUE(form.link.Focused());
+    form.link.SetVisible(false);
+    EXPECT_FALSE(form.link.Focused());
+    form.edit.Focus();
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), form.edit.Handle());
+    EXPECT_FALSE(form.link.Focused());
+    Press(VK_RETURN);
+    EXPECT_EQ(links_, 0);
+    form.link.SetVisible(true);
+    Press(VK_TAB);
+    EXPECT_TRUE(form.link.Focused());
+}
+
+TEST_F(LinkKeysTest, TheFocusedLinkIsFramedClearOfItsText) {
+    // The frame, drawn over a dark and a light background, inverts every other pixel of a
+    // rectangle around the link's bounds and nothing inside it; without the focus, nothing.
+    const RECT frame = form.link.PaintRect();
+    const RECT bounds = form.link.BoundsRect();
+    EXPECT_LT(frame.left, bounds.left);
+    EXPECT_GT(frame.bottom, bounds.bottom);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const auto changed = [&](COLORREF background) {
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all{0, 0, 300, 200};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        form.link.PaintFocus(dc);
+        int edge = 0, inside = 0;
+        for (int x = frame.left; x < frame.right; ++x)
+            for (int y = frame.top; y < frame.bottom; ++y) {
+                const bool onEdge = x == frame.left || x == frame.right - 1 || y == frame.top ||
+                                    y == frame.bottom - 1;
+                if (GetPixel(dc, x, y) != background) ++(onEdge ? edge : inside);
+            }
+        return std::pair{edge, inside};
+    };
+    const int perimeter = 2 * (frame.right - frame.left + frame.bottom - frame.top) - 4;
+    EXPECT_EQ(changed(RGB(0, 0, 0)), std::pair(0, 0));
+    form.edit.Focus();
+    Press(VK_TAB);
+    ASSERT_TRUE(form.link.Focused());
+    for (COLORREF background : {RGB(20, 40, 80), RGB(255, 255, 255)}) {
+        const auto [edge, inside] = changed(background);
+        EXPECT_GE(edge, perimeter / 2 - 2) << background;
+        EXPECT_LE(edge, perimeter / 2 + 2) << background;
+        EXPECT_EQ(inside, 0) << background;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_F(FormTest, MemoLinesAreTheLinesOfTheBoxWithoutAFinalEmptyOne) {

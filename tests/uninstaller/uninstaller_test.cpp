@@ -123,6 +123,15 @@ class UninstallerTest : public ::testing::Test {
     }
     void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str()); }
 
+    // A fresh install, for each case of a table.
+    void Reinstall() {
+        TearDown();
+        std::filesystem::remove_all(app_);
+        std::filesystem::remove_all(programs_);
+        record_.clear();
+        SetUp();
+    }
+
     std::string UninstallLink() const { return group_ + ui::ToAnsi("Удаление ") + kName + ".lnk"; }
 
     // The Uninstall key as the installer leaves it, with `location` and the record `data`.
@@ -239,6 +248,76 @@ TEST_F(UninstallerTest, ACleanRunSaysSoWithAnInformationIcon) {
     ASSERT_EQ(dialogs_.messages.size(), 2u);
     EXPECT_EQ(dialogs_.messages[1].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(LastMessage(), std::string("Программа «") + kName + "» удалена с компьютера.");
+}
+
+// A file or shortcut in use cannot be deleted: the entry, with a record of just what is left,
+// and the uninstaller stay, so that a second run after the program is closed finishes cleanly.
+TEST_F(UninstallerTest, WhatIsInUseKeepsTheEntryForASecondRun) {
+    struct Case {
+        const char* what;
+        std::string held;  // opened without delete sharing during the first run
+        std::vector<std::string> recordLeft;
+    };
+    const Case cases[] = {
+        {"a program file", app_ + "tool.exe", {"tool.exe"}},
+        {"a program's shortcut", group_ + "prog.exe.lnk", {"prog.exe"}},
+        {"the uninstaller's shortcut", UninstallLink(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reinstall();
+        dialogs_.messages.clear();
+        int selfDeletions = 0;
+        auto run = [&] {
+            // The shell may have put its own value back since.
+            redirect_.Set(scratch_.Ansi() + "\\Programs");
+            dialogs_.messageAnswers = {IDYES};
+            TDialogUi ui(dialogs_);
+            TUninstaller uninstaller(kName, ui);
+            uninstaller.SetSelfDeletion([&] { return ++selfDeletions > 0; });
+            return uninstaller.Run();
+        };
+
+        HANDLE held = CreateFileA(c.held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const TUninstallResult first = run();
+        CloseHandle(held);
+        EXPECT_EQ(first.outcome, TOutcome::kDone);
+        EXPECT_EQ(first.undeleted, 1u) << LastMessage();
+        EXPECT_EQ(first.ExitCode(), kExitKept);
+        EXPECT_TRUE(Exists(c.held));
+        EXPECT_FALSE(Exists(app_ + "readme.txt"));
+        EXPECT_TRUE(KeyExists());
+        EXPECT_EQ(selfDeletions, 0);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_QUERY_VALUE, &key),
+                  ERROR_SUCCESS);
+        char data[4096] = {};
+        DWORD size = sizeof data;
+        RegQueryValueExA(key, record::kInstalledFilesValue, nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data), &size);
+        RegCloseKey(key);
+        std::vector<std::string> left;
+        for (const TInstalledFile& file : record::ParseInstallRecord(std::string(data, size)).files)
+            left.push_back(file.name);
+        EXPECT_EQ(left, c.recordLeft);
+        EXPECT_EQ(dialogs_.messages.back().type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_NE(LastMessage().find("удалена не полностью"), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find("удалить не удалось"), std::string::npos) << LastMessage();
+
+        const TUninstallResult second = run();
+        EXPECT_EQ(second.ExitCode(), kExitRemoved);
+        EXPECT_FALSE(Exists(app_));
+        EXPECT_FALSE(Exists(group_));
+        EXPECT_FALSE(KeyExists());
+        EXPECT_EQ(selfDeletions, 1);
+        // A program whose file went in the first run is only reported missing now.
+        EXPECT_EQ(
+            LastMessage().rfind(std::string("Программа «") + kName + "» удалена с компьютера.", 0),
+            0u)
+            << LastMessage();
+    }
 }
 
 TEST_F(UninstallerTest, NoMeansNothingIsTouched) {
@@ -382,12 +461,7 @@ TEST_F(UninstallerTest, WithoutAWindowNothingIsAskedAndTheExitCodeCountsWhatReco
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A fresh install for each case.
-        TearDown();
-        std::filesystem::remove_all(app_);
-        std::filesystem::remove_all(programs_);
-        record_.clear();
-        SetUp();
+        Reinstall();
         c.change();
         TSilentUi silent;
         TUninstaller uninstaller(kName, silent);
