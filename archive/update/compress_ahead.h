@@ -29,15 +29,34 @@ struct TZACompressJob {
     uint16_t Method = 0;      // 8 deflate, 0 stored
     uint8_t PendingMode = 0;  // deflate level
     uint16_t OpenMode = 0;    // platform open mode of the source (read, with share flags)
-    // Too small to pay for the hand-off to another thread: the caller compresses it when it
-    // writes it, as with one job (SourceSize gives nothing at once).
-    bool Inline = false;
+    int64_t SizeFound = -1;   // the source's size when the selection found it; -1 unknown
 };
 
-// Sources smaller than this, by the size the selection found, are compressed by the caller
-// (TZACompressJob::Inline): handing one to another thread and its result back costs more
-// than deflating it.
-constexpr int64_t kSmallestSourceAhead = 16 * 1024;
+// Sources smaller than this, by the size the selection found, go to the workers in groups of
+// consecutive ones: handing one alone to another thread and its result back costs more than
+// deflating it, a group pays for the hand-off once.
+constexpr int64_t kSmallestSourceAlone = 16 * 1024;
+// A group ends after this many source bytes or files, whichever comes first: big enough to
+// pay for its hand-off many times over, small enough to keep both the memory it holds and the
+// caller's wait for its first entry short.
+constexpr int64_t kGroupSourceBytes = 128 * 1024;
+constexpr size_t kGroupFiles = 64;
+
+inline bool GoesInGroup(const TZACompressJob& job) {
+    return job.SizeFound >= 0 && job.SizeFound < kSmallestSourceAlone;
+}
+
+// One past the last job of the hand-off that starts at job `first`: a group of small sources,
+// or the job alone.
+inline size_t HandOffEnd(const std::vector<TZACompressJob>& jobs, size_t first) {
+    size_t end = first + 1;
+    if (!GoesInGroup(jobs[first])) return end;
+    int64_t bytes = jobs[first].SizeFound;
+    while (end < jobs.size() && end - first < kGroupFiles && bytes < kGroupSourceBytes &&
+           GoesInGroup(jobs[end]))
+        bytes += jobs[end++].SizeFound;
+    return end;
+}
 
 class TZACompressAhead {
   public:

@@ -1,5 +1,6 @@
 #include "archive/update/parallel_compressor.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -19,7 +20,8 @@ namespace {
 
 // Compressed bytes that may wait for the caller, per thread: four of the largest blocks.
 constexpr size_t kBudgetPerThread = 4 * 0x180000;
-// Jobs a thread may take ahead of the one the caller is writing.
+// Jobs a thread may take ahead of the one the caller is writing; a source of a group counts
+// as 1 / kGroupFiles of a job.
 constexpr size_t kJobsAheadPerThread = 4;
 
 // One block of an entry as CompressEntry made it.
@@ -27,6 +29,17 @@ struct TBlock {
     int64_t readBefore = 0;     // source bytes before it: what the observer was told
     std::vector<uint8_t> data;  // its compressed bytes
     bool failed = false;        // CompressEntry failed inside it: its data is not to be written
+};
+
+// A stream CompressEntry only writes to.
+class TSinkStream : public TZAStream {
+  public:
+    size_t Read(void*, size_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+    int64_t Position() override { return 0; }
+    int64_t Size() override { return 0; }
+    void Truncate(int64_t) override {}
+    void Flush() override {}
 };
 
 // What the workers made of one job, waiting for the caller.
@@ -41,6 +54,20 @@ struct TSlot {
     bool dropped = false;  // the caller no longer wants it (done, skipped or restarted)
 };
 
+// A job of a group, done by a worker and not yet handed to the caller: the group's jobs go
+// over together, under one lock and one wake-up.
+struct TMade {
+    size_t job;
+    std::shared_ptr<TSlot> slot;
+    TSlot result;
+};
+
+size_t BytesOf(const std::deque<TBlock>& blocks) {
+    size_t bytes = 0;
+    for (const TBlock& block : blocks) bytes += block.data.size();
+    return bytes;
+}
+
 class TParallelCompressor final : public TZACompressAhead {
   public:
     TParallelCompressor(std::vector<TZACompressJob> jobs, int threads, std::string componentName,
@@ -49,7 +76,11 @@ class TParallelCompressor final : public TZACompressAhead {
           componentName_(std::move(componentName)),
           zip64Mode_(zip64Mode),
           budget_(kBudgetPerThread * static_cast<size_t>(threads)),
-          ahead_(kJobsAheadPerThread * static_cast<size_t>(threads)) {
+          ahead_(kJobsAheadPerThread * kGroupFiles * static_cast<size_t>(threads)) {
+        weight_.reserve(jobs_.size() + 1);
+        weight_.push_back(0);
+        for (const TZACompressJob& job : jobs_)
+            weight_.push_back(weight_.back() + (GoesInGroup(job) ? 1 : kGroupFiles));
         // A stop request must reach the caller's thread, which polls for it and cancels; a
         // worker would only take it in passing.
         const platform::TInterruptsHeldBack heldBack;
@@ -69,7 +100,7 @@ class TParallelCompressor final : public TZACompressAhead {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
-        changed_.notify_all();
+        forWorkers_.notify_all();
         for (std::thread& thread : threads_) thread.join();
     }
 
@@ -78,8 +109,7 @@ class TParallelCompressor final : public TZACompressAhead {
     std::optional<int64_t> SourceSize(size_t job) override {
         std::unique_lock<std::mutex> lock(mutex_);
         MoveHead(job);
-        if (jobs_[job].Inline) return std::nullopt;
-        changed_.wait(lock, [&] {
+        forCaller_.wait(lock, [&] {
             const auto it = slots_.find(job);
             return alive_ == 0 ||
                    (it != slots_.end() && it->second->state != TSlot::TState::Opening);
@@ -105,13 +135,13 @@ class TParallelCompressor final : public TZACompressAhead {
             TBlock block;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return !slot->blocks.empty() || slot->finished; });
+                forCaller_.wait(lock, [&] { return !slot->blocks.empty() || slot->finished; });
                 if (slot->blocks.empty()) break;
                 block = std::move(slot->blocks.front());
                 slot->blocks.pop_front();
                 buffered_ -= block.data.size();
             }
-            changed_.notify_all();
+            forWorkers_.notify_all();
             if (run.Observer && run.Observer->BeforeBlock(block.readBefore, size)) {
                 DropSlotLocked(job);
                 return false;
@@ -138,7 +168,7 @@ class TParallelCompressor final : public TZACompressAhead {
         while (!slots_.empty() && slots_.rbegin()->first >= job) DropSlot(slots_.rbegin()->first);
         // The workers let go of those sources: the user may change them while asked, and a
         // source opened without sharing (as Windows opens it) could not be opened again.
-        changed_.wait(lock, [&] { return working_.lower_bound(job) == working_.end(); });
+        forCaller_.wait(lock, [&] { return working_.lower_bound(job) == working_.end(); });
         next_ = std::min(next_, job);
         head_ = std::min(head_, job);
     }
@@ -149,7 +179,7 @@ class TParallelCompressor final : public TZACompressAhead {
             std::lock_guard<std::mutex> lock(mutex_);
             holding_ = false;
         }
-        changed_.notify_all();
+        forWorkers_.notify_all();
     }
 
   private:
@@ -162,7 +192,7 @@ class TParallelCompressor final : public TZACompressAhead {
     // What a worker hands CompressEntry: the output goes into the block being made, and each
     // block start queues the block before it. Cancels when the job's results are no longer
     // wanted.
-    class TBlockSink : public TZAStream, public TZACompressObserver {
+    class TBlockSink : public TSinkStream, public TZACompressObserver {
       public:
         TBlockSink(TParallelCompressor& owner, size_t job, TSlot& slot)
             : owner_(owner), job_(job), slot_(slot) {}
@@ -196,13 +226,6 @@ class TParallelCompressor final : public TZACompressAhead {
             }
         }
 
-        size_t Read(void*, size_t) override { return 0; }
-        int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
-        int64_t Position() override { return 0; }
-        int64_t Size() override { return 0; }
-        void Truncate(int64_t) override {}
-        void Flush() override {}
-
       private:
         TParallelCompressor& owner_;
         size_t job_;
@@ -211,40 +234,56 @@ class TParallelCompressor final : public TZACompressAhead {
         bool started_ = false;
     };
 
-    // A worker: takes the next job while it is not too far ahead of the caller, until stopped.
+    // A worker: takes the next hand-off (a job, or a group of small ones) while it is not too
+    // far ahead of the caller, until stopped.
     void Work() {
         try {
             TZADeflatePump pump;
+            std::vector<std::shared_ptr<TSlot>> slots;
             for (;;) {
-                auto slot = std::make_shared<TSlot>();
-                size_t job;
+                size_t first;
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
-                    changed_.wait(lock, [&] {
-                        while (next_ < jobs_.size() && jobs_[next_].Inline) ++next_;
-                        return stop_ ||
-                               (!holding_ && next_ < jobs_.size() && next_ < head_ + ahead_);
+                    forWorkers_.wait(lock, [&] {
+                        return stop_ || (!holding_ && next_ < jobs_.size() &&
+                                         weight_[next_] < weight_[head_] + ahead_);
                     });
                     if (stop_) break;
-                    job = next_++;
-                    slots_[job] = slot;
-                    working_.insert(job);
+                    first = next_;
+                    next_ = HandOffEnd(jobs_, first);
+                    slots.clear();
+                    for (size_t job = first; job < next_; ++job) {
+                        slots.push_back(std::make_shared<TSlot>());
+                        slots_[job] = slots.back();
+                        working_.insert(job);
+                    }
                 }
                 try {
-                    Compress(job, *slot, pump);
+                    if (GoesInGroup(jobs_[first]))
+                        CompressGroup(first, slots, pump);
+                    else
+                        Compress(first, *slots.front(), pump);
                 } catch (...) {
-                    // Out of memory while queueing: the job ends in that error.
+                    // Out of memory: a job being streamed ends in that error; the caller does
+                    // the ones not yet handed over itself, as with one job.
                     const std::exception_ptr error = std::current_exception();
-                    Settle(*slot, [&] {
-                        slot->error = error;
-                        slot->finished = true;
-                    });
+                    for (const auto& slot : slots) {
+                        Settle(*slot, [&] {
+                            if (slot->state == TSlot::TState::Opening) {
+                                slot->state = TSlot::TState::OpenFailed;
+                            } else if (!slot->finished) {
+                                slot->error = error;
+                                slot->finished = true;
+                            }
+                        });
+                    }
                 }
                 {
-                    std::lock_guard<std::mutex> lock(mutex_);  // its source is closed now
-                    working_.erase(working_.find(job));
+                    std::lock_guard<std::mutex> lock(mutex_);  // their sources are closed now
+                    for (size_t job = first; job < first + slots.size(); ++job)
+                        working_.erase(working_.find(job));
                 }
-                changed_.notify_all();
+                forCaller_.notify_all();
             }
         } catch (...) {
             // Out of memory for the bookkeeping: this thread stops; the others, or the
@@ -254,22 +293,57 @@ class TParallelCompressor final : public TZACompressAhead {
             std::lock_guard<std::mutex> lock(mutex_);
             --alive_;
         }
-        changed_.notify_all();
+        forCaller_.notify_all();
+    }
+
+    // Opens job `job`'s source; false when it cannot be opened.
+    bool Open(size_t job, std::optional<TZAFileStream>& source, int64_t& size) {
+        const TZACompressJob& j = jobs_[job];
+        try {
+            source.emplace(j.SourceFileName, j.OpenMode);
+            size = source->SizeAtOpen();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // What CompressEntry is told for a source of `size` bytes.
+    TZACompressRun RunFor(int64_t size, TZADeflatePump& pump, TZACompressObserver& observer) {
+        TZACompressRun run;
+        run.Pump = &pump;
+        run.Zip64Mode = zmAuto;  // the caller records the sizes and makes the Zip64 checks
+        run.ComponentName = componentName_;
+        run.Observer = &observer;
+        run.SourceSize = size;
+        run.SourceAtStart = true;
+        return run;
+    }
+
+    TDirItem EntryFor(size_t job) const {
+        TDirItem entry;
+        entry.SourceFileName = jobs_[job].SourceFileName;
+        entry.Method = jobs_[job].Method;
+        entry.PendingMode = jobs_[job].PendingMode;
+        return entry;
     }
 
     // Opens and compresses one job into `slot`; failures go to the slot (only running out of
     // memory while queueing a block raises).
     void Compress(size_t job, TSlot& slot, TZADeflatePump& pump) {
-        const TZACompressJob& j = jobs_[job];
         std::optional<TZAFileStream> source;
         int64_t size = 0;
-        try {
-            source.emplace(j.SourceFileName, j.OpenMode);
-            size = source->SizeAtOpen();
-        } catch (...) {
+        if (!Open(job, source, size)) {
             Settle(slot, [&] { slot.state = TSlot::TState::OpenFailed; });
             return;
         }
+        Stream(job, slot, source, size, pump);
+    }
+
+    // Compresses the open `source` of job `job` into `slot` block by block, each block handed
+    // over as it is made, within the budget.
+    void Stream(size_t job, TSlot& slot, std::optional<TZAFileStream>& source, int64_t size,
+                TZADeflatePump& pump) {
         Settle(slot, [&] {
             slot.state = TSlot::TState::Open;
             slot.size = size;
@@ -279,18 +353,9 @@ class TParallelCompressor final : public TZACompressAhead {
             Settle(slot, [&] { slot.finished = true; });
             return;
         }
-        TDirItem entry;
-        entry.SourceFileName = j.SourceFileName;
-        entry.Method = j.Method;
-        entry.PendingMode = j.PendingMode;
+        TDirItem entry = EntryFor(job);
         TBlockSink sink(*this, job, slot);
-        TZACompressRun run;
-        run.Pump = &pump;
-        run.Zip64Mode = zmAuto;  // the caller records the sizes and makes the Zip64 checks
-        run.ComponentName = componentName_;
-        run.Observer = &sink;
-        run.SourceSize = size;
-        run.SourceAtStart = true;
+        const TZACompressRun run = RunFor(size, pump, sink);
         std::exception_ptr error;
         try {
             if (!CompressEntry(*source, sink, entry, run)) return;  // no longer wanted
@@ -301,6 +366,95 @@ class TParallelCompressor final : public TZACompressAhead {
         sink.Finish(std::move(error), entry.Crc32);
     }
 
+    // Where a job of a group is compressed: every block kept until the group is handed over.
+    class TKeepSink : public TSinkStream, public TZACompressObserver {
+      public:
+        explicit TKeepSink(std::deque<TBlock>& blocks) : blocks_(blocks) {}
+
+        bool BeforeBlock(int64_t read, int64_t) override {
+            blocks_.emplace_back().readBefore = read;
+            return false;
+        }
+        size_t Write(const void* buffer, size_t count) override {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            std::vector<uint8_t>& data = blocks_.back().data;
+            data.insert(data.end(), bytes, bytes + count);
+            return count;
+        }
+
+      private:
+        std::deque<TBlock>& blocks_;
+    };
+
+    // Opens and compresses the group of jobs from `first`, one source after another, and hands
+    // them to the caller together. A source that has grown past a group's size since it was
+    // found is streamed like a large one, after the jobs before it are handed over, so that
+    // what is held stays bounded.
+    void CompressGroup(size_t first, const std::vector<std::shared_ptr<TSlot>>& slots,
+                       TZADeflatePump& pump) {
+        std::vector<TMade> made;
+        made.reserve(slots.size());
+        int64_t madeBytes = 0;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const size_t job = first + i;
+            if (!Wanted(*slots[i])) continue;  // held or restarted: the caller does not wait
+            std::optional<TZAFileStream> source;
+            int64_t size = 0;
+            TMade m{job, slots[i], {}};
+            if (!Open(job, source, size)) {
+                m.result.state = TSlot::TState::OpenFailed;
+                made.push_back(std::move(m));
+                continue;
+            }
+            if (size > kGroupSourceBytes || madeBytes + size > 2 * kGroupSourceBytes) {
+                HandOver(made);
+                madeBytes = 0;
+            }
+            if (size > kGroupSourceBytes) {
+                Stream(job, *slots[i], source, size, pump);
+                continue;
+            }
+            m.result.state = TSlot::TState::Open;
+            m.result.size = size;
+            TDirItem entry = EntryFor(job);
+            TKeepSink sink(m.result.blocks);
+            try {
+                CompressEntry(*source, sink, entry, RunFor(size, pump, sink));
+                m.result.crc = entry.Crc32;
+            } catch (...) {
+                m.result.error = std::current_exception();
+                if (!m.result.blocks.empty()) m.result.blocks.back().failed = true;
+            }
+            m.result.finished = true;
+            madeBytes += size;
+            made.push_back(std::move(m));
+        }
+        HandOver(made);
+    }
+
+    // Hands the jobs in `made` to the caller, once the budget has room for them (or the caller
+    // waits for the first of them), and empties `made`.
+    void HandOver(std::vector<TMade>& made) {
+        if (made.empty()) return;
+        size_t bytes = 0;
+        for (const TMade& m : made) bytes += BytesOf(m.result.blocks);
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            forWorkers_.wait(lock, [&] {
+                return stop_ || made.front().job <= head_ || buffered_ + bytes <= budget_ ||
+                       std::all_of(made.begin(), made.end(),
+                                   [](const TMade& m) { return m.slot->dropped; });
+            });
+            for (TMade& m : made) {
+                if (m.slot->dropped) continue;
+                buffered_ += BytesOf(m.result.blocks);
+                *m.slot = std::move(m.result);
+            }
+        }
+        forCaller_.notify_all();
+        made.clear();
+    }
+
     // Runs `change` on `slot` under the lock, unless the slot is no longer wanted.
     template <typename Change>
     void Settle(TSlot& slot, Change change) {
@@ -309,7 +463,7 @@ class TParallelCompressor final : public TZACompressAhead {
             if (slot.dropped) return;
             change();
         }
-        changed_.notify_all();
+        forCaller_.notify_all();
     }
 
     bool Wanted(const TSlot& slot) {
@@ -323,7 +477,7 @@ class TParallelCompressor final : public TZACompressAhead {
     bool Queue(size_t job, TSlot& slot, TBlock block, const TEnd* end) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] {
+            forWorkers_.wait(lock, [&] {
                 return stop_ || slot.dropped || buffered_ + block.data.size() <= budget_ ||
                        (job == head_ && slot.blocks.empty());
             });
@@ -336,7 +490,7 @@ class TParallelCompressor final : public TZACompressAhead {
                 slot.finished = true;
             }
         }
-        changed_.notify_all();
+        forCaller_.notify_all();
         return true;
     }
 
@@ -345,7 +499,7 @@ class TParallelCompressor final : public TZACompressAhead {
     void MoveHead(size_t job) {
         head_ = job;
         while (!slots_.empty() && slots_.begin()->first < job) DropSlot(slots_.begin()->first);
-        changed_.notify_all();
+        forWorkers_.notify_all();
     }
 
     // Forgets job `job`'s results; its worker, if still at work, stops at its next block.
@@ -358,7 +512,7 @@ class TParallelCompressor final : public TZACompressAhead {
         slot.blocks.clear();
         slot.dropped = true;
         slots_.erase(it);
-        changed_.notify_all();
+        forWorkers_.notify_all();
     }
 
     void DropSlotLocked(size_t job) {
@@ -370,10 +524,17 @@ class TParallelCompressor final : public TZACompressAhead {
     const std::string componentName_;
     const TZip64Mode zip64Mode_;
     const size_t budget_;
-    const size_t ahead_;
+    const size_t ahead_;  // in weight_ units
+    // weight_[j]: the weight of the jobs before job j, kGroupFiles for a job handed over
+    // alone, 1 for a job of a group.
+    std::vector<size_t> weight_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;  // any change of the state below
+    // Changes of the state below that the caller waits for (slots made, sources closed,
+    // workers gone), and those the workers wait for (the caller moving on, slots dropped,
+    // Hold and Restart, stop): neither wakes its own kind.
+    std::condition_variable forCaller_;
+    std::condition_variable forWorkers_;
     // Jobs taken and not yet done with by the caller, by job number.
     std::map<size_t, std::shared_ptr<TSlot>> slots_;
     size_t next_ = 0;      // the next job a worker takes

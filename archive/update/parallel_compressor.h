@@ -1,13 +1,16 @@
 // The threaded compressor behind TZACompressAhead: worker threads take the jobs in list order,
 // each reading and compressing one entry at a time through CompressEntry (so the bytes are
 // the ones one job makes), and hand its compressed blocks to the caller through a bounded
-// queue. The caller's thread replays them: it raises the events, writes the bytes and records
-// the results. Workers never call an event handler and never touch the archive.
+// queue. Small sources are taken in groups of consecutive ones (HandOffEnd) and handed over a
+// group at a time, so that one hand-off pays for many files. The caller's thread replays them:
+// it raises the events, writes the bytes and records the results. Workers never call an event
+// handler and never touch the archive.
 //
 // Memory stays bounded whatever the file sizes: compressed blocks waiting for the caller take
 // at most a fixed budget (four blocks' worth a thread; the entry the caller is writing may
-// always hold one block, so it never waits for the others), each worker holds one input and
-// one output block, and jobs are taken at most a few per thread ahead of the caller.
+// always hold one block or its group, so it never waits for the others), each worker holds one
+// input and one output block or a group's worth of small results, and jobs are taken at most
+// a few per thread ahead of the caller (a few groups of small ones).
 #pragma once
 
 #include <memory>

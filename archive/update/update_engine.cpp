@@ -160,16 +160,14 @@ void TZAUpdateEngine::StartCompressingAhead() {
     if (c_.Jobs <= 1 || !c_.CompressAhead) return;
     const uint16_t openMode = SourceOpenMode(c_.Host.Settings().Options.ShareMode);
     std::vector<TZACompressJob> jobs;
-    size_t handedOff = 0;
     for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i) {
         if (!ReadsSource(i)) continue;
         const TDirItem& entry = Entry(i);
-        const bool small =
-            entry.SourceSizeFound >= 0 && entry.SourceSizeFound < kSmallestSourceAhead;
-        jobs.push_back({entry.SourceFileName, entry.Method, entry.PendingMode, openMode, small});
-        if (!small) ++handedOff;
+        jobs.push_back({entry.SourceFileName, entry.Method, entry.PendingMode, openMode,
+                        entry.SourceSizeFound});
     }
-    if (handedOff < 2) return;
+    // Threads pay only when at least two hand-offs can run side by side.
+    if (jobs.empty() || HandOffEnd(jobs, 0) == jobs.size()) return;
     const int threads = static_cast<int>(std::min<size_t>(jobs.size(), c_.Jobs));
     ahead_ = c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode);
 }

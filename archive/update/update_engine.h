@@ -110,8 +110,8 @@ class TZAUpdateEngine {
     // Whether entry `index`, written anew, reads a source (and so may be compressed ahead).
     bool ReadsSource(int32_t index);
     // Starts compressing ahead the entries from the first changed one that read a source,
-    // when more than one job is asked for and at least two such entries are large enough to
-    // pay for the hand-off (kSmallestSourceAhead); the smaller ones are compressed here.
+    // when more than one job is asked for and they make at least two hand-offs (HandOffEnd:
+    // a large source alone, small ones in groups).
     void StartCompressingAhead();
     // The saved version of entry `index`: the saved entry at the same position when it has
     // the same name or the entry replaces an archived one (in place, under whatever name),

@@ -1,8 +1,8 @@
 // Compressing with several jobs: the archive bytes, every event with its values and order,
 // the failure questions and their answers, Cancel and Abort come out exactly as with one job,
 // over a table of sources (empty, one byte, one block, exactly one block, many blocks,
-// incompressible, stored, a source that cannot be opened), with the small ones compressed by
-// the caller or by the workers.
+// incompressible, stored, a source that cannot be opened), with the small ones handed to the
+// workers one by one or in groups.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,10 +29,11 @@ std::string Exact(double value) {
 class ParallelUpdateTest : public ::testing::Test {
   protected:
     struct TSource {
-        const char* name;
+        std::string name;
         Bytes bytes;
         uint8_t mode;
-        bool missing;  // named but not there when the update opens it
+        bool missing;        // named but not there when the update opens it
+        int64_t found = -1;  // the size the selection reports, when not the true one
     };
 
     ParallelUpdateTest() { platform::CreateFolders(folder_ / "src/"); }
@@ -54,6 +55,24 @@ class ParallelUpdateTest : public ::testing::Test {
             {"last.txt", MakeData(300, 8), 6, false},
         };
     }
+
+    // Enough small sources for the workers to take several groups: one missing in the middle
+    // of the second group, one that has grown past a group's size since it was found, and a
+    // large one between groups.
+    std::vector<TSource> ManySmall() const {
+        std::vector<TSource> sources;
+        for (uint32_t i = 0; i < 200; ++i) {
+            const size_t size = i % 50 == 0 ? 0 : (i * 37) % 3000 + 1;
+            sources.push_back({"s" + std::to_string(i) + ".txt", MakeData(size, i),
+                               static_cast<uint8_t>(i % 10 == 3 ? 0 : 9), false});
+        }
+        sources[kMissing].missing = true;
+        sources[100].bytes = MakeData(2 * kBlock9 + 7, 100);
+        sources[100].found = 500;
+        sources[150].bytes = MakeData(kBlock9 + 5, 150);
+        return sources;
+    }
+    static constexpr size_t kMissing = 70;
 
     void WriteSources(const std::vector<TSource>& sources) {
         for (const TSource& s : sources) {
@@ -102,7 +121,9 @@ class ParallelUpdateTest : public ::testing::Test {
             a.Open(kZAModeCreate);
         std::vector<TNewEntry> entries;
         for (const TSource& s : sources) {
-            const int64_t found = sizesFound_ ? static_cast<int64_t>(s.bytes.size()) : -1;
+            const int64_t found = !sizesFound_   ? -1
+                                  : s.found >= 0 ? s.found
+                                                 : static_cast<int64_t>(s.bytes.size());
             entries.push_back({SourcePath(s.name), s.name, s.mode, false, found});
         }
         a.AddEntries(entries);
@@ -110,7 +131,7 @@ class ParallelUpdateTest : public ::testing::Test {
     }
 
     TTempFolder folder_;
-    // The entries carry the sizes a search found, so the small ones stay with the caller.
+    // The entries carry the sizes a search found, so the small ones go in groups.
     bool sizesFound_ = false;
 };
 
@@ -140,8 +161,8 @@ TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
                             [](const std::string& l) { return l.rfind("question ", 0) == 0; }),
               1);
 
-    // Sizes found or not: small sources compressed by the caller among the others, or all
-    // handed to the workers.
+    // Sizes found or not: small sources handed over in a group among the others, or each
+    // alone.
     for (const bool found : {false, true}) {
         sizesFound_ = found;
         for (int jobs : {2, 8}) {
@@ -233,6 +254,82 @@ TEST_F(ParallelUpdateTest, CancelAndAbortLeaveTheArchiveAsItWas) {
         EXPECT_EQ(log.back().rfind("question ", 0), 0u) << "events after the Abort";
     }
     EXPECT_TRUE(platform::FileExists(archive));
+}
+
+TEST_F(ParallelUpdateTest, SmallFilesInGroupsAnswerAndCancelAsOneJob) {
+    // The answers to the missing file's question, and the event at which Cancel is given (0:
+    // none). While the question is open a later file of the same group changes, and Retry
+    // finds the missing file back: both must be read after the answer.
+    struct TCase {
+        const char* what;
+        TZAAction answer;
+        double cancelAt;  // the fraction of one job's events
+    };
+    const TCase cases[] = {
+        {"ignore", fxaIgnore, 0},
+        {"retry", fxaRetry, 0},
+        {"abort", fxaAbort, 0},
+        {"cancel in the first group", fxaIgnore, 0.02},
+        {"cancel near the missing file", fxaIgnore, 0.3},
+        {"cancel after the grown file", fxaIgnore, 0.7},
+    };
+    sizesFound_ = true;
+    const std::vector<TSource> sources = ManySmall();
+    const std::vector<TSource> first = {{"old.txt", MakeData(4000, 20), 9, false}};
+    WriteSources(first);
+    const std::string archive = folder_ / "a.zip";
+    std::vector<std::string> ignored;
+    AddAll(archive, first, 1, ignored);
+    const Bytes before = ReadFileBytes(archive);
+    const std::string later = SourcePath(sources[kMissing + 10].name);
+    const Bytes changed = MakeData(1500, 77);
+
+    std::vector<std::string> full;
+    WriteSources(sources);
+    AddAll(folder_ / "full.zip", sources, 1, full);
+    ASSERT_GT(full.size(), 800u);
+    for (const TCase& c : cases) {
+        std::vector<std::string> oneLog;
+        Bytes oneBytes;
+        const auto at = static_cast<size_t>(c.cancelAt * static_cast<double>(full.size()));
+        for (int jobs : {1, 2, 8}) {
+            SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
+            WriteSources(sources);
+            WriteFileBytes(archive, before);
+            std::vector<std::string> log;
+            AddAll(
+                archive, sources, jobs, log, true, [&](size_t n) { return n == at; },
+                [&](size_t) {
+                    WriteFileBytes(later, changed);
+                    if (c.answer == fxaRetry)
+                        WriteFileBytes(SourcePath(sources[kMissing].name), sources[kMissing].bytes);
+                    return c.answer;
+                });
+            const Bytes bytes = ReadFileBytes(archive);
+            if (jobs == 1) {
+                oneLog = log;
+                oneBytes = bytes;
+            } else {
+                EXPECT_EQ(log, oneLog);
+                EXPECT_EQ(bytes, oneBytes);
+            }
+            if (c.answer == fxaAbort || at != 0) {
+                EXPECT_EQ(bytes, before);
+                continue;
+            }
+            const TReadBack back = ReadArchive(archive);
+            EXPECT_EQ(back.Entries.size(), sources.size() + (c.answer == fxaRetry ? 1 : 0));
+            for (const TDirItem& e : back.Entries) {
+                const auto it = std::find_if(sources.begin(), sources.end(), [&](const TSource& s) {
+                    return e.StoredName == s.name;
+                });
+                if (it == sources.end()) continue;
+                const Bytes expected =
+                    it->name == sources[kMissing + 10].name ? changed : it->bytes;
+                EXPECT_EQ(UnpackEntry(archive, e, back.DirStart), expected) << it->name;
+            }
+        }
+    }
 }
 
 }  // namespace
