@@ -1,9 +1,6 @@
-// What the uninstaller asks the system: protected folders, the true form of the install folder,
-// the files on disk, its own file name and its own deletion.
+// What the uninstaller asks the system: the files on disk, its own file name and its own
+// deletion.
 #include <windows.h>
-// after windows.h, whose types they use
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <vector>
 
@@ -14,130 +11,9 @@
 #include "uninstaller/uninstaller.h"
 
 namespace parcelo::uninstaller {
-namespace {
 
 using record::TDiskKind;
 using record::TObservedFile;
-using record::TProtectedFolder;
-
-// A wide path in the ANSI code page; empty when some character has no ANSI form, since such a
-// path could not be compared with the ANSI install folder anyway.
-std::string AnsiPath(const wchar_t* wide) {
-    BOOL lossy = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, &lossy);
-    if (n <= 1 || lossy) return {};
-    std::string ansi(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi.data(), n, nullptr, nullptr);
-    ansi.resize(static_cast<std::size_t>(n - 1));
-    return ansi;
-}
-
-// The path the system gives for `path` through `query`, which fills a buffer of `size`
-// characters and returns the length needed (with its NUL when too small), or 0.
-template <typename Query>
-std::wstring GrowingQuery(Query query) {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = query(buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) return std::wstring(buffer.data(), n);
-        buffer.resize(n + 1);
-    }
-}
-
-// "\\?\C:\x" -> "C:\x", "\\?\UNC\server\share" -> "\\server\share".
-std::wstring WithoutLongPrefix(std::wstring path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
-}
-
-}  // namespace
-
-std::vector<TProtectedFolder> SystemProtectedFolders() {
-    std::vector<TProtectedFolder> folders;
-    auto add = [&folders](const wchar_t* path, bool insideToo) {
-        std::string ansi = AnsiPath(path);
-        if (!ansi.empty()) folders.push_back({std::move(ansi), insideToo});
-    };
-    struct Known {
-        int csidl;
-        bool insideToo;
-    };
-    const Known known[] = {
-        {CSIDL_WINDOWS, true},
-        {CSIDL_SYSTEM, true},
-        {CSIDL_SYSTEMX86, true},
-        {CSIDL_PROGRAM_FILES, false},
-        {CSIDL_PROGRAM_FILESX86, false},
-        {CSIDL_PROGRAM_FILES_COMMON, false},
-        {CSIDL_PROGRAM_FILES_COMMONX86, false},
-        {CSIDL_PROFILE, false},
-        {CSIDL_DESKTOPDIRECTORY, false},
-        {CSIDL_PERSONAL, false},
-        {CSIDL_MYMUSIC, false},
-        {CSIDL_MYPICTURES, false},
-        {CSIDL_MYVIDEO, false},
-        {CSIDL_APPDATA, false},
-        {CSIDL_LOCAL_APPDATA, false},
-        {CSIDL_STARTMENU, false},
-        {CSIDL_PROGRAMS, false},
-        {CSIDL_COMMON_APPDATA, false},
-        {CSIDL_COMMON_DESKTOPDIRECTORY, false},
-        {CSIDL_COMMON_DOCUMENTS, false},
-    };
-    for (const Known& k : known) {
-        wchar_t path[MAX_PATH] = {};
-        if (SHGetFolderPathW(nullptr, k.csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK)
-            add(path, k.insideToo);
-    }
-    wchar_t* downloads = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &downloads)))
-        add(downloads, false);
-    CoTaskMemFree(downloads);
-
-    // A 32-bit uninstaller on 64-bit Windows is told the 32-bit Program Files folder above;
-    // the 64-bit one comes from the 64-bit registry view.
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
-                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
-        for (const wchar_t* value :
-             {L"ProgramFilesDir", L"ProgramW6432Dir", L"CommonFilesDir", L"CommonW6432Dir"}) {
-            wchar_t path[MAX_PATH] = {};
-            DWORD size = sizeof path - sizeof(wchar_t);  // room for a NUL the data may lack
-            DWORD type = 0;
-            if (RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(path),
-                                 &size) == ERROR_SUCCESS &&
-                type == REG_SZ)
-                add(path, false);
-        }
-        RegCloseKey(key);
-    }
-    return folders;
-}
-
-std::vector<std::string> LocationForms(const std::string& location) {
-    std::vector<std::string> forms{location};
-    const std::wstring wide = platform::win32::AnsiToWide(location);
-    const std::wstring longForm = GrowingQuery(
-        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(wide.c_str(), buffer, size); });
-    if (!longForm.empty()) forms.push_back(AnsiPath(longForm.c_str()));
-
-    // Where the folder really is, through junctions and symbolic links on the way.
-    HANDLE folder = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder != INVALID_HANDLE_VALUE) {
-        const std::wstring finalForm = GrowingQuery([&](wchar_t* buffer, DWORD size) {
-            return GetFinalPathNameByHandleW(folder, buffer, size,
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        });
-        CloseHandle(folder);
-        if (!finalForm.empty()) forms.push_back(AnsiPath(WithoutLongPrefix(finalForm).c_str()));
-    }
-    // A form without an ANSI spelling is empty: the rules refuse it as they should.
-    return forms;
-}
 
 TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
     TObservedFile seen{name, TDiskKind::kMissing, 0, 0};
@@ -196,7 +72,7 @@ TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
 }
 
 std::string OwnFileName() {
-    const std::string ansi = AnsiPath(platform::win32::ModuleFileName().c_str());
+    const std::string ansi = platform::win32::WideToAnsiExact(platform::win32::ModuleFileName());
     return std::string(platform::ExtractFileName(ansi));
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "installer/shell/protected_folders.h"
 #include "installer/shell/shell_services.h"
 #include "uninstaller/arguments.h"
 #include "ui/text.h"
@@ -181,13 +182,11 @@ TUninstallResult TUninstaller::Run() {
     const std::string programs = shell::GetSystemDir("Programs");
     std::string folder = location;
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    const std::vector<record::TProtectedFolder> guarded = SystemProtectedFolders();
-    for (const std::string& form : LocationForms(folder)) {
-        const record::TRefusal refusal = record::RefuseInstallLocation(form, guarded);
-        if (refusal != record::TRefusal::kNone)
-            return Refuse("Папка установки " + Quoted(location) + " " + RefusalText(refusal) +
-                          ": удалять из неё файлы небезопасно.");
-    }
+    const record::TRefusal refusal =
+        record::RefuseFolderForms(shell::FolderForms(folder), shell::SystemProtectedFolders());
+    if (refusal != record::TRefusal::kNone)
+        return Refuse("Папка установки " + Quoted(location) + " " + RefusalText(refusal) +
+                      ": удалять из неё файлы небезопасно.");
 
     if (!ui_.Confirm(Caption(), "Удалить программу " + Quoted(name_) + " из папки " +
                                     Quoted(folder) +

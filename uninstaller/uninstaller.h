@@ -120,17 +120,6 @@ inline constexpr DWORD kNotPlainAttributes =
 // A recorded name as a Windows path: "/" becomes "\".
 std::string WithBackslashes(std::string name);
 
-// The folders no install location may be, as the shell tells them: the Windows and system
-// folders (and everything inside them), the Program Files folders of both views and their
-// common files, the user's profile, desktop, documents, downloads, application data and Start
-// menu (each itself and everything above it). Folders the system does not know are left out.
-std::vector<record::TProtectedFolder> SystemProtectedFolders();
-
-// The forms of an existing folder the refusal rules must accept: as written, with long names,
-// and as the system resolves it through links (junctions, symbolic links). Only the first when
-// the folder does not exist.
-std::vector<std::string> LocationForms(const std::string& location);
-
 // What is on disk under `folder` (with a final "\") for the recorded `name`: an ordinary file
 // with its size and CRC-32, or why not. Folders on the way that are links count as not a file.
 record::TObservedFile ObserveFile(const std::string& folder, const std::string& name);

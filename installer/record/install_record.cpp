@@ -235,6 +235,16 @@ TRefusal RefuseInstallLocation(std::string_view location,
     return TRefusal::kNone;
 }
 
+TRefusal RefuseFolderForms(const std::vector<std::string>& forms,
+                           const std::vector<TProtectedFolder>& protectedFolders) {
+    if (forms.empty()) return TRefusal::kEmpty;
+    for (const std::string& form : forms) {
+        const TRefusal refusal = RefuseInstallLocation(form, protectedFolders);
+        if (refusal != TRefusal::kNone) return refusal;
+    }
+    return TRefusal::kNone;
+}
+
 TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
                          const std::vector<TObservedFile>& observed) {
     TRemovalPlan plan;

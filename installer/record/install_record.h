@@ -102,6 +102,10 @@ struct TProtectedFolder {
 // repeated separators folded. Empty protected paths are ignored.
 TRefusal RefuseInstallLocation(std::string_view location,
                                const std::vector<TProtectedFolder>& protectedFolders);
+// The first refusal of any of `forms` (one folder as written, with long names, resolved...);
+// kNone when every form may be worked on, kEmpty when there is none.
+TRefusal RefuseFolderForms(const std::vector<std::string>& forms,
+                           const std::vector<TProtectedFolder>& protectedFolders);
 
 // What a look at one recorded name found on disk.
 enum class TDiskKind {

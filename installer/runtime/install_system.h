@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "installer/record/install_record.h"
 #include "platform/local_time.h"
 
 namespace parcelo::installer {
@@ -49,6 +51,11 @@ class IInstallSystem {
     // The known folder, without a final separator except for a drive root; empty when the
     // system cannot tell.
     virtual std::string KnownFolder(TKnownFolder folder) = 0;
+    // The folders no install may go into, as the system knows them (shell/protected_folders.h).
+    virtual std::vector<record::TProtectedFolder> ProtectedFolders() = 0;
+    // The forms of the full path `folder` the refusal rules must all accept: as written, with
+    // long names and resolved through links, through the nearest folder that exists.
+    virtual std::vector<std::string> FolderForms(const std::string& folder) = 0;
 
     // Writes the shell link `linkFile` (replacing it) to `target`, as shell::CreateShortcut.
     // Raises when the shell's link object cannot be made.

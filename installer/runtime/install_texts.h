@@ -27,6 +27,13 @@ inline constexpr char kFolderNameEndsBadly[] =
 inline constexpr char kFolderTooLong[] =
     "Путь папки установки слишком длинный: пути установленных файлов не уместятся в 259 знаков. "
     "Выберите папку с более коротким путём.";
+// What the uninstaller would refuse to work in, refused before anything is written.
+inline constexpr char kFolderIsRoot[] = "Программу нельзя установить в корень диска: «";
+inline constexpr char kFolderIsProtected[] =
+    "Программу нельзя установить в системную папку или папку пользователя: «";
+inline constexpr char kFolderNotUsable[] = "Папка установки задана недопустимым путём: «";
+inline constexpr char kFolderPickAnother[] =
+    "». Укажите отдельную папку для программы, например C:\\Program Files\\Программа.";
 inline constexpr char kStartUpFailed[] =
     "Программа установки не может установить программу: её данные не прочитаны.";
 inline constexpr char kBadProgramName[] =

@@ -146,30 +146,59 @@ void TInstaller::MeasureEntryNames() {
 }
 
 bool TInstaller::CheckInstall() {
-    std::string problem;
     const std::string name = window_.ProgramName();
-    // The box shows the folder the install will use.
-    const std::string folder = TrimFolderText(window_.FolderText());
-    if (folder != window_.FolderText()) window_.SetFolderText(folder);
-    const std::string badName = FolderNameEndingBadly(folder);
-    if (!ready_) {
-        problem = builder::LocalText(kStartUpFailed);
-    } else if (!IsFullFolderPath(folder)) {
-        problem = builder::LocalText(kFolderNeeded);
-    } else if (!badName.empty()) {
-        problem = builder::LocalText(kFolderNameEndsBadly) + badName + builder::LocalText("».");
-    } else if (!InstalledPathsFit(WithFinalSeparator(folder), longestEntryName_)) {
-        problem = builder::LocalText(kFolderTooLong);
-    } else if (!record::IsSafeFileName(name)) {
+    std::string folder = TrimFolderText(window_.FolderText());
+    std::string problem = ready_ ? FolderProblem(folder) : builder::LocalText(kStartUpFailed);
+    if (problem.empty() && !record::IsSafeFileName(name)) {
         // The name becomes the Start-menu group's folder, the last part of a registry key and
         // part of the uninstaller's file name: it must be one safe folder name.
         problem = builder::LocalText(kBadProgramName) + name + builder::LocalText("».");
     }
+    // The box shows the folder the install will use.
+    if (folder != window_.FolderText()) window_.SetFolderText(folder);
     if (problem.empty()) return true;
     Log(kLogError, problem);
     if (silent_) Conclude(kExitFailed);
     window_.ShowMessage(problem, TMessageKind::kWarning);
     return false;
+}
+
+std::string TInstaller::FolderProblem(std::string& folder) {
+    if (!IsFullFolderPath(folder)) return builder::LocalText(kFolderNeeded);
+    const std::string badName = FolderNameEndingBadly(folder);
+    if (!badName.empty())
+        return builder::LocalText(kFolderNameEndsBadly) + badName + builder::LocalText("».");
+    // "." and ".." resolved and one kind of separator: the folder the files really go to is
+    // the one checked, shown and recorded for the uninstaller.
+    const std::string full = platform::ExpandFullPath(folder);
+    if (!full.empty()) folder = full;
+    std::string problem = RefusedFolderProblem(folder);
+    if (problem.empty() && !InstalledPathsFit(WithFinalSeparator(folder), longestEntryName_))
+        problem = builder::LocalText(kFolderTooLong);
+    return problem;
+}
+
+std::string TInstaller::RefusedFolderProblem(const std::string& folder) {
+    // The rules know drive letters and shares; a POSIX build installs only for its tests.
+    if (platform::PathDelimiter() != '\\') return std::string();
+    const char* text = nullptr;
+    switch (record::RefuseFolderForms(system_.FolderForms(WithFinalSeparator(folder)),
+                                      system_.ProtectedFolders())) {
+        case record::TRefusal::kNone:
+            return std::string();
+        case record::TRefusal::kRoot:
+            text = kFolderIsRoot;
+            break;
+        case record::TRefusal::kProtected:
+            text = kFolderIsProtected;
+            break;
+        case record::TRefusal::kEmpty:
+        case record::TRefusal::kNotAbsolute:
+        case record::TRefusal::kUnsafeSegment:
+            text = kFolderNotUsable;
+            break;
+    }
+    return builder::LocalText(text) + folder + builder::LocalText(kFolderPickAnother);
 }
 
 void TInstaller::Log(const char* label, const std::string& text) {

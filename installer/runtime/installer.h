@@ -71,7 +71,10 @@ class TInstaller {
 
     // Before a stub's lead-in: true when the install may start. Otherwise tells the user why
     // (a warning box) and returns false: the start-up failed, the folder text is not a full
-    // path, or the program name cannot name a Start-menu group and a registry key.
+    // path, names a folder the uninstaller refuses (a drive or share root, a system or user
+    // folder), makes paths too long, or the program name cannot name a Start-menu group and a
+    // registry key. The folder box is left showing the full path checked ("." and ".."
+    // resolved).
     bool CheckInstall();
 
     // The program's exit code so far (setup_arguments.h): kExitWrongUse after a failed start-up
@@ -113,6 +116,13 @@ class TInstaller {
     void ReadArguments();
     // Start-up after the command line: the profile and the window's texts.
     void StartUpSteps();
+    // What is wrong with the trimmed folder text `folder`, as the message to show; empty when
+    // nothing is. Makes `folder` the full path the install would use.
+    std::string FolderProblem(std::string& folder);
+    // Why the uninstaller would refuse to work in the full path `folder`, as the message to
+    // show; empty when it would not. Such a folder is never installed into: the install could
+    // not be removed again.
+    std::string RefusedFolderProblem(const std::string& folder);
     // Writes one line into the log, when there is one.
     void Log(const char* label, const std::string& text = std::string());
     // The run ends with `exitCode`: kept, and said in the log.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/setup_system.h"
+#include "installer/shell/protected_folders.h"
 #include "installer/shell/shell_services.h"
 #include "platform/exception.h"
 #include "platform/paths.h"
@@ -72,6 +73,14 @@ std::string TWindowsSystem::KnownFolder(TKnownFolder folder) {
         }
     }
     return std::string();
+}
+
+std::vector<record::TProtectedFolder> TWindowsSystem::ProtectedFolders() {
+    return shell::SystemProtectedFolders();
+}
+
+std::vector<std::string> TWindowsSystem::FolderForms(const std::string& folder) {
+    return shell::FolderForms(folder);
 }
 
 void TWindowsSystem::CreateShortcut(const std::string& target, const std::string& workingFolder,

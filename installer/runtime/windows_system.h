@@ -13,6 +13,8 @@ class TWindowsSystem : public IInstallSystem {
     std::string CreateTempFolder() override;
     std::optional<std::string> ShellFolder(const std::string& name) override;
     std::string KnownFolder(TKnownFolder folder) override;
+    std::vector<record::TProtectedFolder> ProtectedFolders() override;
+    std::vector<std::string> FolderForms(const std::string& folder) override;
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override;
     void WriteRegistryValue(const std::string& key, const TRegistryValue& value) override;

@@ -25,6 +25,18 @@ std::string WideToAnsi(std::wstring_view wide) {
     return ansi;
 }
 
+std::string WideToAnsiExact(std::wstring_view wide) {
+    if (wide.empty() || wide.size() > static_cast<size_t>(INT_MAX)) return std::string();
+    BOOL lossy = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, &lossy);
+    if (n <= 0 || lossy) return std::string();
+    std::string ansi(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), n,
+                        nullptr, nullptr);
+    return ansi;
+}
+
 std::string ErrorText(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(

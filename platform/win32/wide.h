@@ -14,6 +14,9 @@ namespace parcelo::platform::win32 {
 // the system's default character.
 std::wstring AnsiToWide(std::string_view ansi);
 std::string WideToAnsi(std::wstring_view wide);
+// As WideToAnsi, but empty when some character has no ANSI form: for paths that are compared,
+// where a look-alike default character would name another file.
+std::string WideToAnsiExact(std::wstring_view wide);
 
 // The system's message for `error` (FormatMessage), without the trailing blanks, line breaks
 // and dots, as a reason placed after a sentence of our own.

@@ -73,6 +73,10 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     std::map<std::string, std::optional<std::string>> shellFolders;
     std::map<installer::TKnownFolder, std::string> knownFolders;
     bool failMove = false;
+    std::vector<record::TProtectedFolder> protectedFolders;
+    // More forms of a folder (with its final separator) than the one written: a short name,
+    // a link's target.
+    std::map<std::string, std::vector<std::string>> otherForms;
     platform::TLocalTime now{2024, 2, 1, 10, 20, 30, 0};
 
     struct Link {
@@ -105,6 +109,14 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     }
     std::string KnownFolder(installer::TKnownFolder folder) override {
         return knownFolders[folder];
+    }
+    std::vector<record::TProtectedFolder> ProtectedFolders() override { return protectedFolders; }
+    std::vector<std::string> FolderForms(const std::string& folder) override {
+        std::vector<std::string> forms{folder};
+        const auto other = otherForms.find(folder);
+        if (other != otherForms.end())
+            forms.insert(forms.end(), other->second.begin(), other->second.end());
+        return forms;
     }
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override {

@@ -169,25 +169,31 @@ TEST_F(InstallerTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         std::string text;
         std::string message;  // empty: accepted
+        std::string shown;    // the box afterwards; empty: the text without its blanks
     };
     const Case cases[] = {
-        {"", L(kFolderNeeded)},
-        {"   ", L(kFolderNeeded)},
-        {"Apps", L(kFolderNeeded)},
-        {"Apps\\Demo", L(kFolderNeeded)},
-        {base + "Demo \\x", L(kFolderNameEndsBadly) + "Demo " + L("».")},
-        {base + "Demo.", L(kFolderNameEndsBadly) + "Demo." + L("».")},
-        {base + "Demo..\\", L(kFolderNameEndsBadly) + "Demo.." + L("».")},
-        {base + "x" + kSep + ".." + kSep + "." + kSep + "Demo", ""},
-        {longest, ""},
-        {longest + "a", L(kFolderTooLong)},
-        {base + "Demo", ""},
+        {"", L(kFolderNeeded), ""},
+        {"   ", L(kFolderNeeded), ""},
+        {"Apps", L(kFolderNeeded), ""},
+        {"Apps\\Demo", L(kFolderNeeded), ""},
+        {base + "Demo \\x", L(kFolderNameEndsBadly) + "Demo " + L("»."), ""},
+        {base + "Demo.", L(kFolderNameEndsBadly) + "Demo." + L("»."), ""},
+        {base + "Demo..\\", L(kFolderNameEndsBadly) + "Demo.." + L("»."), ""},
+        // What the files would really go into is checked, shown and recorded.
+        {base + "x" + kSep + ".." + kSep + "." + kSep + "Demo", "", base + "Demo"},
+        {base + "x" + kSep + kSep + "Demo" + kSep, "", base + "x" + kSep + "Demo" + kSep},
+        {longest, "", ""},
+        {longest + "a", L(kFolderTooLong), ""},
+        {base + "x" + kSep + ".." + kSep + std::string(longest.size() - base.size(), 'a'), "",
+         longest},
+        {base + "Demo", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         window_.folder = c.text;
         window_.messages.clear();
         EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
+        EXPECT_EQ(window_.folder, c.shown.empty() ? TrimFolderText(c.text) : c.shown);
         if (c.message.empty()) {
             EXPECT_TRUE(window_.messages.empty());
         } else {
@@ -197,6 +203,58 @@ TEST_F(InstallerTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
     }
     EXPECT_FALSE(platform::FolderExists(base));
 }
+
+#ifdef _WIN32
+// A folder the uninstaller would refuse to work in is refused before anything is written:
+// installed there, the program could never be removed again.
+TEST_F(InstallerTest, FoldersTheUninstallerRefusesAreRefused) {
+    StartUp(TSetupSpec{});
+    const std::string base = InstallFolder();
+    system_.protectedFolders = {{"C:\\Windows", true}, {base + "Profile", false}};
+    // "Short" is another name of the Windows folder, "Link" leads into it.
+    system_.otherForms[base + "Short\\"] = {"C:\\Windows\\"};
+    system_.otherForms[base + "Link\\Demo\\"] = {"C:\\Windows\\System32\\Demo\\"};
+    auto refused = [](const char* why, const std::string& shown) {
+        return L(why) + shown + L(kFolderPickAnother);
+    };
+    struct Case {
+        std::string text;
+        std::string message;  // empty: accepted
+        std::string shown;    // the box afterwards; empty: the text
+    };
+    const Case cases[] = {
+        {"C:\\", refused(kFolderIsRoot, "C:\\"), ""},
+        {"c:/", refused(kFolderIsRoot, "c:\\"), "c:\\"},
+        {"D:\\Apps\\..", refused(kFolderIsRoot, "D:\\"), "D:\\"},
+        {"\\\\server\\share", refused(kFolderIsRoot, "\\\\server\\share"), ""},
+        {"\\\\server\\share\\Demo", "", ""},
+        {"C:\\Windows", refused(kFolderIsProtected, "C:\\Windows"), ""},
+        {"C:\\WINDOWS\\Demo\\", refused(kFolderIsProtected, "C:\\WINDOWS\\Demo\\"), ""},
+        {base + "Profile", refused(kFolderIsProtected, base + "Profile"), ""},
+        {base, refused(kFolderIsProtected, base), ""},  // above a protected folder
+        {base + "Profile\\Demo", "", ""},
+        {base + "Short", refused(kFolderIsProtected, base + "Short"), ""},
+        {base + "Link\\Demo\\", refused(kFolderIsProtected, base + "Link\\Demo\\"), ""},
+        {base + "a|b", refused(kFolderNotUsable, base + "a|b"), ""},
+        {base + "Demo", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        window_.folder = c.text;
+        window_.messages.clear();
+        EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
+        EXPECT_EQ(window_.folder, c.shown.empty() ? c.text : c.shown);
+        if (c.message.empty()) {
+            EXPECT_TRUE(window_.messages.empty());
+        } else {
+            ASSERT_EQ(window_.messages.size(), 1u);
+            EXPECT_EQ(window_.messages[0].text, c.message);
+            EXPECT_EQ(window_.messages[0].kind, TMessageKind::kWarning);
+        }
+    }
+    EXPECT_FALSE(platform::FolderExists(base));
+}
+#endif
 
 TEST_F(InstallerTest, BlanksAroundTheFolderTextAreDropped) {
     const TInstallResult result = Install(DemoSpec(), "  " + InstallFolder() + "Demo  ");

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "tests/installer/stub_window_fixture.h"
 #include "tests/shell/browser_answer.h"
+#include "tests/ui/keys.h"
 #include "ui/text.h"
 
 namespace parcelo::plain {
@@ -135,6 +136,35 @@ TEST_F(PlainWindowTest, InstallButtonInstallsAndEndsWithTheSuccessBox) {
     EXPECT_EQ(form->GroupBox2.Caption(), "Установка выполнена");
     EXPECT_FALSE(app_.BusyCursor());
     EXPECT_FALSE(IsWindow(window));  // the window closed after the box
+}
+
+// A drive root would put the program's files among the drive's own and register a folder the
+// uninstaller refuses: told, nothing written, and the window still installs elsewhere.
+TEST_F(PlainWindowTest, DriveRootIsRefusedAndTheWindowStaysUsable) {
+    auto form = MakeForm();
+    form->Show();
+    const HWND window = form->Handle();
+    form->Edit1.SetText("C:\\Apps\\..");
+    SetFocus(form->Edit1.Handle());
+    testing::PressKey(app_, form->Edit1.Handle(), VK_RETURN);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(dialogs_.messages[0].text,
+              "Программу нельзя установить в корень диска: «C:\\». Укажите отдельную папку для "
+              "программы, например C:\\Program Files\\Программа.");
+    EXPECT_EQ(form->Edit1.Text(), "C:\\");
+    EXPECT_FALSE(platform::FileExists("C:\\prog.exe"));
+    EXPECT_FALSE(platform::FolderExists(Group()));
+    EXPECT_TRUE(form->Edit1.Enabled());
+    EXPECT_TRUE(form->Button2.Enabled());
+    EXPECT_EQ(form->Notebook1.PageIndex(), 0);
+
+    dialogs_.messages.clear();
+    const std::string target = folder_ / "app";
+    form->Edit1.SetText(ui::FromAnsi(target));
+    testing::PressKey(app_, form->Edit1.Handle(), VK_RETURN);
+    EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
+    ExpectSuccessBox(window);
 }
 
 TEST_F(PlainWindowTest, AbortAnswerEndsInTheErrorBoxWithTheNormalCursor) {

@@ -142,6 +142,10 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
          kInstallAbortedBeforeFiles},
         {"unknown argument", setup, "/S /X", kExitWrongUse, "«/X»"},
         {"relative folder", setup, "/S /D=My Apps", kExitWrongUse, "«My Apps»"},
+#ifdef _WIN32
+        // The uninstaller would never remove what goes there.
+        {"drive root", setup, "/S /D=C:\\", kExitFailed, kFolderIsRoot},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -124,6 +124,15 @@ done
 
 # The uninstaller refuses arguments it does not know, touching nothing.
 setup=$work/Setup-plainstub.exe
+
+# A drive root as the folder: the uninstaller would refuse it, so the install does too, before
+# writing anything.
+rm -f "$work/setup.log"
+check DriveRootExitsOne test "$(setup /S "/LOG=$(winpath "$work/setup.log")" '/D=C:\')" = 1
+check DriveRootReasonLogged grep -q "^Ошибка: Программу нельзя установить в корень диска" "$work/setup.log"
+check DriveRootWritesNothing test ! -e "$WINEPREFIX/drive_c/hello.exe" -a ! -e "$WINEPREFIX/drive_c/unistall$name.exe"
+check DriveRootWritesNoKey key_gone
+
 clean_install
 setup /S "/D=$win_install_dir" >/dev/null
 check UninstallerWrongArgumentExitsTwo test "$(uninstall /S /X)" = 2
