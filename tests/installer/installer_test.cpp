@@ -161,17 +161,40 @@ TEST_F(InstallerTest, ProgramsFolderFallsBackToTheSystemsStartMenu) {
     EXPECT_EQ(ProgramsFolder(system_), "D:\\Menu\\Programs\\");
 }
 
-TEST_F(InstallerTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
+// A folder text typed into the box, and what checking it must give.
+struct FolderCase {
+    std::string text;
+    std::string message;  // the warning shown; empty: accepted
+    std::string shown;    // the box afterwards; empty: the text without its blanks
+};
+
+class FolderCheckTest : public InstallerTest {
+  protected:
+    template <std::size_t N>
+    void CheckFolders(const FolderCase (&cases)[N]) {
+        for (const FolderCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            window_.folder = c.text;
+            window_.messages.clear();
+            EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
+            EXPECT_EQ(window_.folder, c.shown.empty() ? TrimFolderText(c.text) : c.shown);
+            if (c.message.empty()) {
+                EXPECT_TRUE(window_.messages.empty());
+            } else {
+                ASSERT_EQ(window_.messages.size(), 1u);
+                EXPECT_EQ(window_.messages[0].text, c.message);
+                EXPECT_EQ(window_.messages[0].kind, TMessageKind::kWarning);
+            }
+        }
+    }
+};
+
+TEST_F(FolderCheckTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
     StartUp(TSetupSpec{});  // its longest name: "unistallDemo.exe", 16 characters
     const std::string base = InstallFolder();
     // Exactly as long as a path of the install may be, and one character more.
     const std::string longest = base + std::string(kMaxInstalledPath - 17 - base.size(), 'a');
-    struct Case {
-        std::string text;
-        std::string message;  // empty: accepted
-        std::string shown;    // the box afterwards; empty: the text without its blanks
-    };
-    const Case cases[] = {
+    const FolderCase cases[] = {
         {"", L(kFolderNeeded), ""},
         {"   ", L(kFolderNeeded), ""},
         {"Apps", L(kFolderNeeded), ""},
@@ -188,26 +211,14 @@ TEST_F(InstallerTest, FolderTextIsRefusedBeforeAnythingIsWritten) {
          longest},
         {base + "Demo", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        window_.folder = c.text;
-        window_.messages.clear();
-        EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
-        EXPECT_EQ(window_.folder, c.shown.empty() ? TrimFolderText(c.text) : c.shown);
-        if (c.message.empty()) {
-            EXPECT_TRUE(window_.messages.empty());
-        } else {
-            ASSERT_EQ(window_.messages.size(), 1u);
-            EXPECT_EQ(window_.messages[0].text, c.message);
-        }
-    }
+    CheckFolders(cases);
     EXPECT_FALSE(platform::FolderExists(base));
 }
 
 #ifdef _WIN32
 // A folder the uninstaller would refuse to work in is refused before anything is written:
 // installed there, the program could never be removed again.
-TEST_F(InstallerTest, FoldersTheUninstallerRefusesAreRefused) {
+TEST_F(FolderCheckTest, FoldersTheUninstallerRefusesAreRefused) {
     StartUp(TSetupSpec{});
     const std::string base = InstallFolder();
     system_.protectedFolders = {{"C:\\Windows", true}, {base + "Profile", false}};
@@ -217,12 +228,7 @@ TEST_F(InstallerTest, FoldersTheUninstallerRefusesAreRefused) {
     auto refused = [](const char* why, const std::string& shown) {
         return L(why) + shown + L(kFolderPickAnother);
     };
-    struct Case {
-        std::string text;
-        std::string message;  // empty: accepted
-        std::string shown;    // the box afterwards; empty: the text
-    };
-    const Case cases[] = {
+    const FolderCase cases[] = {
         {"C:\\", refused(kFolderIsRoot, "C:\\"), ""},
         {"c:/", refused(kFolderIsRoot, "c:\\"), "c:\\"},
         {"D:\\Apps\\..", refused(kFolderIsRoot, "D:\\"), "D:\\"},
@@ -238,20 +244,7 @@ TEST_F(InstallerTest, FoldersTheUninstallerRefusesAreRefused) {
         {base + "a|b", refused(kFolderNotUsable, base + "a|b"), ""},
         {base + "Demo", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        window_.folder = c.text;
-        window_.messages.clear();
-        EXPECT_EQ(installer_.CheckInstall(), c.message.empty());
-        EXPECT_EQ(window_.folder, c.shown.empty() ? c.text : c.shown);
-        if (c.message.empty()) {
-            EXPECT_TRUE(window_.messages.empty());
-        } else {
-            ASSERT_EQ(window_.messages.size(), 1u);
-            EXPECT_EQ(window_.messages[0].text, c.message);
-            EXPECT_EQ(window_.messages[0].kind, TMessageKind::kWarning);
-        }
-    }
+    CheckFolders(cases);
     EXPECT_FALSE(platform::FolderExists(base));
 }
 #endif
