@@ -29,6 +29,8 @@ class Application {
     // Handles every message waiting in the queue, then returns. A quit request seen here is
     // kept for the outer loop.
     void ProcessMessages();
+    // Removes the keyboard and mouse messages waiting in the queue without handling them.
+    void DiscardInput();
     // True once the main form has gone and the message loop is ending.
     bool Terminated() const { return terminated_; }
 

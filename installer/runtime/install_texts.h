@@ -11,6 +11,8 @@ inline constexpr char kUnpackingFiles[] = "Распаковка файлов..."
 inline constexpr char kUnpackingPrefix[] = "Распаковка: ";
 inline constexpr char kRegistering[] = "Регистрация компонентов...";
 inline constexpr char kInstallDone[] = "Установка выполнена";
+// The status after a failed or aborted install, instead of the last file it was unpacking.
+inline constexpr char kInstallNotDone[] = "Установка не выполнена";
 inline constexpr char kInstalledSuffix[] = " успешно установлена!";
 inline constexpr char kUninstallLinkPrefix[] = "Удаление ";
 inline constexpr char kProgramFolderName[] = "Program Files";

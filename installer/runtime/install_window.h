@@ -35,6 +35,9 @@ class IInstallWindow {
 
     // Handles pending window messages.
     virtual void ProcessMessages() = 0;
+    // Drops the keys and clicks waiting in the queue: made while the install did not listen
+    // (its last pause), they were meant for the busy window, not for what the ending shows.
+    virtual void DiscardInput() = 0;
     // The busy cursor for the whole application, or the normal one.
     virtual void SetBusyCursor(bool busy) = 0;
     // The engine failed on one file: `text` is its message followed by ". File processing

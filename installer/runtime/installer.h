@@ -87,10 +87,11 @@ class TInstaller {
     // disabled, extraction of every item into the folder text + separator, "parcelo.ini"
     // removed there, the uninstaller moved into the Windows folder, the Start-menu group with
     // a shortcut per program file and the uninstaller's, the uninstall entry, and a pause of
-    // 999 ms. Leaves the busy cursor on for the stub's ending on success; gives the normal
-    // cursor back on failure. Raises EInstallAborted after an Abort answer, and whatever the
-    // engine, the platform and the system raise; nothing is rolled back. Everything it writes
-    // goes into the log, and the error that ended it.
+    // 999 ms (keys and clicks made during it are dropped). Leaves the busy cursor on for the stub's
+    // ending on success; gives the normal cursor back and the status "Установка не выполнена" on
+    // failure. Raises EInstallAborted after an Abort answer, and whatever the engine, the platform
+    // and the system raise; nothing is rolled back. Everything it writes goes into the log, and the
+    // error that ended it.
     TInstallResult Install();
 
     // The ending's message: name + " успешно установлена!" (information) when everything was

@@ -50,6 +50,7 @@ TInstallResult TInstaller::Install() {
         InstallSteps(result);
     } catch (const std::exception& error) {
         installFolder_.clear();
+        window_.SetStatus(builder::LocalText(kInstallNotDone));
         Log(kLogError, error.what());
         Conclude(kExitFailed);
         throw;
@@ -117,6 +118,7 @@ void TInstaller::InstallSteps(TInstallResult& result) {
     window_.ProcessMessages();
     // The pause lets the user see the full progress bar; without a window nobody waits for it.
     if (!silent_) system_.Sleep(999);
+    window_.DiscardInput();
     busy.Keep();
 }
 

@@ -20,6 +20,7 @@ class TSilentWindow : public IInstallWindow {
     void SetStatus(const std::string&) override {}
     void SetProgress(int) override {}
     void ProcessMessages() override {}
+    void DiscardInput() override {}
     void SetBusyCursor(bool) override {}
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }
     void ShowMessage(const std::string&, TMessageKind) override {}

@@ -95,6 +95,8 @@ void TStubForm::SetProgress(int position) { progressBar_->SetPosition(position);
 
 void TStubForm::ProcessMessages() { App().ProcessMessages(); }
 
+void TStubForm::DiscardInput() { App().DiscardInput(); }
+
 void TStubForm::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
 
 TZAAction TStubForm::AskFailure(const std::string& text) {

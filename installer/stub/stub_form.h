@@ -67,6 +67,7 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     void SetFolderEnabled(bool enabled) override;
     void SetProgress(int position) override;
     void ProcessMessages() override;
+    void DiscardInput() override;
     void SetBusyCursor(bool busy) override;
     TZAAction AskFailure(const std::string& text) override;
     void ShowMessage(const std::string& text, TMessageKind kind) override;

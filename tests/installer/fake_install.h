@@ -30,6 +30,7 @@ class TFakeInstallWindow : public installer::IInstallWindow {
     int progress = -1;
     bool busy = false;
     int pumps = 0;
+    int discards = 0;
     std::vector<std::string> statuses;  // every status, in order
     std::vector<std::string> questions;
     std::deque<TZAAction> answers;  // fxaAbort when empty
@@ -52,6 +53,7 @@ class TFakeInstallWindow : public installer::IInstallWindow {
     }
     void SetProgress(int position) override { progress = position; }
     void ProcessMessages() override { ++pumps; }
+    void DiscardInput() override { ++discards; }
     void SetBusyCursor(bool value) override { busy = value; }
     TZAAction AskFailure(const std::string& text) override {
         questions.push_back(text);

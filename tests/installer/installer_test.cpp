@@ -459,6 +459,7 @@ TEST_F(InstallerFailureTest, AbortEndsTheInstallWithAnErrorAndTheNormalCursor) {
     EXPECT_THROW(installer_.Install(), EInstallAborted);
     EXPECT_EQ(window_.questions.size(), 1u);
     EXPECT_FALSE(window_.busy);
+    EXPECT_EQ(window_.status, L(kInstallNotDone));  // not the file it stopped at
     EXPECT_TRUE(system_.registry.empty());
     EXPECT_FALSE(platform::FolderExists(Group()));
     EXPECT_TRUE(window_.messages.empty());
@@ -521,6 +522,7 @@ TEST_F(InstallerFailureTest, ErrorAfterTheLeadInGivesTheNormalCursorBack) {
     WriteFileBytes(system_.executable, "MZ and nothing else");
     EXPECT_ANY_THROW(installer_.Install());
     EXPECT_FALSE(window_.busy);
+    EXPECT_EQ(window_.status, L(kInstallNotDone));
 }
 
 TEST(UnpackerProgressTest, PositionIsThePercentageRoundedToFourDecimalsWithoutFraction) {

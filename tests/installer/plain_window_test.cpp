@@ -182,6 +182,7 @@ TEST_F(PlainWindowTest, AbortAnswerEndsInTheErrorBoxWithTheNormalCursor) {
     EXPECT_FALSE(app_.BusyCursor());
     EXPECT_TRUE(IsWindow(form->Handle()));
     EXPECT_EQ(form->Notebook1.PageIndex(), 1);
+    EXPECT_EQ(form->GroupBox2.Caption(), "Установка не выполнена");
     EXPECT_FALSE(form->Button2.Enabled());
 }
 

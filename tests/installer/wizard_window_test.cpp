@@ -180,6 +180,27 @@ TEST_F(WizardWindowTest, TwoProgramFilesClearTheRunBoxAndFinishOnlyCloses) {
     EXPECT_TRUE(dialogs_.messages.empty());
 }
 
+// Enter pressed or "Установить" clicked again while the install seemed to hang in its last
+// pause must not press "Завершить" (starting the program) the moment the finish page shows.
+TEST_F(WizardWindowTest, KeysAndClicksDuringTheLastPauseDoNotFinish) {
+    auto form = MakeForm();
+    form->Show();
+    form->Edit1.SetText(ui::FromAnsi(folder_ / "app"));
+    system_.onPause = [&] {
+        PostMessageW(form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(form->Handle(), WM_KEYUP, VK_RETURN, 0);
+        PostMessageW(form->Button2.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(form->Button2.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    form->Button2.Click();
+    form->Button2.Click();
+    app_.ProcessMessages();
+    EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_EQ(form->Notebook2.PageIndex(), 3);
+    EXPECT_TRUE(system_.started.empty());
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
 TEST_F(WizardWindowTest, ProgramThatCannotStartIsToldAndTheWindowCloses) {
     auto form = MakeForm();  // prog.exe holds text, not a program
     form->Edit1.SetText(ui::FromAnsi(folder_ / "app"));
