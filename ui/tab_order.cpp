@@ -6,12 +6,23 @@ namespace parcelo::ui {
 namespace {
 
 void Collect(HWND parent, std::vector<HWND>& order) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
     // Control ids count up as controls are made; windows of the same id keep their stacking.
-    std::stable_sort(children.begin(), children.end(),
-                     [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
+    // Each window is put in place as it is listed: a window holds a few dozen children, and
+    // this is a fraction of the code std::stable_sort brings into every installer stub.
+    std::vector<HWND> children;
+    std::vector<int> ids;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        size_t at = children.size();
+        children.push_back(child);
+        ids.push_back(id);
+        for (; at > 0 && ids[at - 1] > id; --at) {
+            children[at] = children[at - 1];
+            ids[at] = ids[at - 1];
+        }
+        children[at] = child;
+        ids[at] = id;
+    }
     for (HWND child : children) {
         order.push_back(child);
         if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) Collect(child, order);

@@ -240,15 +240,22 @@ std::string ProgramToStart(const TInstallResult& result) {
 }
 
 std::vector<std::string> ListProgramFiles(const std::string& folder) {
-    std::vector<std::string> names;
+    std::vector<std::string> names, keys;
     platform::TFileSearch search;
     platform::TSearchRec rec;
     // Attribute set 0: folders, hidden and system files are left out.
-    for (bool found = search.First(folder + "*", 0, rec); found; found = search.Next(rec))
-        if (EndsWithExe(rec.Name)) names.push_back(rec.Name);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return platform::AnsiLower(a) < platform::AnsiLower(b);
-    });
+    for (bool found = search.First(folder + "*", 0, rec); found; found = search.Next(rec)) {
+        if (!EndsWithExe(rec.Name)) continue;
+        // Each name goes in place as it is found, after those equal to it ignoring case: a
+        // folder holds a handful of programs, and this is a fraction of the code
+        // std::stable_sort brings into every installer stub.
+        names.push_back(rec.Name);
+        keys.push_back(platform::AnsiLower(rec.Name));
+        for (size_t at = names.size() - 1; at > 0 && keys[at] < keys[at - 1]; --at) {
+            names[at].swap(names[at - 1]);
+            keys[at].swap(keys[at - 1]);
+        }
+    }
     return names;
 }
 

@@ -445,6 +445,15 @@ TEST_F(InstallerTest, FinishStartsTheOnlyProgramFileFromTheInstallFolder) {
     }
 }
 
+TEST_F(InstallerTest, ProgramFilesAreListedInNameOrderIgnoringCase) {
+    const std::string folder = folder_ / "list" + kSep;
+    platform::CreateFolders(folder + "sub.exe");  // a folder, never a program file
+    for (const char* name : {"b.exe", "Tool.Exe", "readme.txt", "A.EXE", "a2.exe", "c.exe.txt"})
+        WriteFileBytes(folder + name, "x");
+    EXPECT_EQ(ListProgramFiles(folder),
+              (std::vector<std::string>{"A.EXE", "a2.exe", "b.exe", "Tool.Exe"}));
+}
+
 // A folder in the way of "tool.exe" makes its extraction fail.
 class InstallerFailureTest : public InstallerTest {
   protected:
