@@ -263,10 +263,10 @@ bool TZAExtraction::MayReplace(std::string& file, const std::string& name, const
 // small file, and a drive does not change its kind between two files.
 bool TZAExtraction::OnRemovableDrive(const std::string& file) {
     if (file.size() < 2 || file[1] != ':') return platform::IsRemovableDrive(file);
-    const char drive = static_cast<char>(file[0] & ~0x20);
-    const auto known = removableDrives_.find(drive);
-    if (known != removableDrives_.end()) return known->second;
-    return removableDrives_[drive] = platform::IsRemovableDrive(file);
+    enum : uint8_t { kFixedDrive = 1, kRemovableDrive = 2 };
+    uint8_t& kind = driveKinds_[static_cast<unsigned char>(file[0] & ~0x20)];
+    if (kind == 0) kind = platform::IsRemovableDrive(file) ? kRemovableDrive : kFixedDrive;
+    return kind == kRemovableDrive;
 }
 
 // Creates `folder` with its parents when missing; `fresh` tells whether this pass created it.

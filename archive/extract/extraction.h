@@ -8,8 +8,8 @@
 // A name that an OnExtractFile handler sets is the caller's own choice and is honoured.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,7 +93,9 @@ class TZAExtraction : private TZAChunkObserver {
     std::string lastFolder_;                        // the folder prepared last, known to exist
     bool lastFolderFresh_ = false;                  // ... and created by this pass
     std::unordered_set<std::string> freshFolders_;  // every folder this pass created
-    std::map<char, bool> removableDrives_;          // drive letter: removable, as asked once
+    // By drive letter, as asked once: 0 not asked yet, 1 fixed, 2 removable. A table, not a
+    // map, whose tree code would be in every installer stub for this alone.
+    std::array<uint8_t, 256> driveKinds_{};
 };
 
 }  // namespace parcelo

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
+#include "installer/record/record_names.h"
 #include "platform/ansi_chars.h"
 #include "platform/codepage.h"
 #include "platform/number_text.h"
 
 namespace parcelo::record {
+namespace names {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
 
 bool EqualsAsciiIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -21,7 +22,6 @@ bool EqualsAsciiIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Splits on "\" and "/"; empty segments are kept so that callers can refuse them.
 std::vector<std::string_view> Segments(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -34,11 +34,17 @@ std::vector<std::string_view> Segments(std::string_view path) {
     return parts;
 }
 
-// A segment Windows would read as something else: "." and ".." climb or stay, and a final
-// point or blank is dropped by the system ("a." is "a", "..." is "").
-bool IsAmbiguousSegment(std::string_view segment) {
-    return segment.empty() || segment.back() == '.' || segment.back() == ' ';
+bool IsForbiddenNameChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '|' || c == ':' || c == '<' || c == '>' ||
+           c == '"' || c == '?' || c == '*';
 }
+
+}  // namespace names
+
+using namespace names;
+
+namespace {
 
 // CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9, LPT0-9, alone or before an extension: the
 // system opens the device, not a file in the folder.
@@ -52,19 +58,6 @@ bool IsDeviceName(std::string_view segment) {
         for (const char* device : {"com", "lpt"})
             if (EqualsAsciiIgnoreCase(stem.substr(0, 3), device)) return true;
     return false;
-}
-
-bool IsForbiddenNameChar(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == '|' || c == ':' || c == '<' || c == '>' ||
-           c == '"' || c == '?' || c == '*';
-}
-
-// The key a name is compared by: upper case in the ANSI code page, "/" as "\".
-std::string NameKey(std::string_view name) {
-    std::string key = platform::AnsiUpper(name);
-    std::replace(key.begin(), key.end(), '/', '\\');
-    return key;
 }
 
 // Parses a canonical unsigned decimal that fits 64 bits.
@@ -170,23 +163,6 @@ std::string FormatInstallRecord(const std::vector<TInstalledFile>& files) {
     return data;
 }
 
-TInstallRecord ParseInstallRecord(std::string_view data) {
-    TInstallRecord record;
-    std::set<std::string> seen;
-    while (!data.empty()) {
-        const std::size_t end = std::min(data.find('\0'), data.size());
-        const std::string_view line = data.substr(0, end);
-        if (line.empty()) break;  // the list's end
-        data.remove_prefix(std::min(end + 1, data.size()));
-        std::optional<TInstalledFile> file = ParseRecordLine(line);
-        if (file && seen.insert(NameKey(file->name)).second)
-            record.files.push_back(std::move(*file));
-        else
-            record.rejected.emplace_back(line);
-    }
-    return record;
-}
-
 std::optional<std::string> ProgramNameFromUninstaller(std::string_view fileName) {
     constexpr std::string_view kPrefix = "unistall";
     constexpr std::string_view kSuffix = ".exe";
@@ -243,78 +219,6 @@ TRefusal RefuseFolderForms(const std::vector<std::string>& forms,
         if (refusal != TRefusal::kNone) return refusal;
     }
     return TRefusal::kNone;
-}
-
-TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
-                         const std::vector<TObservedFile>& observed) {
-    TRemovalPlan plan;
-    std::vector<std::string> folderKeys;
-    for (const TInstalledFile& file : record) {
-        const std::string key = NameKey(file.name);
-        const auto seen =
-            std::find_if(observed.begin(), observed.end(),
-                         [&](const TObservedFile& o) { return NameKey(o.name) == key; });
-        TKeepReason reason = TKeepReason::kMissing;
-        bool matches = false;
-        if (seen != observed.end()) {
-            switch (seen->kind) {
-                case TDiskKind::kFile:
-                    matches = seen->size == file.size && seen->crc32 == file.crc32;
-                    reason = TKeepReason::kChanged;
-                    break;
-                case TDiskKind::kMissing:
-                    reason = TKeepReason::kMissing;
-                    break;
-                case TDiskKind::kNotAFile:
-                    reason = TKeepReason::kNotAFile;
-                    break;
-                case TDiskKind::kUnreadable:
-                    reason = TKeepReason::kUnreadable;
-                    break;
-            }
-        }
-        if (matches)
-            plan.remove.push_back(file.name);
-        else
-            plan.kept.push_back(TKeptFile{file.name, reason});
-
-        // Every folder above the file, the install folder excluded.
-        for (std::size_t cut = key.rfind('\\'); cut != std::string::npos && cut > 0;
-             cut = key.rfind('\\', cut - 1)) {
-            if (std::find(folderKeys.begin(), folderKeys.end(), key.substr(0, cut)) !=
-                folderKeys.end())
-                break;  // this one and those above it are listed already
-            folderKeys.push_back(key.substr(0, cut));
-            plan.folders.push_back(file.name.substr(0, cut));
-        }
-    }
-    // Deepest first: a folder can only be empty once the folders inside it are gone.
-    auto depth = [](const std::string& s) {
-        return std::count_if(s.begin(), s.end(), IsSeparator);
-    };
-    std::stable_sort(
-        plan.folders.begin(), plan.folders.end(),
-        [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
-    return plan;
-}
-
-std::vector<std::string> ExpectedShortcuts(const std::vector<TInstalledFile>& record,
-                                           const std::string& uninstallLink) {
-    std::vector<std::string> links;
-    std::set<std::string> seen;
-    auto add = [&](const std::string& link) {
-        if (seen.insert(NameKey(link)).second) links.push_back(link);
-    };
-    for (const TInstalledFile& file : record) {
-        const std::string& name = file.name;
-        if (name.find_first_of("\\/") != std::string::npos || name.size() < 4 ||
-            !EqualsAsciiIgnoreCase(std::string_view(name).substr(name.size() - 4), ".exe"))
-            continue;
-        // The installer gives a program whose name holds "unistall" the uninstaller's link.
-        if (name.find("unistall") == std::string::npos) add(name + ".lnk");
-    }
-    add(uninstallLink);
-    return links;
 }
 
 }  // namespace parcelo::record

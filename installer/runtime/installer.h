@@ -10,9 +10,9 @@
 // install log; ExitCode tells the program's exit code.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archiver.h"
@@ -164,8 +164,9 @@ class TInstaller {
     std::vector<std::string> ignored_;    // names answered Ignore
     // Size and CRC-32 of every entry the extraction selected, by name in lower case ("\"
     // between folders, as the events name them); a later entry of the same name wins, as it
-    // does on the disk.
-    std::map<std::string, record::TInstalledFile> extractedEntries_;
+    // does on the disk. Only looked up: a hash table, whose code the engine's extraction
+    // brings into the stubs already, where a map would add its tree code.
+    std::unordered_map<std::string, record::TInstalledFile> extractedEntries_;
     std::size_t longestEntryName_ = 0;
     bool aborted_ = false;
     std::string abortMessage_;
