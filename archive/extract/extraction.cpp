@@ -1,7 +1,6 @@
 #include "archive/extract/extraction.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 #include "archive/core/engine_lock.h"
@@ -166,14 +165,21 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
 
     // Whatever the unpacking does, the file gets its time, is flushed and closed; a failed or
     // cancelled one is deleted, a good one gets its attributes.
-    bool failed = false;
-    std::exception_ptr error;
     try {
         ExtractItemToStream(index, *out);
     } catch (...) {
-        failed = true;
-        error = std::current_exception();
+        CloseDestination(settings, file, index, attributes, out, true);
+        throw;
     }
+    CloseDestination(settings, file, index, attributes, out, false);
+}
+
+// `failed`: the unpacking raised, and the caller raises that again; a failed flush is raised
+// here only without it. The handlers carry the failure rather than a std::exception_ptr,
+// whose support code would be in every installer stub.
+void TZAExtraction::CloseDestination(const TZAHostSettings& settings, const std::string& file,
+                                     int32_t index, uint32_t attributes,
+                                     std::optional<TZAFileStream>& out, bool failed) {
     const TDirItem& done = c_.Dir.EntryRef(index);
     if (const auto time = FromDosDateTime({done.ModTime, done.ModDate}))
         out->File().SetLastWriteTime(*time);
@@ -181,8 +187,11 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
         try {
             out->Flush();
         } catch (const platform::EStreamError&) {
-            if (!error) error = std::current_exception();
-            failed = true;
+            if (!failed) {
+                out.reset();
+                platform::RemoveFile(file);
+                throw;
+            }
         }
     }
     out.reset();
@@ -191,7 +200,6 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
     } else if (settings.Options.SetAttributes) {
         platform::SetAttributes(file, attributes);
     }
-    if (error) std::rethrow_exception(error);
 }
 
 // Applies the rules for an existing destination and creates the file into `out`; false when

@@ -76,6 +76,10 @@ class TZAExtraction : private TZAChunkObserver {
     TZAAction Attempt(int32_t index, TZAProcessOperation operation);
     bool OpenDestination(std::string& file, const std::string& name, const TDirItem& entry,
                          bool inFreshFolder, std::optional<TZAFileStream>& out);
+    // The end of a written file `out` of entry `index`: its time, the flush, closing it, and
+    // then deleting it (failed, cancelled or skipped) or giving it `attributes`.
+    void CloseDestination(const TZAHostSettings& settings, const std::string& file, int32_t index,
+                          uint32_t attributes, std::optional<TZAFileStream>& out, bool failed);
     bool TryCreate(const std::string& file, std::optional<TZAFileStream>& out);
     bool MayReplace(std::string& file, const std::string& name, const TDirItem& entry);
     bool CreateFolders(const std::string& folder, bool& fresh);
