@@ -1,6 +1,6 @@
 // The uninstaller's decisions on the install record: reading it back, planning the removal,
 // the shortcuts to remove. Kept apart from the record itself (install_record.cpp), which every
-// installer stub writes: the sets and sorts here would otherwise come into every stub with it.
+// installer stub writes: the sets here would otherwise come into every stub with it.
 #include <algorithm>
 #include <set>
 
@@ -83,13 +83,22 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
             plan.folders.push_back(file.name.substr(0, cut));
         }
     }
-    // Deepest first: a folder can only be empty once the folders inside it are gone.
-    auto depth = [](const std::string& s) {
-        return std::count_if(s.begin(), s.end(), IsSeparator);
-    };
-    std::stable_sort(
-        plan.folders.begin(), plan.folders.end(),
-        [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+    // Deepest first: a folder can only be empty once the folders inside it are gone. Depth by
+    // depth, each in the order listed: a path has a few dozen levels at most, and this is a
+    // fraction of the code std::stable_sort brings into the uninstaller.
+    std::vector<std::size_t> depths;
+    std::size_t deepest = 0;
+    for (const std::string& folder : plan.folders) {
+        depths.push_back(static_cast<std::size_t>(
+            std::count_if(folder.begin(), folder.end(), IsSeparator)));
+        deepest = std::max(deepest, depths.back());
+    }
+    std::vector<std::string> ordered;
+    ordered.reserve(plan.folders.size());
+    for (std::size_t depth = deepest + 1; depth-- > 0;)
+        for (std::size_t i = 0; i < plan.folders.size(); ++i)
+            if (depths[i] == depth) ordered.push_back(std::move(plan.folders[i]));
+    plan.folders = std::move(ordered);
     return plan;
 }
 
