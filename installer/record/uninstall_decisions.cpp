@@ -89,8 +89,8 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
     std::vector<std::size_t> depths;
     std::size_t deepest = 0;
     for (const std::string& folder : plan.folders) {
-        depths.push_back(static_cast<std::size_t>(
-            std::count_if(folder.begin(), folder.end(), IsSeparator)));
+        depths.push_back(
+            static_cast<std::size_t>(std::count_if(folder.begin(), folder.end(), IsSeparator)));
         deepest = std::max(deepest, depths.back());
     }
     std::vector<std::string> ordered;
