@@ -232,7 +232,7 @@ std::optional<std::string> TForm1::SetupFilesProblem(const std::string& stubPath
 }
 
 void TForm1::ShowWarning(const std::string& text) {
-    App().Dialogs().ShowMessageBox(nullptr, text, Caption(), MB_OK | MB_ICONWARNING);
+    App().Messages().ShowMessageBox(nullptr, text, Caption(), MB_OK | MB_ICONWARNING);
 }
 
 std::string TForm1::SelectedStubFile() const {
@@ -366,7 +366,7 @@ void TForm1::Button4Click() {
     // Files the user chose to ignore are missing from the setup program: never call that a
     // plain success.
     const bool complete = result.skippedFiles.empty();
-    App().Dialogs().ShowMessageBox(
+    App().Messages().ShowMessageBox(
         Handle(), complete ? kSetupDone : ui::FromAnsi(SkippedFilesText(result.skippedFiles)),
         Caption(), MB_OK | (complete ? MB_ICONINFORMATION : MB_ICONWARNING));
     ProgressBar1.SetPosition(0);

@@ -54,8 +54,8 @@ void Application::Dispatch(MSG& msg) {
 
 void Application::ShowException(const std::exception& error) noexcept {
     try {
-        Dialogs().ShowMessageBox(GetActiveWindow(), FromAnsi(error.what()), title_,
-                                 MB_OK | MB_ICONERROR);
+        Messages().ShowMessageBox(GetActiveWindow(), FromAnsi(error.what()), title_,
+                                  MB_OK | MB_ICONERROR);
     } catch (...) {
         // Nothing may leave the error box: it is the last stop of every failure.
     }

@@ -43,8 +43,12 @@ class Application {
     void SetBusyCursor(bool busy);
     bool BusyCursor() const { return busy_; }
 
-    // The dialog seam: the real dialogs unless a test installed its own (nullptr restores).
-    DialogService& Dialogs() { return dialogs_ ? *dialogs_ : systemDialogs_; }
+    // The dialog seam: the real message boxes unless a test installed its own dialogs
+    // (nullptr restores). The file dialogs go through FileDialog::Execute.
+    MessageService& Messages() {
+        return dialogs_ ? static_cast<MessageService&>(*dialogs_) : systemMessages_;
+    }
+    DialogService* InstalledDialogs() const { return dialogs_; }
     void SetDialogs(DialogService* dialogs) { dialogs_ = dialogs; }
 
     // Called by a form when its window is destroyed; ends Run() for the main form.
@@ -60,7 +64,7 @@ class Application {
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
     bool busy_ = false;
-    SystemDialogs systemDialogs_;
+    SystemMessages systemMessages_;
     DialogService* dialogs_ = nullptr;
 };
 

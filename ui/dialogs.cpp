@@ -94,7 +94,9 @@ UINT_PTR CALLBACK GrowingHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
 }  // namespace
 
 bool FileDialog::Execute(Application& app, HWND owner) {
-    return app.Dialogs().RunFileDialog(owner, *this);
+    if (DialogService* installed = app.InstalledDialogs())
+        return installed->RunFileDialog(owner, *this);
+    return SystemDialogs().RunFileDialog(owner, *this);
 }
 
 std::vector<std::wstring> SplitDialogSelection(const wchar_t* buffer) {
@@ -166,9 +168,14 @@ bool SystemDialogs::RunFileDialog(HWND owner, FileDialog& dialog) {
     return true;
 }
 
+int SystemMessages::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                   UINT type) {
+    return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), type);
+}
+
 int SystemDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                   UINT type) {
-    return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), type);
+    return SystemMessages().ShowMessageBox(owner, text, caption, type);
 }
 
 }  // namespace parcelo::ui

@@ -1,6 +1,8 @@
-// The one seam through which forms show modal dialogs: the common open and save dialogs and
-// message boxes. The application holds one DialogService; SystemDialogs shows the real
-// dialogs, tests install a scripted one that records each request and returns queued answers.
+// The one seam through which forms show modal dialogs: message boxes (MessageService) and, in
+// the programs that open files, the common open and save dialogs too (DialogService). The
+// application shows the real message boxes and FileDialog::Execute the real file dialogs
+// (SystemDialogs); tests install a scripted DialogService that records each request and returns
+// queued answers.
 #pragma once
 
 #include <windows.h>
@@ -29,15 +31,28 @@ struct FileDialog {
     bool Execute(class Application& app, HWND owner);
 };
 
-class DialogService {
+class MessageService {
   public:
-    virtual ~DialogService() = default;
-    // Shows `dialog` owned by `owner`. On confirmation fills dialog.fileName and dialog.files
-    // and returns true; on cancel returns false and leaves them as they were.
-    virtual bool RunFileDialog(HWND owner, FileDialog& dialog) = 0;
+    virtual ~MessageService() = default;
     // Shows a message box (MessageBoxW flags in `type`) and returns the button pressed (IDOK...).
     virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                UINT type) = 0;
+};
+
+// Kept apart from the message boxes so that a program that never opens a file (an installer
+// stub, the uninstaller) does not carry the file dialogs' code.
+class DialogService : public MessageService {
+  public:
+    // Shows `dialog` owned by `owner`. On confirmation fills dialog.fileName and dialog.files
+    // and returns true; on cancel returns false and leaves them as they were.
+    virtual bool RunFileDialog(HWND owner, FileDialog& dialog) = 0;
+};
+
+// The real message boxes: MessageBoxW.
+class SystemMessages : public MessageService {
+  public:
+    int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                       UINT type) override;
 };
 
 // The real dialogs: GetOpenFileNameW / GetSaveFileNameW (Explorer style) and MessageBoxW.

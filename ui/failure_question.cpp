@@ -13,8 +13,8 @@ constexpr char kFailureCaption[] = "Confirm";
 }  // namespace
 
 TZAAction AskFailure(Application& app, HWND owner, const std::string& text) {
-    switch (app.Dialogs().ShowMessageBox(owner, FromAnsi(text), kFailureCaption,
-                                         MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+    switch (app.Messages().ShowMessageBox(owner, FromAnsi(text), kFailureCaption,
+                                          MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
         case IDRETRY:
             return fxaRetry;
         case IDIGNORE:

@@ -54,7 +54,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     parcelo::ui::Application app(instance);
     app.SetTitle("Удаление программы");
-    TDialogUi dialogs(app.Dialogs());
+    TDialogUi dialogs(app.Messages());
     if (!arguments.unknown.empty()) {
         dialogs.Report(app.Title(),
                        "Неизвестный параметр «" + arguments.unknown +

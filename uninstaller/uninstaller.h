@@ -40,12 +40,12 @@ class TSilentUi : public IUninstallUi {
 // an OK box with a warning or information icon.
 class TDialogUi : public IUninstallUi {
   public:
-    explicit TDialogUi(ui::DialogService& dialogs) : dialogs_(dialogs) {}
+    explicit TDialogUi(ui::MessageService& dialogs) : dialogs_(dialogs) {}
     bool Confirm(const std::string& caption, const std::string& text) override;
     void Report(const std::string& caption, const std::string& text, bool warning) override;
 
   private:
-    ui::DialogService& dialogs_;
+    ui::MessageService& dialogs_;
 };
 
 enum class TOutcome {

@@ -22,8 +22,8 @@ int RunSetupProgram(HINSTANCE instance, const TRunWindow& runWindow) {
     ui::Application app(instance);
     app.SetTitle(kApplicationTitle);
     if (!arguments.Valid()) {
-        app.Dialogs().ShowMessageBox(nullptr, ui::FromAnsi(ArgumentsMessage(arguments)),
-                                     app.Title(), MB_OK | MB_ICONWARNING);
+        app.Messages().ShowMessageBox(nullptr, ui::FromAnsi(ArgumentsMessage(arguments)),
+                                      app.Title(), MB_OK | MB_ICONWARNING);
         return kExitWrongUse;
     }
     try {

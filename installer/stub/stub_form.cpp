@@ -107,7 +107,7 @@ void TStubForm::ShowMessage(const std::string& text, TMessageKind kind) {
     UINT icon = MB_ICONINFORMATION;
     if (kind == TMessageKind::kWarning) icon = MB_ICONWARNING;
     if (kind == TMessageKind::kError) icon = MB_ICONERROR;
-    App().Dialogs().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(), MB_OK | icon);
+    App().Messages().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(), MB_OK | icon);
 }
 
 }  // namespace parcelo::installer
