@@ -126,6 +126,13 @@ void TZABaseArchiver::Open() {
 }
 
 void TZABaseArchiver::Open(uint16_t mode) {
+    static constexpr TZAArchiveWriters kWriters{&TZABaseArchiver::CreateArchiveStream,
+                                                &TZABaseArchiver::NewDirectoryWithStub,
+                                                &TZABaseArchiver::WriteEndRecordAlone};
+    OpenInMode(mode, mode == kZAModeReadOnly ? nullptr : &kWriters);
+}
+
+void TZABaseArchiver::OpenInMode(uint16_t mode, const TZAArchiveWriters* writers) {
     if (!FInMemory && !HasFileNamePart(FileName)) throw Error(kNativeNoFileNameForMode);
     const bool create = mode == kZAModeCreate;
     if (!create && !platform::FileExists(FileName) && FSpanningMode != smSpanning &&
@@ -135,14 +142,10 @@ void TZABaseArchiver::Open(uint16_t mode) {
     Close();
     FCustomStream = false;
     FOpenMode = mode;
+    FArchiveWriters = writers;
     try {
-        if (create || FInMemory) {
-            if (FInMemory) {
-                FOwnedStream = std::make_unique<TZAMemoryStream>();
-                FStream = FOwnedStream.get();
-            } else {
-                OpenArchiveStream();
-            }
+        if (create || FInMemory) {  // in memory only in create mode (above): never read only
+            (this->*writers->CreateStream)();
             NewDirectory();
         } else {
             FSpanningMode = smNone;
@@ -155,6 +158,15 @@ void TZABaseArchiver::Open(uint16_t mode) {
     }
     FActive = true;
     DoAfterOpen();
+}
+
+void TZABaseArchiver::CreateArchiveStream() {
+    if (FInMemory) {
+        FOwnedStream = std::make_unique<TZAMemoryStream>();
+        FStream = FOwnedStream.get();
+    } else {
+        OpenArchiveStream();
+    }
 }
 
 void TZABaseArchiver::OpenArchiveStream() {
@@ -183,6 +195,7 @@ void TZABaseArchiver::Close() noexcept {
     }
     FUpdateCount = 0;
     ReleaseArchive();
+    FArchiveWriters = nullptr;
 }
 
 // ---- Updates ----

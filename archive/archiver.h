@@ -172,6 +172,9 @@ class TZABaseArchiver : public TZAHost {
     // (what the directory manager raises), and raises AfterOpen. On any failure the component
     // stays Closed.
     void Open(uint16_t mode);
+    // Open(kZAModeReadOnly) for a program that only reads archives (an installer stub): it
+    // does not reach, and so does not carry, the code that creates and writes archives.
+    void OpenReadOnly() { OpenInMode(kZAModeReadOnly, nullptr); }
     // Commits pending changes, writes the end record alone into an empty archive, then frees
     // the stream and the directory. Every error is dropped: the state is Closed afterwards.
     void Close() noexcept;
@@ -279,6 +282,21 @@ class TZABaseArchiver : public TZAHost {
     EZAException Error(int32_t nativeError) const;
     EZAException Error(int32_t nativeError, std::initializer_list<TZAFmtArg> args) const;
 
+    // What only an archive that may be written reaches: the stream of a new archive (a file,
+    // or memory), the manager of a new archive (which writes the stub) and the directory of an
+    // empty archive. Open hands them over unless it opens read only (OpenReadOnly never
+    // names them); without them the seams NewDirectory and WriteEmptyDirectory do nothing.
+    struct TZAArchiveWriters {
+        void (TZABaseArchiver::*CreateStream)();
+        void (TZABaseArchiver::*NewDirectory)();
+        void (TZABaseArchiver::*WriteEmptyDirectory)();
+    };
+    // Open(mode)'s work; `writers` is null for a read-only open.
+    void OpenInMode(uint16_t mode, const TZAArchiveWriters* writers);
+    // The writers.
+    void CreateArchiveStream();
+    void NewDirectoryWithStub();
+    void WriteEndRecordAlone();
     // Opens FileName with FOpenMode as the archive stream, after releasing any manager and
     // stream, and records it as the current volume. Raises the platform's EFileStreamError.
     void OpenArchiveStream();
@@ -304,7 +322,7 @@ class TZABaseArchiver : public TZAHost {
     // errors (native codes 35, 40, 48, ...); the component then releases stream and manager.
     virtual void OpenDirectory();
     // Close on an archive whose stream is empty: writes the directory of an empty archive,
-    // the 22-byte end record alone, at the end of the stream.
+    // the 22-byte end record alone, at the end of the stream (nothing when open read only).
     virtual void WriteEmptyDirectory();
     // Entries in the current directory; 0 without one.
     virtual int32_t DirectoryCount();
@@ -359,6 +377,8 @@ class TZABaseArchiver : public TZAHost {
         void (TZABaseArchiver::*CommitUpdate)();
     };
     const TZAWriteModules* FWriteModules = nullptr;
+    // Set by Open, null while closed or open read only.
+    const TZAArchiveWriters* FArchiveWriters = nullptr;
 
     // ---- State, in the order the component keeps it ----
 

@@ -61,7 +61,14 @@ TZASpanningMode DetectSpanning(bool found, const std::string& fileName) {
 
 // CreateArchive's last step: the manager of a new archive, which writes SFXStub first when
 // one is named.
-void TZABaseArchiver::NewDirectory() { FDirManager = MakeManager(FStream, this, true); }
+void TZABaseArchiver::NewDirectory() {
+    if (FArchiveWriters) (this->*FArchiveWriters->NewDirectory)();
+}
+
+void TZABaseArchiver::NewDirectoryWithStub() {
+    FDirManager = MakeManager(FStream, this, true);
+    FDirManager->WritePrefix();
+}
 
 // The existing archive: found as a program or as an archive file, its spanning mode set,
 // its directory read (or rebuilt, with the repair flag on).
@@ -75,7 +82,12 @@ void TZABaseArchiver::OpenDirectory() {
     FDirManager = std::move(manager);
 }
 
+// Nothing on a read-only archive, where writing can only fail.
 void TZABaseArchiver::WriteEmptyDirectory() {
+    if (FArchiveWriters) (this->*FArchiveWriters->WriteEmptyDirectory)();
+}
+
+void TZABaseArchiver::WriteEndRecordAlone() {
     if (!FDirManager) FDirManager = MakeManager(FStream, this, false);
     FDirManager->WriteDirectory(true);
 }

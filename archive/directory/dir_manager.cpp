@@ -35,10 +35,9 @@ bool Zip64EndRecordAt(TZAStream& stream, int64_t position, TZip64EndRecord& reco
 
 TZADirManager::TZADirManager(TZAStream* stream, const TZAHost* archiver, bool creating)
     : FStream(stream), FCreating(creating), FArchiver(archiver) {
-    ResetDirectory();
     // Volumes are not kept apart: every archive of this system is one file, so a new archive
     // starts on its first (and only) volume without further bookkeeping.
-    if (creating && !StubFileName().empty()) WritePrefix();
+    ResetDirectory();
 }
 
 TZADirManager::~TZADirManager() = default;

@@ -31,8 +31,8 @@ class TZADirManager {
     // `stream` is not owned and must outlive the manager (or be replaced through
     // WriteDirectory). `archiver` is the owning component's host, whose settings the manager
     // reads; it may be null for a manager used on its own (then names are OEM-coded, errors
-    // name no component and there is no stub). Creating a new archive whose host names an
-    // SFXStub writes the stub first (WritePrefix). Raises what WritePrefix raises.
+    // name no component and there is no stub). The component writes the stub of a new archive
+    // (WritePrefix) itself, so that a program that only reads archives does not carry that.
     TZADirManager(TZAStream* stream, const TZAHost* archiver, bool creating);
     ~TZADirManager();
     TZADirManager(const TZADirManager&) = delete;
@@ -57,6 +57,10 @@ class TZADirManager {
     // the comment. Raises native code 46 (naming the component) when the stream takes fewer
     // bytes than given or a record cannot be encoded, and the stream's errors.
     void WriteDirectory(bool atEnd, TZAStream* stream = nullptr);
+    // A new archive: the stub its host names in SFXStub (if any) at the start of the (emptied)
+    // stream, counted in the prefix. Raises the platform's file-stream error, native code 47
+    // (larger than the first volume) or 46 (the stream took less).
+    void WritePrefix();
 
     // FDir has an entry and the first one's local header offset (from its Zip64 block when the
     // 32-bit field holds the marker) is above 0.
@@ -173,8 +177,6 @@ class TZADirManager {
     bool FindDataDescriptor(TSignatureScanner& scanner, int64_t from, bool zip64, TDirItem& item);
 
     // ---- writing (dir_writer.cpp) ----
-    // The stub of a new archive at the start of the stream.
-    void WritePrefix();
     void WriteZip64EndRecord(int64_t dirStart, int64_t position, ByteWriter& out);
     void WriteZip64Locator(ByteWriter& out);
     // Writes all of `bytes` at the stream's position; native code 46 when it takes fewer.

@@ -26,6 +26,7 @@ void TZADirManager::WriteBlock(const std::vector<uint8_t>& bytes) {
 // error when the stub cannot be opened, native code 47 when it is larger than the first
 // volume of a multi-volume archive, 46 when the stream takes less than given.
 void TZADirManager::WritePrefix() {
+    if (StubFileName().empty()) return;
     platform::TFileStream stub(StubFileName(), platform::fmOpenRead | platform::fmShareDenyNone);
     const int64_t volume = FirstVolumeSize();
     if (volume > 0 && stub.Size() > volume) {

@@ -97,7 +97,9 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     aborted_ = false;
     abortMessage_.clear();
     unpacker_.FileName = system_.OwnExecutable();
-    unpacker_.Open();
+    // What Open's own choice of mode comes to for a running program, which no one may write;
+    // said outright, the stub goes without the code that writes archives.
+    unpacker_.OpenReadOnly();
     unpacker_.BaseDir = folder;
     try {
         unpacker_.Extract(mask, kZAAnyFile, "");

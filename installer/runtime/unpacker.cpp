@@ -12,7 +12,8 @@ void ApplyUnpackerSettings(TZipArchiver& unpacker) {
     unpacker.Options.OEMFileNames = true;
     unpacker.SetSpanningMode(smNone);
     unpacker.SetZip64Mode(zmDisabled);
-    unpacker.SetInMemory(false);
+    // InMemory stays false, as a new component has it: setting it would bring the code that
+    // moves an archive between memory and file into every stub.
     unpacker.ExtractCorruptedFiles = false;
 }
 

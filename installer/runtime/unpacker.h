@@ -10,9 +10,9 @@ namespace parcelo::installer {
 inline constexpr char kUnpackerName[] = "Unpacker";
 
 // Sets the design-time settings every stub gives its Unpacker: clFastest and mode 1, flushed
-// writes, OEM names, no spanning, no Zip64, on disk, corrupted entries not kept; everything
-// else (the extraction options among it) the component's defaults. Events are left to the
-// caller. Requires a closed component.
+// writes, OEM names, no spanning, no Zip64, on disk (as a new component is), corrupted entries
+// not kept; everything else (the extraction options among it) the component's defaults. Events
+// are left to the caller. Requires a new component.
 void ApplyUnpackerSettings(TZipArchiver& unpacker);
 
 // The progress bar's position for an overall progress of `progress` percent: rounded to four
