@@ -374,6 +374,34 @@ TEST_F(ArchiverFiles, StatesThroughNestedUpdates) {
     EXPECT_EQ(a.CurrentVolumeName(), dir / "t.zip");
 }
 
+// OpenReadOnly is Open(kZAModeReadOnly) without the code that writes archives: both read the
+// directory, refuse updates and leave even an empty file as it was on Close.
+TEST_F(ArchiverFiles, ReadOnlyOpensWriteNothing) {
+    const struct {
+        const char* how;
+        std::function<void(TProbeArchiver&)> open;
+    } cases[] = {
+        {"Open(kZAModeReadOnly)", [](TProbeArchiver& a) { a.Open(kZAModeReadOnly); }},
+        {"OpenReadOnly()", [](TProbeArchiver& a) { a.OpenReadOnly(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        a.Calls.clear();
+        a.FileName = dir / "missing.zip";
+        EXPECT_EQ(NativeErrorOf([&] { c.open(a); }), 12);
+        a.FileName = dir / "empty.zip";
+        MakeFile(a.FileName, "");
+        c.open(a);
+        EXPECT_EQ(a.OpenMode(), kZAModeReadOnly);
+        EXPECT_EQ(a.CurrentVolumeName(), a.FileName);
+        EXPECT_EQ(NativeErrorOf([&] { a.Add(dir / "x"); }), 32);
+        a.Close();
+        EXPECT_EQ(a.State(), TZAArchiverState::Closed);
+        EXPECT_EQ(FileBytes(a.FileName), "");
+        EXPECT_EQ(a.Calls, (std::vector<std::string>{"OpenDirectory", "WriteEmptyDirectory"}));
+    }
+}
+
 TEST_F(ArchiverFiles, CloseNeverRaises) {
     a.FileName = dir / "c.zip";
     a.Open();
