@@ -1,11 +1,9 @@
 // CRC-32 of entry data: the reflected polynomial 0xEDB88320, preset 0xFFFFFFFF, result
-// inverted. zlib's crc32 computes exactly this (its running value is already inverted), so the
-// engine uses it rather than a table of its own.
+// inverted. Two implementations give the same values: zlib's in the engine (zlib_codec.cpp) and
+// a table-driven one of our own in what travels inside setup programs (compact_codec.cpp),
+// which carry no zlib; each program links one of them.
 #pragma once
 
-#include <zlib.h>
-
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,19 +13,7 @@ namespace parcelo {
 inline constexpr uint32_t kCrc32Initial = 0;
 
 // Continues `crc` (a previous result, or kCrc32Initial) over `size` bytes at `data`.
-// Any size is accepted: zlib takes at most UINT_MAX bytes a call, so longer data goes in
-// pieces.
-inline uint32_t Crc32Update(uint32_t crc, const void* data, size_t size) {
-    const auto* p = static_cast<const Bytef*>(data);
-    uLong value = crc;
-    while (size > 0) {
-        const size_t piece = size < UINT_MAX ? size : UINT_MAX;
-        value = crc32(value, p, static_cast<uInt>(piece));
-        p += piece;
-        size -= piece;
-    }
-    return static_cast<uint32_t>(value);
-}
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t size);
 
 // The CRC-32 of `size` bytes at `data`.
 inline uint32_t Crc32Of(const void* data, size_t size) {

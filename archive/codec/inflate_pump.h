@@ -1,7 +1,8 @@
-// A buffer pump over zlib's inflate for the raw deflate data of ZIP entries: bytes in, bytes
-// out, no I/O. One pump lives as long as its owner and is reset between entries, because
-// setting up and ending an inflate state per entry costs far more than the small entries of
-// an installer take to decode.
+// A buffer pump for the raw deflate data of ZIP entries: bytes in, bytes out, no I/O. One pump
+// lives as long as its owner and is reset between entries, because setting up and ending an
+// inflate state per entry costs far more than the small entries of an installer take to
+// decode. Two codecs implement it: zlib's inflate (zlib_codec.cpp) in the engine, our own
+// (compact_codec.cpp) in what travels inside setup programs.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ class TZAInflatePump {
         Progress,    // input was taken or output given
         StreamEnd,   // the deflate stream's last block is decoded; no more output will come
         NoProgress,  // nothing could be taken or given (input or output space used up)
-        Error        // the data is not valid deflate data, or zlib ran out of memory
+        Error        // the data is not valid deflate data, or memory ran out
     };
 
     TZAInflatePump();
@@ -24,8 +25,8 @@ class TZAInflatePump {
     TZAInflatePump(const TZAInflatePump&) = delete;
     TZAInflatePump& operator=(const TZAInflatePump&) = delete;
 
-    // Prepares for a new deflate stream: sets up zlib on the first call, resets it on later
-    // ones (its window and tables stay allocated). False when zlib cannot be set up.
+    // Prepares for a new deflate stream: sets up the decoder on the first call, resets it on
+    // later ones (its window and tables stay allocated). False when it cannot be set up.
     bool Begin();
 
     // One inflate call, without flushing, from `input` (`inputLeft` bytes) into `output`

@@ -1,7 +1,8 @@
 #include "installer/skin/skin_picture.h"
 
-#include <zlib.h>
+#include <algorithm>
 
+#include "archive/codec/inflate_pump.h"
 #include "archive/format/byte_cursor.h"
 #include "platform/exception.h"
 
@@ -13,6 +14,23 @@ constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxSide = 4096;
 
 [[noreturn]] void Damaged() { throw platform::Exception("The skin picture is damaged"); }
+
+// The zlib stream's check value, so that a damaged picture is refused as zlib would refuse it.
+uint32_t Adler32(const uint8_t* data, size_t size) {
+    uint32_t a = 1;
+    uint32_t b = 0;
+    while (size > 0) {
+        size_t run = std::min<size_t>(size, 5552);  // no overflow of b before the modulo
+        size -= run;
+        for (; run > 0; --run) {
+            a += *data++;
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+    }
+    return b << 16 | a;
+}
 
 }  // namespace
 
@@ -77,24 +95,32 @@ TPicture ReadBmp(const uint8_t* data, size_t size) {
 }
 
 TPicture UnpackPicture(const uint8_t* data, size_t size) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) Damaged();
+    // The zlib header: deflate with a window of at most 32 KiB, no preset dictionary, and the
+    // two bytes a multiple of 31.
+    if (size < 2 || (data[0] & 0x0F) != 8 || data[0] >> 4 > 7 || (data[1] & 0x20) ||
+        (data[0] << 8 | data[1]) % 31 != 0)
+        Damaged();
+    TZAInflatePump pump;
+    if (!pump.Begin()) Damaged();
+    const uint8_t* input = data + 2;
+    size_t inputLeft = size - 2;
     std::vector<uint8_t> bmp(64 * 1024);
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (stream.total_out == bmp.size()) {
-            if (bmp.size() >= kMaxPictureBytes) break;
+    size_t unpacked = 0;
+    for (;;) {
+        if (unpacked == bmp.size()) {
+            if (bmp.size() >= kMaxPictureBytes) Damaged();
             bmp.resize(bmp.size() * 2);
         }
-        stream.next_out = bmp.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(bmp.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
+        uint8_t* output = bmp.data() + unpacked;
+        size_t room = bmp.size() - unpacked;
+        const auto status = pump.Pump(input, inputLeft, output, room);
+        unpacked = bmp.size() - room;
+        if (status == TZAInflatePump::TStatus::StreamEnd) break;
+        if (status != TZAInflatePump::TStatus::Progress) Damaged();
     }
-    const size_t unpacked = stream.total_out;
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) Damaged();
+    if (inputLeft < 4) Damaged();
+    const uint32_t check = uint32_t{input[0]} << 24 | input[1] << 16 | input[2] << 8 | input[3];
+    if (Adler32(bmp.data(), unpacked) != check) Damaged();
     return ReadBmp(bmp.data(), unpacked);
 }
 

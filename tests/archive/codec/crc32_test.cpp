@@ -1,9 +1,14 @@
-// CRC-32 through zlib: the standard check values and piecewise updates.
+// CRC-32, zlib's and our own: the standard check values, piecewise updates, and the same values
+// from both at every size and alignment the sliced loop treats differently.
 #include "archive/codec/crc32.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "archive/codec/compact_crc32.h"
 
 #include <string>
+#include <vector>
 
 namespace parcelo {
 namespace {
@@ -33,6 +38,22 @@ TEST(Crc32, PiecewiseUpdateEqualsOnePass) {
         uint32_t crc = Crc32Update(kCrc32Initial, data.data(), split);
         crc = Crc32Update(crc, data.data() + split, data.size() - split);
         EXPECT_EQ(crc, whole) << split;
+    }
+}
+
+TEST(Crc32, OursEqualsZlibsAtEverySizeAndAlignment) {
+    std::vector<uint8_t> data(70000 + 8);
+    uint32_t seed = 1;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t size : {0, 1, 3, 7, 8, 9, 15, 16, 17, 63, 64, 1000, 65537, 70000}) {
+            const uint8_t* p = data.data() + offset;
+            const uint32_t zlib = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(size)));
+            EXPECT_EQ(CompactCrc32Update(0, p, size), zlib) << offset << " " << size;
+            // Continuing from a value other than the start value.
+            const uint32_t more = static_cast<uint32_t>(crc32(zlib, p, 5));
+            EXPECT_EQ(CompactCrc32Update(CompactCrc32Update(0, p, size), p, 5), more);
+        }
     }
 }
 

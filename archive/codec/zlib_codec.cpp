@@ -1,7 +1,10 @@
-#include "archive/codec/inflate_pump.h"
-
+// The engine's inflate pump and CRC-32: zlib's, against which the engine's speed goals are set.
 #include <zlib.h>
 
+#include <climits>
+
+#include "archive/codec/crc32.h"
+#include "archive/codec/inflate_pump.h"
 #include "archive/codec/zlib_span.h"
 
 namespace parcelo {
@@ -48,6 +51,19 @@ TZAInflatePump::TStatus TZAInflatePump::Pump(const uint8_t*& input, size_t& inpu
     // mode but would be a dead end as well.
     if (rc == Z_OK || rc == Z_BUF_ERROR) return moved ? TStatus::Progress : TStatus::NoProgress;
     return TStatus::Error;
+}
+
+// zlib takes at most UINT_MAX bytes a call, so longer data goes in pieces.
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t size) {
+    const auto* p = static_cast<const Bytef*>(data);
+    uLong value = crc;
+    while (size > 0) {
+        const size_t piece = size < UINT_MAX ? size : UINT_MAX;
+        value = crc32(value, p, static_cast<uInt>(piece));
+        p += piece;
+        size -= piece;
+    }
+    return static_cast<uint32_t>(value);
 }
 
 }  // namespace parcelo
