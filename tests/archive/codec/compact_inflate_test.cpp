@@ -109,14 +109,15 @@ std::vector<std::pair<std::string, TBytes>> Inputs() {
     std::vector<std::pair<std::string, TBytes>> inputs;
     inputs.push_back({"empty", {}});
     inputs.push_back({"one byte", {'x'}});
-    TBytes text;
-    const std::string words[] = {"setup ", "program ", "archive ", "folder ", "the ",
-                                 "Установить ", "\r\n", "file", "s ", "0123 "};
+    TBytes words;
+    const std::string pieces[] = {"setup ", "program ", "archive ", "folder ", "the ",
+                                  "Установить ", "\r\n", "file", "s ", "0123 "};
     uint32_t seed = 7;
-    while (text.size() < 40000) {
-        const std::string& word = words[Random(seed) % 10];
-        text.insert(text.end(), word.begin(), word.end());
+    while (words.size() < 300000) {
+        const std::string& piece = pieces[Random(seed) % 10];
+        words.insert(words.end(), piece.begin(), piece.end());
     }
+    const TBytes text(words.begin(), words.begin() + 40000);
     inputs.push_back({"text", text});
     TBytes noise(70000);
     for (uint8_t& b : noise) b = static_cast<uint8_t>(Random(seed));
@@ -128,14 +129,12 @@ std::vector<std::pair<std::string, TBytes>> Inputs() {
     TBytes far(noise.begin(), noise.begin() + 32768);
     far.insert(far.end(), noise.begin(), noise.begin() + 32768);
     far.insert(far.end(), text.begin(), text.begin() + 5000);
-    far.insert(far.end(), far.begin() + 30000, far.begin() + 60000);
+    far.insert(far.end(), noise.begin() + 30000, noise.begin() + 60000);
     inputs.push_back({"far", far});
     // Longer than the decoder's window, which then moves its history down, more than once.
-    TBytes large;
-    while (large.size() < 300000) {
-        large.insert(large.end(), text.begin(), text.begin() + Random(seed) % 20000);
-        large.insert(large.end(), far.begin(), far.begin() + Random(seed) % 50000);
-    }
+    TBytes large(words.begin(), words.begin() + 100000);
+    large.insert(large.end(), noise.begin(), noise.end());
+    large.insert(large.end(), words.begin() + 100000, words.end());
     inputs.push_back({"large", large});
     return inputs;
 }
