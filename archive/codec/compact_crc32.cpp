@@ -5,8 +5,9 @@ namespace parcelo {
 namespace {
 
 // Slicing by eight: table k gives the CRC of a byte followed by k zero bytes, so eight bytes
-// take eight lookups and no dependency chain between them. The 8 KiB of tables are computed at
-// first use rather than stored in the program.
+// take eight lookups and no dependency chain between them. The 8 KiB of tables are computed
+// when the program starts rather than stored in it; not at first use, because a guarded local
+// static brings the C++ runtime's thread support into programs that have none otherwise.
 struct TCrcTables {
     uint32_t table[8][256];
 
@@ -22,10 +23,7 @@ struct TCrcTables {
     }
 };
 
-const TCrcTables& Tables() {
-    static const TCrcTables tables;
-    return tables;
-}
+const TCrcTables kTables;
 
 uint32_t Word(const uint8_t* p) {
     return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -34,7 +32,7 @@ uint32_t Word(const uint8_t* p) {
 }  // namespace
 
 uint32_t CompactCrc32Update(uint32_t crc, const void* data, size_t size) {
-    const auto& t = Tables().table;
+    const auto& t = kTables.table;
     const auto* p = static_cast<const uint8_t*>(data);
     uint32_t c = ~crc;
     for (; size >= 8; size -= 8, p += 8) {
