@@ -81,7 +81,9 @@ unsigned Reversed(unsigned code, unsigned bits) {
 // Fills `table` for the canonical code of `count` code lengths. False for sets deflate does
 // not allow: over-subscribed ones, and incomplete ones other than a lone one-bit length or
 // distance code (a block may use one distance or none). Entries no code reaches are invalid
-// after one bit, which only an empty set or a lone one-bit code leaves.
+// after one bit, which only an empty set or a lone one-bit code leaves. An empty code length
+// code is taken, as zlib takes it: each of its entries reads as length 0 from one bit, and the
+// block fails for want of an end-of-block code once all its lengths are read.
 bool BuildTable(const uint8_t* lengths, unsigned count, TCodeKind kind, unsigned rootBits,
                 uint32_t* table) {
     unsigned perLength[16] = {};
@@ -94,9 +96,8 @@ bool BuildTable(const uint8_t* lengths, unsigned count, TCodeKind kind, unsigned
         if (left < 0) return false;
         if (perLength[bits]) longest = bits;
     }
-    if (longest == 0 && kind == TCodeKind::CodeLength) return false;
     if (left > 0 && longest > 1) return false;
-    if (left > 0 && kind == TCodeKind::CodeLength) return false;
+    if (left > 0 && longest > 0 && kind == TCodeKind::CodeLength) return false;
 
     const unsigned rootSize = 1u << rootBits;
     std::fill(table, table + rootSize, Entry(1, kInvalid, 0));

@@ -64,7 +64,6 @@ class TCompactInflate {
     unsigned held_ = 0;   // how many
     size_t position_ = 0; // where the next decoded byte goes in the window
     size_t flushed_ = 0;  // window bytes before this one are given out
-    uint64_t produced_ = 0;  // bytes decoded in this stream, for distances that reach too far
     uint32_t storedLeft_ = 0;
     TMode mode_ = TMode::BlockHeader;
     bool lastBlock_ = false;

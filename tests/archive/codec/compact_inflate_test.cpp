@@ -209,7 +209,7 @@ TEST(CompactInflate, CutStreamsWaitForMoreInput) {
 class TBits {
   public:
     TBits& Put(uint32_t value, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) Bit(value >> i & 1);
+        for (unsigned i = 0; i < count; ++i) Bit(i < 32 ? value >> i & 1 : 0);  // zeros past 32
         return *this;
     }
     TBits& Code(uint32_t code, unsigned count) {
@@ -337,6 +337,13 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
          TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
              .Put(1, 3).Put(1, 3).Put(1, 3).Put(0, 3).Bytes(),
          TResult::Error, ""},
+        // zlib reads each length as 0 from one bit, then finds no end of block.
+        {"dynamic: no code length codes",
+         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4).Put(0, 12).Put(0, 258).Bytes(),
+         TResult::Error, ""},
+        {"dynamic: no code length codes, cut",
+         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4).Put(0, 12).Put(0, 200).Bytes(),
+         TResult::NoProgress, ""},
         {"dynamic: code length codes incomplete",
          TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
              .Put(0, 3).Put(0, 3).Put(0, 3).Put(1, 3).Bytes(),
