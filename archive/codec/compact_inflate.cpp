@@ -183,17 +183,22 @@ uint32_t TCompactInflate::Take(unsigned count) {
     return value;
 }
 
+void TCompactInflate::GiveOut(uint8_t*& output, size_t& outputLeft) {
+    const size_t count = std::min(position_ - flushed_, outputLeft);
+    if (count == 0) return;
+    std::memcpy(output, window_.get() + flushed_, count);
+    output += count;
+    outputLeft -= count;
+    flushed_ += count;
+}
+
 TCompactInflate::TResult TCompactInflate::Pump(const uint8_t*& input, size_t& inputLeft,
                                                uint8_t*& output, size_t& outputLeft) {
     if (mode_ == TMode::Failed || !window_ || !tables_) return TResult::Error;
     const size_t inputAtStart = inputLeft;
     const size_t outputAtStart = outputLeft;
     for (;;) {
-        const size_t give = std::min(position_ - flushed_, outputLeft);
-        std::memcpy(output, window_.get() + flushed_, give);
-        output += give;
-        outputLeft -= give;
-        flushed_ += give;
+        GiveOut(output, outputLeft);
         if (flushed_ < position_ && position_ > kDecodeLimit) break;  // wait for output room
         if (mode_ == TMode::Done) break;
         if (position_ > kDecodeLimit) {
@@ -206,11 +211,7 @@ TCompactInflate::TResult TCompactInflate::Pump(const uint8_t*& input, size_t& in
             return TResult::Error;
         }
         if (stop == TStop::NeedInput) {
-            const size_t last = std::min(position_ - flushed_, outputLeft);
-            std::memcpy(output, window_.get() + flushed_, last);
-            output += last;
-            outputLeft -= last;
-            flushed_ += last;
+            GiveOut(output, outputLeft);
             break;
         }
     }

@@ -44,6 +44,8 @@ class TCompactInflate {
     // ended, the data is invalid, or the step is through and the next mode follows.
     enum class TStop : uint8_t { WindowFull, NeedInput, Done, Error, Next };
 
+    // Copies decoded bytes not yet given out from the window to the output, as many as fit.
+    void GiveOut(uint8_t*& output, size_t& outputLeft);
     TStop Decode(const uint8_t*& input, size_t& inputLeft);
     TStop Header(const uint8_t*& input, size_t& inputLeft);
     TStop TableSizes(const uint8_t*& input, size_t& inputLeft);
