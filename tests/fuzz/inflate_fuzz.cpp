@@ -91,7 +91,8 @@ TDecoded Ours(const uint8_t* data, size_t size, size_t piece, size_t roomSize) {
 }
 
 bool IsPrefix(const std::vector<uint8_t>& part, const std::vector<uint8_t>& whole) {
-    return part.size() <= whole.size() && std::memcmp(part.data(), whole.data(), part.size()) == 0;
+    return part.size() <= whole.size() &&
+           (part.empty() || std::memcmp(part.data(), whole.data(), part.size()) == 0);
 }
 
 }  // namespace
