@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     uint32_t b = 0;
     const double zlibCrc = MedianSeconds([&] {
         a = 0;
-        for (const TBytes& f : files) a = static_cast<uint32_t>(crc32(a, f.data(), static_cast<uInt>(f.size())));
+        for (const TBytes& f : files)
+            a = static_cast<uint32_t>(crc32(a, f.data(), static_cast<uInt>(f.size())));
     });
     const double oursCrc = MedianSeconds([&] {
         b = 0;
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     std::printf("%zu files, %.1f MB, deflated to %.1f MB\n", files.size(), mb, packedTotal / 1e6);
     std::printf("inflate  zlib %7.1f MB/s   ours %7.1f MB/s   ours/zlib time %.2fx\n", mb / zlib,
                 mb / ours, ours / zlib);
-    std::printf("crc32    zlib %7.1f MB/s   ours %7.1f MB/s   ours/zlib time %.2fx\n",
-                mb / zlibCrc, mb / oursCrc, oursCrc / zlibCrc);
+    std::printf("crc32    zlib %7.1f MB/s   ours %7.1f MB/s   ours/zlib time %.2fx\n", mb / zlibCrc,
+                mb / oursCrc, oursCrc / zlibCrc);
     return 0;
 }

@@ -62,10 +62,10 @@ class TCompactInflate {
     const uint32_t* lengthCodes_ = nullptr;
     const uint32_t* distanceCodes_ = nullptr;
 
-    uint64_t bits_ = 0;   // input bits not yet used, the next one lowest
-    unsigned held_ = 0;   // how many
-    size_t position_ = 0; // where the next decoded byte goes in the window
-    size_t flushed_ = 0;  // window bytes before this one are given out
+    uint64_t bits_ = 0;    // input bits not yet used, the next one lowest
+    unsigned held_ = 0;    // how many
+    size_t position_ = 0;  // where the next decoded byte goes in the window
+    size_t flushed_ = 0;   // window bytes before this one are given out
     uint32_t storedLeft_ = 0;
     TMode mode_ = TMode::BlockHeader;
     bool lastBlock_ = false;

@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TDecoded ours = Ours(data + 1, size - 1, piece, room);
     if (zlib.verdict == 3 || ours.verdict == 3) {
         // Both decode at least this much the same way.
-        if (!IsPrefix(zlib.output, ours.output) && !IsPrefix(ours.output, zlib.output)) std::abort();
+        if (!IsPrefix(zlib.output, ours.output) && !IsPrefix(ours.output, zlib.output))
+            std::abort();
         return 0;
     }
     if (ours.verdict != zlib.verdict) std::abort();

@@ -24,8 +24,7 @@ struct TDecoded {
 
 // Decodes `data` handed over `inputPiece` bytes at a time into `outputPiece` bytes of room a
 // call, as a caller with small buffers would.
-TDecoded Ours(TCompactInflate& inflate, const TBytes& data, size_t inputPiece,
-              size_t outputPiece) {
+TDecoded Ours(TCompactInflate& inflate, const TBytes& data, size_t inputPiece, size_t outputPiece) {
     TDecoded result{TResult::NoProgress, {}, 0};
     size_t handed = 0;
     const uint8_t* input = data.data();
@@ -75,7 +74,7 @@ TDecoded Zlib(const TBytes& data) {
         rc = inflate(&z, Z_NO_FLUSH);
         result.output.insert(result.output.end(), room, z.next_out);
     }
-    result.verdict = rc == Z_STREAM_END ? TResult::End
+    result.verdict = rc == Z_STREAM_END  ? TResult::End
                      : rc == Z_BUF_ERROR ? TResult::NoProgress
                                          : TResult::Error;
     result.inputLeft = z.avail_in;
@@ -110,8 +109,8 @@ std::vector<std::pair<std::string, TBytes>> Inputs() {
     inputs.push_back({"empty", {}});
     inputs.push_back({"one byte", {'x'}});
     TBytes words;
-    const std::string pieces[] = {"setup ", "program ", "archive ", "folder ", "the ",
-                                  "Установить ", "\r\n", "file", "s ", "0123 "};
+    const std::string pieces[] = {"setup ",      "program ", "archive ", "folder ", "the ",
+                                  "Установить ", "\r\n",     "file",     "s ",      "0123 "};
     uint32_t seed = 7;
     while (words.size() < 300000) {
         const std::string& piece = pieces[Random(seed) % 10];
@@ -158,8 +157,8 @@ TEST(CompactInflate, DecodesWhatZlibWritesInPiecesOfAnySize) {
             const TBytes packed = Deflate(data, setting.level, setting.strategy);
             for (size_t piece : pieces) {
                 for (size_t room : rooms) {
-                    SCOPED_TRACE(name + " level " + std::to_string(setting.level) +
-                                 " strategy " + std::to_string(setting.strategy) + " piece " +
+                    SCOPED_TRACE(name + " level " + std::to_string(setting.level) + " strategy " +
+                                 std::to_string(setting.strategy) + " piece " +
                                  std::to_string(piece) + " room " + std::to_string(room));
                     inflate.Reset();
                     const TDecoded decoded = Ours(inflate, packed, piece, room);
@@ -270,12 +269,14 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
     };
     const Case cases[] = {
         {"block type 3", TBits().Put(1, 1).Put(3, 2).Bytes(), TResult::Error, ""},
-        {"stored", TBits().Put(1, 1).Put(0, 2).Put(2, 5).Put(0xFFFD0002, 32).Put('o', 8).Put('k', 8).Bytes(),
+        {"stored",
+         TBits().Put(1, 1).Put(0, 2).Put(2, 5).Put(0xFFFD0002, 32).Put('o', 8).Put('k', 8).Bytes(),
          TResult::End, "ok"},
         {"stored length and its complement differ",
          TBits().Put(1, 1).Put(0, 2).Put(0, 5).Put(0xFFFC0002, 32).Put('o', 8).Put('k', 8).Bytes(),
          TResult::Error, ""},
-        {"stored data cut", TBits().Put(1, 1).Put(0, 2).Put(0, 5).Put(0xFFFD0002, 32).Put('o', 8).Bytes(),
+        {"stored data cut",
+         TBits().Put(1, 1).Put(0, 2).Put(0, 5).Put(0xFFFD0002, 32).Put('o', 8).Bytes(),
          TResult::NoProgress, "o"},
         {"fixed: run from one byte",
          TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(0, 5).Fixed(256).Bytes(),
@@ -285,14 +286,16 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
          TResult::Error, "a"},
         {"fixed: length symbol 286",
          TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(286).Code(0, 5).Bytes(), TResult::Error, "a"},
-        {"fixed: length symbol 287",
-         TBits().Put(1, 1).Put(1, 2).Fixed(287).Code(0, 5).Bytes(), TResult::Error, ""},
+        {"fixed: length symbol 287", TBits().Put(1, 1).Put(1, 2).Fixed(287).Code(0, 5).Bytes(),
+         TResult::Error, ""},
         {"fixed: distance symbol 30",
-         TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(30, 5).Bytes(), TResult::Error, "a"},
+         TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(30, 5).Bytes(), TResult::Error,
+         "a"},
         {"fixed: distance symbol 31",
-         TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(31, 5).Bytes(), TResult::Error, "a"},
-        {"fixed: no end of block",
-         TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed('b').Bytes(), TResult::NoProgress, "ab"},
+         TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(31, 5).Bytes(), TResult::Error,
+         "a"},
+        {"fixed: no end of block", TBits().Put(1, 1).Put(1, 2).Fixed('a').Fixed('b').Bytes(),
+         TResult::NoProgress, "ab"},
         {"not the last block, nothing after it",
          TBits().Put(0, 1).Put(1, 2).Fixed('a').Fixed(256).Bytes(), TResult::NoProgress, "a"},
         {"dynamic: 287 literal/length codes",
@@ -305,14 +308,18 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
         {"dynamic: the missing half of one distance code",
          withDistances({{0, 1}}).Code(0, 1).Code(3, 2).Code(1, 1).Bytes(), TResult::Error, "a"},
         {"dynamic: no distance codes, literals only",
-         TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {256, 1}}), 1).Code(0, 1).Code(1, 1).Bytes(),
+         TBits()
+             .Dynamic(true, Lengths(257, 1, {{'a', 1}, {256, 1}}), 1)
+             .Code(0, 1)
+             .Code(1, 1)
+             .Bytes(),
          TResult::End, "a"},
         {"dynamic: no distance codes, a match",
          withDistances({}).Code(0, 1).Code(3, 2).Code(0, 1).Bytes(), TResult::Error, "a"},
-        {"dynamic: distance codes incomplete",
-         withDistances({{0, 2}, {1, 2}}).Bytes(), TResult::Error, ""},
-        {"dynamic: distance codes over-subscribed",
-         withDistances({{0, 1}, {1, 1}, {2, 1}}).Bytes(), TResult::Error, ""},
+        {"dynamic: distance codes incomplete", withDistances({{0, 2}, {1, 2}}).Bytes(),
+         TResult::Error, ""},
+        {"dynamic: distance codes over-subscribed", withDistances({{0, 1}, {1, 1}, {2, 1}}).Bytes(),
+         TResult::Error, ""},
         {"dynamic: literal/length codes over-subscribed",
          TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {'b', 1}, {256, 1}}), 1).Bytes(),
          TResult::Error, ""},
@@ -320,22 +327,57 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
          TBits().Dynamic(true, Lengths(257, 1, {{'a', 2}, {'b', 2}, {256, 2}}), 1).Bytes(),
          TResult::Error, ""},
         {"dynamic: only the end of block, one bit",
-         TBits().Dynamic(true, Lengths(257, 1, {{256, 1}}), 1).Code(0, 1).Bytes(), TResult::End, ""},
+         TBits().Dynamic(true, Lengths(257, 1, {{256, 1}}), 1).Code(0, 1).Bytes(), TResult::End,
+         ""},
         {"dynamic: no end of block code",
-         TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {'b', 1}}), 1).Bytes(), TResult::Error, ""},
+         TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {'b', 1}}), 1).Bytes(), TResult::Error,
+         ""},
         // Code length codes: 16 and 0 one bit each (0 is "0", 16 is "1").
         {"dynamic: repeat with nothing before it",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
-             .Put(1, 3).Put(0, 3).Put(0, 3).Put(1, 3).Code(1, 1).Put(0, 2).Bytes(),
+         TBits()
+             .Put(1, 1)
+             .Put(2, 2)
+             .Put(0, 5)
+             .Put(0, 5)
+             .Put(0, 4)
+             .Put(1, 3)
+             .Put(0, 3)
+             .Put(0, 3)
+             .Put(1, 3)
+             .Code(1, 1)
+             .Put(0, 2)
+             .Bytes(),
          TResult::Error, ""},
         // 18 is "1" and 0 is "0": two runs of 138 zeros pass the 258 lengths.
         {"dynamic: zeros past the last length",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
-             .Put(0, 3).Put(0, 3).Put(1, 3).Put(1, 3).Code(1, 1).Put(127, 7).Code(1, 1).Put(127, 7).Bytes(),
+         TBits()
+             .Put(1, 1)
+             .Put(2, 2)
+             .Put(0, 5)
+             .Put(0, 5)
+             .Put(0, 4)
+             .Put(0, 3)
+             .Put(0, 3)
+             .Put(1, 3)
+             .Put(1, 3)
+             .Code(1, 1)
+             .Put(127, 7)
+             .Code(1, 1)
+             .Put(127, 7)
+             .Bytes(),
          TResult::Error, ""},
         {"dynamic: code length codes over-subscribed",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
-             .Put(1, 3).Put(1, 3).Put(1, 3).Put(0, 3).Bytes(),
+         TBits()
+             .Put(1, 1)
+             .Put(2, 2)
+             .Put(0, 5)
+             .Put(0, 5)
+             .Put(0, 4)
+             .Put(1, 3)
+             .Put(1, 3)
+             .Put(1, 3)
+             .Put(0, 3)
+             .Bytes(),
          TResult::Error, ""},
         // zlib reads each length as 0 from one bit, then finds no end of block.
         {"dynamic: no code length codes",
@@ -345,8 +387,17 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
          TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4).Put(0, 12).Put(0, 200).Bytes(),
          TResult::NoProgress, ""},
         {"dynamic: code length codes incomplete",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4)
-             .Put(0, 3).Put(0, 3).Put(0, 3).Put(1, 3).Bytes(),
+         TBits()
+             .Put(1, 1)
+             .Put(2, 2)
+             .Put(0, 5)
+             .Put(0, 5)
+             .Put(0, 4)
+             .Put(0, 3)
+             .Put(0, 3)
+             .Put(0, 3)
+             .Put(1, 3)
+             .Bytes(),
          TResult::Error, ""},
     };
     for (const Case& c : cases) {
