@@ -222,14 +222,23 @@ class TBits {
         if (symbol < 280) return Code(symbol - 256, 7);
         return Code(0xC0 + symbol - 280, 8);
     }
+    // The start of a last, dynamic block: the counts' fields (literal/length codes less 257,
+    // distance codes less 1) and the code length code's lengths in their stored order
+    // (16, 17, 18, 0, 8, ...), at least 4 of them.
+    TBits& Header(unsigned lengthField, unsigned distanceField,
+                  const std::vector<unsigned>& codeLengthLengths) {
+        Put(1, 1).Put(2, 2).Put(lengthField, 5).Put(distanceField, 5);
+        Put(static_cast<uint32_t>(codeLengthLengths.size() - 4), 4);
+        for (unsigned length : codeLengthLengths) Put(length, 3);
+        return *this;
+    }
     // A dynamic header whose code length code gives all 16 plain lengths 4 bits each (the
     // code of length L is L itself), so any lengths can be written with it.
-    TBits& Dynamic(bool last, const std::vector<uint8_t>& lengths, unsigned distances) {
-        Put(last, 1).Put(2, 2);
-        Put(static_cast<uint32_t>(lengths.size() - distances - 257), 5).Put(distances - 1, 5);
-        Put(15, 4);
-        for (int i = 0; i < 3; ++i) Put(0, 3);  // 16, 17, 18 unused
-        for (int i = 0; i < 16; ++i) Put(4, 3);
+    TBits& Dynamic(const std::vector<uint8_t>& lengths, unsigned distances) {
+        std::vector<unsigned> codeLengthLengths(19, 4);
+        codeLengthLengths[0] = codeLengthLengths[1] = codeLengthLengths[2] = 0;  // 16, 17, 18
+        Header(static_cast<unsigned>(lengths.size() - distances - 257), distances - 1,
+               codeLengthLengths);
         for (uint8_t length : lengths) Code(length, 4);
         return *this;
     }
@@ -265,7 +274,7 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
     auto withDistances = [](std::vector<std::pair<unsigned, uint8_t>> distances) {
         auto set = std::vector<std::pair<unsigned, uint8_t>>{{'a', 1}, {256, 2}, {257, 2}};
         for (auto [symbol, length] : distances) set.push_back({258 + symbol, length});
-        return TBits().Dynamic(true, Lengths(258, 3, set), 3);
+        return TBits().Dynamic(Lengths(258, 3, set), 3);
     };
     const Case cases[] = {
         {"block type 3", TBits().Put(1, 1).Put(3, 2).Bytes(), TResult::Error, ""},
@@ -298,21 +307,17 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
          TResult::NoProgress, "ab"},
         {"not the last block, nothing after it",
          TBits().Put(0, 1).Put(1, 2).Fixed('a').Fixed(256).Bytes(), TResult::NoProgress, "a"},
-        {"dynamic: 287 literal/length codes",
-         TBits().Put(1, 1).Put(2, 2).Put(30, 5).Put(0, 5).Put(15, 4).Bytes(), TResult::Error, ""},
-        {"dynamic: 31 distance codes",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(30, 5).Put(15, 4).Bytes(), TResult::Error, ""},
+        {"dynamic: 287 literal/length codes", TBits().Header(30, 0, {0, 0, 0, 0}).Bytes(),
+         TResult::Error, ""},
+        {"dynamic: 31 distance codes", TBits().Header(0, 30, {0, 0, 0, 0}).Bytes(), TResult::Error,
+         ""},
         {"dynamic: one distance code",
          withDistances({{0, 1}}).Code(0, 1).Code(3, 2).Code(0, 1).Code(2, 2).Bytes(), TResult::End,
          "aaaa"},
         {"dynamic: the missing half of one distance code",
          withDistances({{0, 1}}).Code(0, 1).Code(3, 2).Code(1, 1).Bytes(), TResult::Error, "a"},
         {"dynamic: no distance codes, literals only",
-         TBits()
-             .Dynamic(true, Lengths(257, 1, {{'a', 1}, {256, 1}}), 1)
-             .Code(0, 1)
-             .Code(1, 1)
-             .Bytes(),
+         TBits().Dynamic(Lengths(257, 1, {{'a', 1}, {256, 1}}), 1).Code(0, 1).Code(1, 1).Bytes(),
          TResult::End, "a"},
         {"dynamic: no distance codes, a match",
          withDistances({}).Code(0, 1).Code(3, 2).Code(0, 1).Bytes(), TResult::Error, "a"},
@@ -321,83 +326,30 @@ TEST(CompactInflate, JudgesHandMadeStreamsAsZlibDoes) {
         {"dynamic: distance codes over-subscribed", withDistances({{0, 1}, {1, 1}, {2, 1}}).Bytes(),
          TResult::Error, ""},
         {"dynamic: literal/length codes over-subscribed",
-         TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {'b', 1}, {256, 1}}), 1).Bytes(),
+         TBits().Dynamic(Lengths(257, 1, {{'a', 1}, {'b', 1}, {256, 1}}), 1).Bytes(),
          TResult::Error, ""},
         {"dynamic: literal/length codes incomplete",
-         TBits().Dynamic(true, Lengths(257, 1, {{'a', 2}, {'b', 2}, {256, 2}}), 1).Bytes(),
+         TBits().Dynamic(Lengths(257, 1, {{'a', 2}, {'b', 2}, {256, 2}}), 1).Bytes(),
          TResult::Error, ""},
         {"dynamic: only the end of block, one bit",
-         TBits().Dynamic(true, Lengths(257, 1, {{256, 1}}), 1).Code(0, 1).Bytes(), TResult::End,
-         ""},
+         TBits().Dynamic(Lengths(257, 1, {{256, 1}}), 1).Code(0, 1).Bytes(), TResult::End, ""},
         {"dynamic: no end of block code",
-         TBits().Dynamic(true, Lengths(257, 1, {{'a', 1}, {'b', 1}}), 1).Bytes(), TResult::Error,
-         ""},
+         TBits().Dynamic(Lengths(257, 1, {{'a', 1}, {'b', 1}}), 1).Bytes(), TResult::Error, ""},
         // Code length codes: 16 and 0 one bit each (0 is "0", 16 is "1").
         {"dynamic: repeat with nothing before it",
-         TBits()
-             .Put(1, 1)
-             .Put(2, 2)
-             .Put(0, 5)
-             .Put(0, 5)
-             .Put(0, 4)
-             .Put(1, 3)
-             .Put(0, 3)
-             .Put(0, 3)
-             .Put(1, 3)
-             .Code(1, 1)
-             .Put(0, 2)
-             .Bytes(),
-         TResult::Error, ""},
+         TBits().Header(0, 0, {1, 0, 0, 1}).Code(1, 1).Put(0, 2).Bytes(), TResult::Error, ""},
         // 18 is "1" and 0 is "0": two runs of 138 zeros pass the 258 lengths.
         {"dynamic: zeros past the last length",
-         TBits()
-             .Put(1, 1)
-             .Put(2, 2)
-             .Put(0, 5)
-             .Put(0, 5)
-             .Put(0, 4)
-             .Put(0, 3)
-             .Put(0, 3)
-             .Put(1, 3)
-             .Put(1, 3)
-             .Code(1, 1)
-             .Put(127, 7)
-             .Code(1, 1)
-             .Put(127, 7)
-             .Bytes(),
+         TBits().Header(0, 0, {0, 0, 1, 1}).Code(1, 1).Put(127, 7).Code(1, 1).Put(127, 7).Bytes(),
          TResult::Error, ""},
-        {"dynamic: code length codes over-subscribed",
-         TBits()
-             .Put(1, 1)
-             .Put(2, 2)
-             .Put(0, 5)
-             .Put(0, 5)
-             .Put(0, 4)
-             .Put(1, 3)
-             .Put(1, 3)
-             .Put(1, 3)
-             .Put(0, 3)
-             .Bytes(),
+        {"dynamic: code length codes over-subscribed", TBits().Header(0, 0, {1, 1, 1, 0}).Bytes(),
          TResult::Error, ""},
         // zlib reads each length as 0 from one bit, then finds no end of block.
-        {"dynamic: no code length codes",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4).Put(0, 12).Put(0, 258).Bytes(),
+        {"dynamic: no code length codes", TBits().Header(0, 0, {0, 0, 0, 0}).Put(0, 258).Bytes(),
          TResult::Error, ""},
         {"dynamic: no code length codes, cut",
-         TBits().Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(0, 4).Put(0, 12).Put(0, 200).Bytes(),
-         TResult::NoProgress, ""},
-        {"dynamic: code length codes incomplete",
-         TBits()
-             .Put(1, 1)
-             .Put(2, 2)
-             .Put(0, 5)
-             .Put(0, 5)
-             .Put(0, 4)
-             .Put(0, 3)
-             .Put(0, 3)
-             .Put(0, 3)
-             .Put(1, 3)
-             .Bytes(),
+         TBits().Header(0, 0, {0, 0, 0, 0}).Put(0, 200).Bytes(), TResult::NoProgress, ""},
+        {"dynamic: code length codes incomplete", TBits().Header(0, 0, {0, 0, 0, 1}).Bytes(),
          TResult::Error, ""},
     };
     for (const Case& c : cases) {
