@@ -177,7 +177,8 @@ void TZABaseArchiver::OpenArchiveStream() {
 }
 
 void TZABaseArchiver::ReleaseArchive() noexcept {
-    FDirManager.reset();  // before the stream it reads
+    FEarlyCompression.reset();  // its workers read the batch's sources
+    FDirManager.reset();        // before the stream it reads
     FStream = nullptr;
     FOwnedStream.reset();
     FCurrentVolumeName.clear();

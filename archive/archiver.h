@@ -135,6 +135,13 @@ class TZABaseArchiver : public TZAHost {
     // The number of processors the system reports (at least 1, at most 16): the usual number
     // of jobs.
     static int DefaultCompressionJobs();
+    // With more than one job: within a batch, the files Add chooses are read and compressed
+    // while it goes on choosing, instead of from EndUpdate on, so that the folder walk and
+    // the compression overlap. For callers that change no chosen file before the batch ends
+    // (a file is read when it is chosen). The archive, the events and their order are the same
+    // either way.
+    bool CompressWhileAdding() const { return FCompressWhileAdding; }
+    void SetCompressWhileAdding(bool on) { FCompressWhileAdding = on; }
     // While OnConfirmProcessFile runs for a file a folder listing found: what the listing
     // told of it (kind, size, time, identity), so the handler need not ask the system again.
     // Null otherwise.
@@ -309,6 +316,9 @@ class TZABaseArchiver : public TZAHost {
     void SelectWithModule(const std::vector<std::string>& masks, int32_t searchAttr, bool recurse,
                           bool move, const std::vector<std::string>& exclusions);
     void CommitWithEngine();
+    // Hands entry `index`, just chosen, to the batch's early compression when
+    // CompressWhileAdding is on with more than one job.
+    void CompressEarly(int32_t index);
 
     // ---- Seams: directory manager (archiver_directory.cpp) ----
 
@@ -420,6 +430,9 @@ class TZABaseArchiver : public TZAHost {
     const platform::TSearchRec* foundEntry_ = nullptr;  // see FoundEntry
     // Makes the compressor that works ahead of an update with several jobs; set with them.
     TZACompressAheadFactory FCompressAhead = nullptr;
+    bool FCompressWhileAdding = false;
+    // The running batch's compression started while choosing; dropped when the batch ends.
+    std::optional<TZAEarlyCompression> FEarlyCompression;
 };
 
 class TZipArchiver : public TZABaseArchiver {

@@ -103,6 +103,7 @@ int32_t TZABaseArchiver::DirectoryCount() {
 void TZABaseArchiver::SaveDirectory() { FDirManager->SaveDirectory(); }
 
 void TZABaseArchiver::DiscardPendingChanges() noexcept {
+    FEarlyCompression.reset();
     if (!FDirManager) return;
     try {
         FDirManager->RestoreSavedDirectory();

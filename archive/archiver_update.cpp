@@ -29,9 +29,15 @@ void TZABaseArchiver::CommitWithEngine() {
     FUpdateCount = 0;
     if (!FDirManager) return;
     if (!FDeflatePump) FDeflatePump = std::make_shared<TZADeflatePump>();
+    // The batch's early compression goes with it, however the update ends.
+    struct TDrop {
+        std::optional<TZAEarlyCompression>& early;
+        ~TDrop() { early.reset(); }
+    } drop{FEarlyCompression};
     TZAUpdateEngine update({*this, *FDirManager, FStream, FZip64Mode, FRunState, *FDeflatePump,
                             [this](const std::string& name) { return OpenTempStream(name); },
-                            FCompressionJobs, FCompressAhead});
+                            FCompressionJobs, FCompressAhead,
+                            FEarlyCompression ? &*FEarlyCompression : nullptr});
     update.CommitUpdate();
 }
 

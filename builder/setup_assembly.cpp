@@ -281,6 +281,9 @@ ESetupError::ESetupError(TSetupErrorKind kind, std::string fileName, std::string
 
 void ApplySetupArchiverSettings(TZipArchiver& archiver) {
     archiver.SetCompressionJobs(TZABaseArchiver::DefaultCompressionJobs());
+    // Every file a build adds (the profile and uninstaller copies too) is complete before
+    // its Add, and nothing changes it before the batch is written.
+    archiver.SetCompressWhileAdding(true);
     archiver.ExtractCorruptedFiles = false;
     archiver.SetCompressionLevel(clMax);
     archiver.SetCompressionMode(9);

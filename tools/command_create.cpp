@@ -163,6 +163,8 @@ int RunCreate(const TRequest& request) {
     archiver.NoCompressionMasks = o.Store;
     archiver.SetCompressionJobs(request.Jobs > 0 ? request.Jobs
                                                  : TZABaseArchiver::DefaultCompressionJobs());
+    // Nothing here changes a chosen file before the batch is written.
+    archiver.SetCompressWhileAdding(true);
     // The archive is made in a file beside it, which replaces it only when complete.
     TOutputReplacement output(request.Archive, o.AddToExisting);
     archiver.FileName = output.WorkFile();

@@ -32,39 +32,47 @@ void TZADirArray::Resize(int32_t n) {
         const int64_t stepped = int64_t{capacity_} + step;
         const auto grown =
             static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(stepped, n), INT32_MAX));
-        slots_.resize(static_cast<size_t>(grown));  // may throw: the figures change after it
+        slots_.reserve(static_cast<size_t>(grown));  // may throw: the figures change after it
         growthStep_ = step;
         capacity_ = grown;
     } else if (n == 0) {
-        std::vector<TDirItem>().swap(slots_);
+        std::vector<std::unique_ptr<TDirItem>>().swap(slots_);
         capacity_ = 0;
-    } else {
-        // Shrinking empties the slots given up, so their buffers go now and a later growth
-        // starts from empty records.
-        for (int32_t i = n; i < count_; ++i) slots_[static_cast<size_t>(i)] = TDirItem{};
+        count_ = 0;
+        return;
+    }
+    // Shrinking frees the records given up, so their buffers go now; growing makes empty
+    // ones.
+    const auto size = static_cast<size_t>(n);
+    if (size < slots_.size()) slots_.resize(size);
+    try {
+        while (slots_.size() < size) slots_.push_back(std::make_unique<TDirItem>());
+    } catch (...) {
+        slots_.resize(static_cast<size_t>(count_));
+        throw;
     }
     count_ = n;
 }
 
 void TZADirArray::ClearEntries() {
-    for (int32_t i = 0; i < count_; ++i) slots_[static_cast<size_t>(i)] = TDirItem{};
+    slots_.clear();  // the room reserved stays
     count_ = 0;
     names_.ClearTexts();
 }
 
 TDirItem TZADirArray::GetEntry(int32_t i) const {
     CheckIndex(i, kNativeGetEntryOutOfRange);
-    return slots_[static_cast<size_t>(i)];
+    return *slots_[static_cast<size_t>(i)];
 }
 
 TDirItem& TZADirArray::EntryRef(int32_t i) {
     CheckIndex(i, kNativeEntryRefOutOfRange);
-    return slots_[static_cast<size_t>(i)];
+    return *slots_[static_cast<size_t>(i)];
 }
 
 const TDirItem& TZADirArray::EntryRef(int32_t i) const {
     CheckIndex(i, kNativeEntryRefOutOfRange);
-    return slots_[static_cast<size_t>(i)];
+    return *slots_[static_cast<size_t>(i)];
 }
 
 void TZADirArray::SetEntry(int32_t i, const TDirItem& entry) {
@@ -78,14 +86,14 @@ void TZADirArray::SetEntry(int32_t i, const TDirItem& entry) {
     } else {
         names_.AddText(std::move(name));
     }
-    slots_[static_cast<size_t>(i)] = std::move(copy);
+    *slots_[static_cast<size_t>(i)] = std::move(copy);
 }
 
 void TZADirArray::CopyFrom(const TZADirArray& source) {
     if (&source == this) return;  // clearing first would lose what is to be copied
     ClearEntries();
     Resize(source.count_);
-    for (int32_t i = 0; i < source.count_; ++i) SetEntry(i, source.slots_[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < source.count_; ++i) SetEntry(i, *source.slots_[static_cast<size_t>(i)]);
 }
 
 void TZADirArray::RemoveEntry(int32_t i) {
@@ -93,9 +101,9 @@ void TZADirArray::RemoveEntry(int32_t i) {
     // Text i is entry i's name by the naming invariant; searching by name instead could
     // remove another entry's equal text and shift the index out of line with the entries.
     if (i < names_.Count()) names_.DeleteText(i);
-    auto first = slots_.begin() + i;
-    std::move(first + 1, slots_.begin() + count_, first);
-    Resize(count_ - 1);
+    slots_.erase(slots_.begin() + i);
+    --count_;
+    if (count_ == 0) Resize(0);  // as any resize to no entries: the storage goes
 }
 
 bool TZADirArray::FindByName(std::string_view name, int32_t& position) {
@@ -105,7 +113,7 @@ bool TZADirArray::FindByName(std::string_view name, int32_t& position) {
 
 void TZADirArray::RenameEntry(int32_t i, const std::string& newName) {
     CheckIndex(i, kNativeEntryRefOutOfRange);
-    TDirItem& entry = slots_[static_cast<size_t>(i)];
+    TDirItem& entry = *slots_[static_cast<size_t>(i)];
     const std::string current = NameText(entry.StoredName);
     if (i < names_.Count() && names_.Text(i) == current) {
         // Checked at i first: with equal names the lookup would report the later position.
@@ -119,7 +127,7 @@ void TZADirArray::RenameEntry(int32_t i, const std::string& newName) {
 }
 
 void TZADirArray::ClearSelection() {
-    for (int32_t i = 0; i < count_; ++i) slots_[static_cast<size_t>(i)].Selected = false;
+    for (int32_t i = 0; i < count_; ++i) slots_[static_cast<size_t>(i)]->Selected = false;
 }
 
 }  // namespace parcelo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,10 @@ class TZADirArray {
   private:
     void CheckIndex(int32_t i, int32_t nativeError) const;
 
-    std::vector<TDirItem> slots_;  // always Capacity() records
+    // Entry i is *slots_[i]; room for Capacity() is reserved. Each record lives apart, so
+    // growing moves pointers instead of records (large, and tens of thousands of them when
+    // a big folder is added) and only records in use are ever made.
+    std::vector<std::unique_ptr<TDirItem>> slots_;
     TZAHashedStringList names_;
     int32_t growthStep_ = 500;  // doubled before every growth, up to kGrowthCeiling
     int32_t capacity_ = 0;

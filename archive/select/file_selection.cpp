@@ -187,6 +187,7 @@ bool TZAFileSelection::AddFound(const std::string& name, const TZAFoundFacts& fa
             entry.PendingMode = 0;
             entry.Method = zip::kMethodStored;
         }
+        if (ctx_.EntryChosen) ctx_.EntryChosen(index);
     }
     return true;
 }

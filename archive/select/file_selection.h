@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,9 @@ struct TZASelectionContext {
     // The archive's own files (its file, the current volume): never added, whatever name
     // reaches them (another spelling, a hard or symbolic link).
     std::vector<platform::TFileIdentityAndSize> OwnFiles = {};
+    // Told the index of each entry the selection has added or replaced, once its pending
+    // change is complete. Null: nobody is told.
+    std::function<void(int32_t index)> EntryChosen = nullptr;
 };
 
 class TZAFileSelection {

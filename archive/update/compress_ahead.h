@@ -30,6 +30,12 @@ struct TZACompressJob {
     uint8_t PendingMode = 0;  // deflate level
     uint16_t OpenMode = 0;    // platform open mode of the source (read, with share flags)
     int64_t SizeFound = -1;   // the source's size when the selection found it; -1 unknown
+
+    bool operator==(const TZACompressJob& other) const {
+        return SourceFileName == other.SourceFileName && Method == other.Method &&
+               PendingMode == other.PendingMode && OpenMode == other.OpenMode &&
+               SizeFound == other.SizeFound;
+    }
 };
 
 // Sources smaller than this, by the size the selection found, go to the workers in groups of
@@ -47,14 +53,18 @@ inline bool GoesInGroup(const TZACompressJob& job) {
 }
 
 // One past the last job of the hand-off that starts at job `first`: a group of small sources,
-// or the job alone.
-inline size_t HandOffEnd(const std::vector<TZACompressJob>& jobs, size_t first) {
+// or the job alone. `open` tells whether a group ended only because the list did, so that
+// jobs added to the list later would still belong to it.
+template <typename Jobs>
+size_t HandOffEnd(const Jobs& jobs, size_t first, bool* open = nullptr) {
     size_t end = first + 1;
+    if (open) *open = false;
     if (!GoesInGroup(jobs[first])) return end;
     int64_t bytes = jobs[first].SizeFound;
     while (end < jobs.size() && end - first < kGroupFiles && bytes < kGroupSourceBytes &&
            GoesInGroup(jobs[end]))
         bytes += jobs[end++].SizeFound;
+    if (open) *open = end == jobs.size() && end - first < kGroupFiles && bytes < kGroupSourceBytes;
     return end;
 }
 
@@ -82,12 +92,30 @@ class TZACompressAhead {
     // Hold, then does the jobs from `job` on again, reading their sources anew: after a
     // failure question, the files are read after the answer, as one job would read them.
     virtual void Restart(size_t job) = 0;
+
+    // For a list made with more to come: puts `job` behind the others.
+    virtual void AddJob(const TZACompressJob& job) = 0;
+    // For a list made with more to come: no job will be added any more (until then a group
+    // of small sources at the end of the list waits for the sources that may join it).
+    virtual void EndJobs() = 0;
 };
 
 // Makes the compressor for `jobs` with up to `threads` threads; null when no thread could be
 // started. `componentName` begins its error messages; with zmDisabled, a source of 4 GiB or
-// more is opened but not compressed (its entry is refused before any data).
+// more is opened but not compressed (its entry is refused before any data). With `moreJobs`,
+// jobs are added to the list later (AddJob) until EndJobs.
 using TZACompressAheadFactory = std::unique_ptr<TZACompressAhead> (*)(
-    std::vector<TZACompressJob> jobs, int threads, std::string componentName, TZip64Mode zip64Mode);
+    std::vector<TZACompressJob> jobs, int threads, std::string componentName, TZip64Mode zip64Mode,
+    bool moreJobs);
+
+// Compression started while a batch's files are still being chosen, so that reading and
+// compressing them overlaps the folder walk: the jobs handed to it so far, in the order the
+// update will write them. The update takes it over when its own list of jobs turns out the
+// same; otherwise it is dropped and the update compresses as usual.
+struct TZAEarlyCompression {
+    std::vector<TZACompressJob> Jobs;
+    std::unique_ptr<TZACompressAhead> Ahead;  // null until the jobs make two hand-offs
+    bool Spoiled = false;  // the batch did something the update's list cannot match
+};
 
 }  // namespace parcelo

@@ -21,8 +21,9 @@ namespace {
 // Compressed bytes that may wait for the caller, per thread: four of the largest blocks.
 constexpr size_t kBudgetPerThread = 4 * 0x180000;
 // Jobs a thread may take ahead of the one the caller is writing; a source of a group counts
-// as 1 / kGroupFiles of a job.
-constexpr size_t kJobsAheadPerThread = 4;
+// as 1 / kGroupFiles of a job. Enough small sources for the workers to keep busy while the
+// files are still being chosen (compressed small files are far below the budget).
+constexpr size_t kJobsAheadPerThread = 64;
 
 // One block of an entry as CompressEntry made it.
 struct TBlock {
@@ -47,7 +48,9 @@ struct TSlot {
     enum class TState { Opening, Open, OpenFailed };
     TState state = TState::Opening;
     int64_t size = 0;
-    std::deque<TBlock> blocks;  // made and not yet taken, in order
+    // Made and not yet taken, in order: a few at most (the budget), so taking the first
+    // moves the rest; a deque would cost two allocations for every small file's slot.
+    std::vector<TBlock> blocks;
     bool finished = false;      // no more blocks will come
     std::exception_ptr error;   // CompressEntry's exception: in the last block, or before any
     uint32_t crc = 0;
@@ -62,7 +65,7 @@ struct TMade {
     TSlot result;
 };
 
-size_t BytesOf(const std::deque<TBlock>& blocks) {
+size_t BytesOf(const std::vector<TBlock>& blocks) {
     size_t bytes = 0;
     for (const TBlock& block : blocks) bytes += block.data.size();
     return bytes;
@@ -71,16 +74,16 @@ size_t BytesOf(const std::deque<TBlock>& blocks) {
 class TParallelCompressor final : public TZACompressAhead {
   public:
     TParallelCompressor(std::vector<TZACompressJob> jobs, int threads, std::string componentName,
-                        TZip64Mode zip64Mode)
-        : jobs_(std::move(jobs)),
+                        TZip64Mode zip64Mode, bool moreJobs)
+        : jobs_(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end())),
           componentName_(std::move(componentName)),
           zip64Mode_(zip64Mode),
           budget_(kBudgetPerThread * static_cast<size_t>(threads)),
           ahead_(kJobsAheadPerThread * kGroupFiles * static_cast<size_t>(threads)) {
         weight_.reserve(jobs_.size() + 1);
         weight_.push_back(0);
-        for (const TZACompressJob& job : jobs_)
-            weight_.push_back(weight_.back() + (GoesInGroup(job) ? 1 : kGroupFiles));
+        for (const TZACompressJob& job : jobs_) weight_.push_back(weight_.back() + WeightOf(job));
+        moreJobs_ = moreJobs;
         // A stop request must reach the caller's thread, which polls for it and cancels; a
         // worker would only take it in passing.
         const platform::TInterruptsHeldBack heldBack;
@@ -138,7 +141,7 @@ class TParallelCompressor final : public TZACompressAhead {
                 forCaller_.wait(lock, [&] { return !slot->blocks.empty() || slot->finished; });
                 if (slot->blocks.empty()) break;
                 block = std::move(slot->blocks.front());
-                slot->blocks.pop_front();
+                slot->blocks.erase(slot->blocks.begin());
                 buffered_ -= block.data.size();
             }
             forWorkers_.notify_all();
@@ -182,7 +185,40 @@ class TParallelCompressor final : public TZACompressAhead {
         forWorkers_.notify_all();
     }
 
+    void AddJob(const TZACompressJob& job) override {
+        bool ready;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(job);
+            weight_.push_back(weight_.back() + WeightOf(job));
+            ready = NextReady();
+        }
+        // Most jobs only lengthen a group still open: no wake-up for those.
+        if (ready) forWorkers_.notify_all();
+    }
+
+    void EndJobs() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            moreJobs_ = false;
+        }
+        forWorkers_.notify_all();
+    }
+
   private:
+    static size_t WeightOf(const TZACompressJob& job) { return GoesInGroup(job) ? 1 : kGroupFiles; }
+
+    // Whether a worker may take the hand-off that starts at next_: it is within reach of the
+    // caller, and complete (a group at the end of a list that may still grow waits for the
+    // sources that would join it). Called under the lock.
+    bool NextReady() const {
+        if (holding_ || next_ >= jobs_.size() || weight_[next_] >= weight_[head_] + ahead_)
+            return false;
+        bool open = false;
+        HandOffEnd(jobs_, next_, &open);
+        return !open || !moreJobs_;
+    }
+
     // How a job ended: CompressEntry's exception, or the CRC-32 of the source.
     struct TEnd {
         std::exception_ptr error;
@@ -240,29 +276,30 @@ class TParallelCompressor final : public TZACompressAhead {
         try {
             TZADeflatePump pump;
             std::vector<std::shared_ptr<TSlot>> slots;
+            // The hand-off's jobs, copied: the list may grow (and move) while they are done.
+            std::vector<TZACompressJob> taken;
             for (;;) {
                 size_t first;
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
-                    forWorkers_.wait(lock, [&] {
-                        return stop_ || (!holding_ && next_ < jobs_.size() &&
-                                         weight_[next_] < weight_[head_] + ahead_);
-                    });
+                    forWorkers_.wait(lock, [&] { return stop_ || NextReady(); });
                     if (stop_) break;
                     first = next_;
                     next_ = HandOffEnd(jobs_, first);
                     slots.clear();
+                    taken.clear();
                     for (size_t job = first; job < next_; ++job) {
                         slots.push_back(std::make_shared<TSlot>());
                         slots_[job] = slots.back();
                         working_.insert(job);
+                        taken.push_back(jobs_[job]);
                     }
                 }
                 try {
-                    if (GoesInGroup(jobs_[first]))
-                        CompressGroup(first, slots, pump);
+                    if (GoesInGroup(taken.front()))
+                        CompressGroup(first, taken, slots, pump);
                     else
-                        Compress(first, *slots.front(), pump);
+                        Compress(first, taken.front(), *slots.front(), pump);
                 } catch (...) {
                     // Out of memory: a job being streamed ends in that error; the caller does
                     // the ones not yet handed over itself, as with one job.
@@ -296,9 +333,9 @@ class TParallelCompressor final : public TZACompressAhead {
         forCaller_.notify_all();
     }
 
-    // Opens job `job`'s source; false when it cannot be opened.
-    bool Open(size_t job, std::optional<TZAFileStream>& source, int64_t& size) {
-        const TZACompressJob& j = jobs_[job];
+    // Opens the source of `j`; false when it cannot be opened.
+    static bool Open(const TZACompressJob& j, std::optional<TZAFileStream>& source,
+                     int64_t& size) {
         try {
             source.emplace(j.SourceFileName, j.OpenMode);
             size = source->SizeAtOpen();
@@ -320,30 +357,30 @@ class TParallelCompressor final : public TZACompressAhead {
         return run;
     }
 
-    TDirItem EntryFor(size_t job) const {
+    static TDirItem EntryFor(const TZACompressJob& j) {
         TDirItem entry;
-        entry.SourceFileName = jobs_[job].SourceFileName;
-        entry.Method = jobs_[job].Method;
-        entry.PendingMode = jobs_[job].PendingMode;
+        entry.SourceFileName = j.SourceFileName;
+        entry.Method = j.Method;
+        entry.PendingMode = j.PendingMode;
         return entry;
     }
 
-    // Opens and compresses one job into `slot`; failures go to the slot (only running out of
-    // memory while queueing a block raises).
-    void Compress(size_t job, TSlot& slot, TZADeflatePump& pump) {
+    // Opens and compresses job `job` (`j`) into `slot`; failures go to the slot (only running
+    // out of memory while queueing a block raises).
+    void Compress(size_t job, const TZACompressJob& j, TSlot& slot, TZADeflatePump& pump) {
         std::optional<TZAFileStream> source;
         int64_t size = 0;
-        if (!Open(job, source, size)) {
+        if (!Open(j, source, size)) {
             Settle(slot, [&] { slot.state = TSlot::TState::OpenFailed; });
             return;
         }
-        Stream(job, slot, source, size, pump);
+        Stream(job, j, slot, source, size, pump);
     }
 
-    // Compresses the open `source` of job `job` into `slot` block by block, each block handed
-    // over as it is made, within the budget.
-    void Stream(size_t job, TSlot& slot, std::optional<TZAFileStream>& source, int64_t size,
-                TZADeflatePump& pump) {
+    // Compresses the open `source` of job `job` (`j`) into `slot` block by block, each block
+    // handed over as it is made, within the budget.
+    void Stream(size_t job, const TZACompressJob& j, TSlot& slot,
+                std::optional<TZAFileStream>& source, int64_t size, TZADeflatePump& pump) {
         Settle(slot, [&] {
             slot.state = TSlot::TState::Open;
             slot.size = size;
@@ -353,7 +390,7 @@ class TParallelCompressor final : public TZACompressAhead {
             Settle(slot, [&] { slot.finished = true; });
             return;
         }
-        TDirItem entry = EntryFor(job);
+        TDirItem entry = EntryFor(j);
         TBlockSink sink(*this, job, slot);
         const TZACompressRun run = RunFor(size, pump, sink);
         std::exception_ptr error;
@@ -369,7 +406,7 @@ class TParallelCompressor final : public TZACompressAhead {
     // Where a job of a group is compressed: every block kept until the group is handed over.
     class TKeepSink : public TSinkStream, public TZACompressObserver {
       public:
-        explicit TKeepSink(std::deque<TBlock>& blocks) : blocks_(blocks) {}
+        explicit TKeepSink(std::vector<TBlock>& blocks) : blocks_(blocks) {}
 
         bool BeforeBlock(int64_t read, int64_t) override {
             blocks_.emplace_back().readBefore = read;
@@ -383,15 +420,15 @@ class TParallelCompressor final : public TZACompressAhead {
         }
 
       private:
-        std::deque<TBlock>& blocks_;
+        std::vector<TBlock>& blocks_;
     };
 
-    // Opens and compresses the group of jobs from `first`, one source after another, and hands
-    // them to the caller together. A source that has grown past a group's size since it was
-    // found is streamed like a large one, after the jobs before it are handed over, so that
-    // what is held stays bounded.
-    void CompressGroup(size_t first, const std::vector<std::shared_ptr<TSlot>>& slots,
-                       TZADeflatePump& pump) {
+    // Opens and compresses the group of jobs from `first` (`group`), one source after another,
+    // and hands them to the caller together. A source that has grown past a group's size since
+    // it was found is streamed like a large one, after the jobs before it are handed over, so
+    // that what is held stays bounded.
+    void CompressGroup(size_t first, const std::vector<TZACompressJob>& group,
+                       const std::vector<std::shared_ptr<TSlot>>& slots, TZADeflatePump& pump) {
         std::vector<TMade> made;
         made.reserve(slots.size());
         int64_t madeBytes = 0;
@@ -401,7 +438,7 @@ class TParallelCompressor final : public TZACompressAhead {
             std::optional<TZAFileStream> source;
             int64_t size = 0;
             TMade m{job, slots[i], {}};
-            if (!Open(job, source, size)) {
+            if (!Open(group[i], source, size)) {
                 m.result.state = TSlot::TState::OpenFailed;
                 made.push_back(std::move(m));
                 continue;
@@ -411,12 +448,12 @@ class TParallelCompressor final : public TZACompressAhead {
                 madeBytes = 0;
             }
             if (size > kGroupSourceBytes) {
-                Stream(job, *slots[i], source, size, pump);
+                Stream(job, group[i], *slots[i], source, size, pump);
                 continue;
             }
             m.result.state = TSlot::TState::Open;
             m.result.size = size;
-            TDirItem entry = EntryFor(job);
+            TDirItem entry = EntryFor(group[i]);
             TKeepSink sink(m.result.blocks);
             try {
                 CompressEntry(*source, sink, entry, RunFor(size, pump, sink));
@@ -520,7 +557,8 @@ class TParallelCompressor final : public TZACompressAhead {
         DropSlot(job);
     }
 
-    const std::vector<TZACompressJob> jobs_;
+    // The jobs in list order; AddJob puts more behind them while moreJobs_.
+    std::deque<TZACompressJob> jobs_;
     const std::string componentName_;
     const TZip64Mode zip64Mode_;
     const size_t budget_;
@@ -543,6 +581,7 @@ class TParallelCompressor final : public TZACompressAhead {
     int alive_ = 0;        // workers running
     bool stop_ = false;
     bool holding_ = false;           // no job is taken from Hold to Restart
+    bool moreJobs_ = false;          // AddJob may still put jobs behind the list
     std::multiset<size_t> working_;  // the jobs the workers are at (their sources open)
     std::vector<std::thread> threads_;
 };
@@ -551,9 +590,9 @@ class TParallelCompressor final : public TZACompressAhead {
 
 std::unique_ptr<TZACompressAhead> MakeParallelCompressor(std::vector<TZACompressJob> jobs,
                                                          int threads, std::string componentName,
-                                                         TZip64Mode zip64Mode) {
-    auto compressor = std::make_unique<TParallelCompressor>(std::move(jobs), threads,
-                                                            std::move(componentName), zip64Mode);
+                                                         TZip64Mode zip64Mode, bool moreJobs) {
+    auto compressor = std::make_unique<TParallelCompressor>(
+        std::move(jobs), threads, std::move(componentName), zip64Mode, moreJobs);
     if (!compressor->Started()) return nullptr;
     return compressor;
 }

@@ -10,7 +10,10 @@
 // at most a fixed budget (four blocks' worth a thread; the entry the caller is writing may
 // always hold one block or its group, so it never waits for the others), each worker holds one
 // input and one output block or a group's worth of small results, and jobs are taken at most
-// a few per thread ahead of the caller (a few groups of small ones).
+// a few per thread ahead of the caller (or a few dozen groups of small ones).
+//
+// The list may also grow while the workers run (AddJob until EndJobs), so that compression
+// starts while the files of a batch are still being chosen.
 #pragma once
 
 #include <memory>
@@ -24,6 +27,6 @@ namespace parcelo {
 // A TZACompressAheadFactory.
 std::unique_ptr<TZACompressAhead> MakeParallelCompressor(std::vector<TZACompressJob> jobs,
                                                          int threads, std::string componentName,
-                                                         TZip64Mode zip64Mode);
+                                                         TZip64Mode zip64Mode, bool moreJobs);
 
 }  // namespace parcelo

@@ -148,28 +148,38 @@ void TZAUpdateEngine::SaveTail() {
     savedByName_.clear();
 }
 
-bool TZAUpdateEngine::ReadsSource(int32_t index) {
-    const TDirItem& entry = Entry(index);
+bool ReadsSource(const TDirItem& entry) {
     return entry.Marked && entry.PendingOperation != poRename &&
            entry.PendingOperation != poChangeAttr && entry.PendingOperation != poChangeComment &&
            !IsFolderEntry(entry) && entry.PendingPassword.empty() &&
            (entry.Flags & zip::kFlagEncrypted) == 0;
 }
 
+TZACompressJob CompressJobFor(const TDirItem& entry, uint16_t openMode) {
+    return {entry.SourceFileName, entry.Method, entry.PendingMode, openMode,
+            entry.SourceSizeFound};
+}
+
 void TZAUpdateEngine::StartCompressingAhead() {
+    // Whatever was started early and is not taken over lets go of its sources first.
+    std::unique_ptr<TZACompressAhead> early;
+    if (c_.Early) early = std::move(c_.Early->Ahead);
     if (c_.Jobs <= 1 || !c_.CompressAhead) return;
     const uint16_t openMode = SourceOpenMode(c_.Host.Settings().Options.ShareMode);
     std::vector<TZACompressJob> jobs;
-    for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i) {
-        if (!ReadsSource(i)) continue;
-        const TDirItem& entry = Entry(i);
-        jobs.push_back({entry.SourceFileName, entry.Method, entry.PendingMode, openMode,
-                        entry.SourceSizeFound});
+    for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i)
+        if (ReadsSource(i)) jobs.push_back(CompressJobFor(Entry(i), openMode));
+    if (early && c_.Early->Jobs == jobs) {
+        early->EndJobs();
+        ahead_ = std::move(early);
+        return;
     }
+    early.reset();
     // Threads pay only when at least two hand-offs can run side by side.
     if (jobs.empty() || HandOffEnd(jobs, 0) == jobs.size()) return;
     const int threads = static_cast<int>(std::min<size_t>(jobs.size(), c_.Jobs));
-    ahead_ = c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode);
+    ahead_ = c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode,
+                              false);
 }
 
 void TZAUpdateEngine::WriteEntries() {

@@ -36,6 +36,11 @@ bool ReservesLocalZip64(int64_t sourceSize, TZip64Mode mode);
 // The platform open mode of a source file: read only, shared as `shareMode` says.
 uint16_t SourceOpenMode(TZAFileShareMode shareMode);
 
+// Whether `entry`, written anew by an update, reads a source (and so may be compressed ahead).
+bool ReadsSource(const TDirItem& entry);
+// What compressing `entry` ahead takes, its source opened with `openMode`.
+TZACompressJob CompressJobFor(const TDirItem& entry, uint16_t openMode);
+
 // What one update works on: the component's host (events, Options, TempDir, name for
 // messages), its directory manager (current and saved directory, prefix size, directory
 // writer) and archive stream, and its run state, which the update changes in place
@@ -52,6 +57,9 @@ struct TZAUpdateContext {
     // compressed ahead (compress_ahead.h). Their events, order and bytes stay the same.
     int Jobs = 1;
     TZACompressAheadFactory CompressAhead = nullptr;
+    // Compression the batch started while its files were chosen: taken over when its jobs are
+    // the update's own, else stopped before the update compresses anything. Null: none.
+    TZAEarlyCompression* Early = nullptr;
 };
 
 // One update. Lives for one CommitUpdate call.
@@ -107,8 +115,8 @@ class TZAUpdateEngine {
     // native code 46 when the header falls short, else 34 when the data does.
     void WriteStaged(TZAStream& archive, uint64_t headerLength, int64_t sourceSize,
                      const TZACompressRun& run);
-    // Whether entry `index`, written anew, reads a source (and so may be compressed ahead).
-    bool ReadsSource(int32_t index);
+    // Whether entry `index` reads a source (the free ReadsSource).
+    bool ReadsSource(int32_t index) { return parcelo::ReadsSource(Entry(index)); }
     // Starts compressing ahead the entries from the first changed one that read a source,
     // when more than one job is asked for and they make at least two hand-offs (HandOffEnd:
     // a large source alone, small ones in groups).

@@ -2,7 +2,8 @@
 // the failure questions and their answers, Cancel and Abort come out exactly as with one job,
 // over a table of sources (empty, one byte, one block, exactly one block, many blocks,
 // incompressible, stored, a source that cannot be opened), with the small ones handed to the
-// workers one by one or in groups.
+// workers one by one or in groups. Every test runs twice: compressing from the update's start,
+// and from the moment each entry is chosen (CompressWhileAdding), taken over by the update.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/update/parallel_compressor.h"
 #include "platform/files.h"
 #include "tests/archive/update/update_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -26,7 +28,29 @@ std::string Exact(double value) {
     return text;
 }
 
-class ParallelUpdateTest : public ::testing::Test {
+// The parallel compressor, counting how it is asked for: with jobs still to come (while
+// entries are chosen) or with the update's whole list.
+struct TCompressorCount {
+    static inline int early = 0;
+    static inline int whole = 0;
+    static std::unique_ptr<TZACompressAhead> Make(std::vector<TZACompressJob> jobs, int threads,
+                                                  std::string name, TZip64Mode zip64Mode,
+                                                  bool moreJobs) {
+        ++(moreJobs ? early : whole);
+        return MakeParallelCompressor(std::move(jobs), threads, std::move(name), zip64Mode,
+                                      moreJobs);
+    }
+};
+
+class TCountingArchiver : public TUpdateArchiver {
+  public:
+    void CountCompressors() {
+        if (FCompressAhead) FCompressAhead = TCompressorCount::Make;
+    }
+};
+
+// The parameter: whether entries are compressed while they are chosen.
+class ParallelUpdateTest : public ::testing::TestWithParam<bool> {
   protected:
     struct TSource {
         std::string name;
@@ -90,10 +114,12 @@ class ParallelUpdateTest : public ::testing::Test {
                 std::vector<std::string>& log, bool existing = false,
                 std::function<bool(size_t)> onEvent = {},
                 std::function<TZAAction(size_t)> answer = {}) {
-        TUpdateArchiver a;
+        TCountingArchiver a;
         a.FileName = archive;
         a.TempDir = folder_.Path();
         a.SetCompressionJobs(jobs);
+        a.SetCompressWhileAdding(GetParam());
+        a.CountCompressors();
         auto event = [&](const std::string& line) {
             log.push_back(line);
             return onEvent && onEvent(log.size());
@@ -135,7 +161,7 @@ class ParallelUpdateTest : public ::testing::Test {
     bool sizesFound_ = false;
 };
 
-TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
+TEST_P(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
     const std::vector<TSource> sources = Sources();
     WriteSources(sources);
     std::vector<std::string> oneLog;
@@ -176,7 +202,7 @@ TEST_F(ParallelUpdateTest, AnyNumberOfJobsGivesTheBytesAndEventsOfOne) {
     }
 }
 
-TEST_F(ParallelUpdateTest, RetriedAndIgnoredFilesAreReadAfterTheAnswer) {
+TEST_P(ParallelUpdateTest, RetriedAndIgnoredFilesAreReadAfterTheAnswer) {
     // The missing file comes back while the question is asked: Retry writes it as it is now;
     // the file after an ignored one is read after the answer too.
     std::vector<TSource> sources = Sources();
@@ -217,7 +243,7 @@ TEST_F(ParallelUpdateTest, RetriedAndIgnoredFilesAreReadAfterTheAnswer) {
     }
 }
 
-TEST_F(ParallelUpdateTest, CancelAndAbortLeaveTheArchiveAsItWas) {
+TEST_P(ParallelUpdateTest, CancelAndAbortLeaveTheArchiveAsItWas) {
     const std::vector<TSource> sources = Sources();
     WriteSources(sources);
     // An archive of two entries to add to.
@@ -256,7 +282,7 @@ TEST_F(ParallelUpdateTest, CancelAndAbortLeaveTheArchiveAsItWas) {
     EXPECT_TRUE(platform::FileExists(archive));
 }
 
-TEST_F(ParallelUpdateTest, SmallFilesInGroupsAnswerAndCancelAsOneJob) {
+TEST_P(ParallelUpdateTest, SmallFilesInGroupsAnswerAndCancelAsOneJob) {
     // The answers to the missing file's question, and the event at which Cancel is given (0:
     // none). While the question is open a later file of the same group changes, and Retry
     // finds the missing file back: both must be read after the answer.
@@ -331,6 +357,85 @@ TEST_F(ParallelUpdateTest, SmallFilesInGroupsAnswerAndCancelAsOneJob) {
         }
     }
 }
+
+TEST_P(ParallelUpdateTest, WorkStartedWhileChoosingIsTakenOverOnlyForTheUpdatesOwnList) {
+    if (!GetParam()) GTEST_SKIP() << "nothing is compressed while choosing";
+    sizesFound_ = true;
+    std::vector<TSource> sources = ManySmall();
+    sources[kMissing].missing = false;
+    WriteSources(sources);
+    const std::vector<TSource> first = {{"old.txt", MakeData(4000, 20), 9, false}};
+    WriteSources(first);
+    std::vector<std::string> ignored;
+    AddAll(folder_ / "base.zip", first, 1, ignored);
+    std::vector<TNewEntry> entries;
+    for (const TSource& s : sources)
+        entries.push_back({SourcePath(s.name), s.name, s.mode, false,
+                           static_cast<int64_t>(s.bytes.size())});
+    const std::vector<TNewEntry> front(entries.begin(), entries.begin() + 100);
+    const std::vector<TNewEntry> back(entries.begin() + 100, entries.end());
+
+    // Each batch adds to the one-entry archive; `early` and `whole`: the compressors it asks
+    // for while choosing and for the update's own list.
+    struct TCase {
+        const char* what;
+        std::function<void(TCountingArchiver&)> batch;
+        int early, whole;
+    };
+    const TCase cases[] = {
+        {"new entries", [&](TCountingArchiver& a) { a.AddEntries(entries); }, 1, 0},
+        {"new entries in several Adds",
+         [&](TCountingArchiver& a) {
+             a.BeginUpdate();
+             a.AddEntries(front);
+             a.AddEntries(back);
+             a.EndUpdate();
+         },
+         1, 0},
+        {"an entry replaced in between: written where it stands, ahead of the new ones",
+         [&](TCountingArchiver& a) {
+             a.BeginUpdate();
+             a.AddEntries(front);
+             a.ReplaceWith(0, SourcePath(sources[3].name));
+             a.AddEntries(back);
+             a.EndUpdate();
+         },
+         1, 1},
+        {"sharing changed before the update",
+         [&](TCountingArchiver& a) {
+             a.BeginUpdate();
+             a.AddEntries(entries);
+             a.Options.ShareMode = smShareExclusive;
+             a.EndUpdate();
+         },
+         1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes made[2];
+        for (int jobs : {1, 2}) {
+            const std::string archive = folder_ / ("j" + std::to_string(jobs) + ".zip");
+            WriteFileBytes(archive, ReadFileBytes(folder_ / "base.zip"));
+            TCompressorCount::early = TCompressorCount::whole = 0;
+            TCountingArchiver a;
+            a.FileName = archive;
+            a.TempDir = folder_.Path();
+            a.SetCompressionJobs(jobs);
+            a.SetCompressWhileAdding(true);
+            a.CountCompressors();
+            a.Open();
+            c.batch(a);
+            a.Close();
+            made[jobs - 1] = ReadFileBytes(archive);
+        }
+        EXPECT_EQ(TCompressorCount::early, c.early);
+        EXPECT_EQ(TCompressorCount::whole, c.whole);
+        EXPECT_EQ(made[1], made[0]);
+        EXPECT_EQ(ReadArchive(folder_ / "j2.zip").Entries.size(), sources.size() + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileChoosing, ParallelUpdateTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace parcelo::testing

@@ -131,12 +131,14 @@ class TUpdateArchiver : public TZipArchiver {
         item.PendingOperation = poAdd;
         dir.Resize(i + 1);
         dir.SetEntry(i, item);
+        CompressEarly(i);  // as file selection hands it over
     }
     // Marks entry `index` for replacement from `source`, in place, poUpdate.
     void ReplaceEntry(int32_t index, const std::string& source, uint8_t mode = 6) {
         TDirItem& item = Dir().EntryRef(index);
         Fill(item, {source, item.StoredName, mode, false});
         item.PendingOperation = poUpdate;
+        CompressEarly(index);
     }
     // Adds the entries through Add (one batch).
     void AddEntries(const std::vector<TNewEntry>& entries) {
