@@ -72,7 +72,7 @@ class TFakeWindow : public ISetupWindow {
     const TZipArchiver& archiver_;
 };
 
-// The component with the builder's settings. A listed file named in `vanishing` is removed
+// The component with the builder's settings. A listed file named by SetVanishing is removed
 // right after Add chose it, so its entry fails when the update opens it (native code 33).
 class TSetupArchiver : public TZipArchiver {
   public:
@@ -81,7 +81,12 @@ class TSetupArchiver : public TZipArchiver {
         if (jobs > 0) SetCompressionJobs(jobs);
     }
 
-    std::vector<std::string> vanishing;  // bare file names
+    // Bare names of the files that vanish. Their sources must then be opened by the update
+    // itself, not while they are chosen.
+    void SetVanishing(std::vector<std::string> names) {
+        vanishing = std::move(names);
+        SetCompressWhileAdding(vanishing.empty());
+    }
 
   protected:
     void SelectFiles(const std::vector<std::string>& masks, int32_t searchAttr, bool recurse,
@@ -93,6 +98,9 @@ class TSetupArchiver : public TZipArchiver {
                 platform::RemoveFile(mask);
         }
     }
+
+  private:
+    std::vector<std::string> vanishing;
 };
 
 // The engine's failure question for a source that cannot be opened, as the window sees it.
@@ -364,7 +372,7 @@ TEST_F(SetupAssemblyTest, FailureQuestionAnswersDecideTheBuild) {
             SCOPED_TRACE(std::string(k.what) + ", jobs " + std::to_string(jobs));
             const std::string failing = MakeFile(filesFolder(), "failing.bin", failingBytes);
             TSetupArchiver archiver(jobs);
-            archiver.vanishing = {"failing.bin"};
+            archiver.SetVanishing({"failing.bin"});
             TFakeWindow window(archiver);
             window.answers.assign(k.answers.begin(), k.answers.end());
             window.onAsk = [&](size_t question) {
@@ -490,7 +498,7 @@ TEST_F(SetupAssemblyTest, IgnoredFilesAreReportedOnceEachInListOrder) {
                                                 MakeFile(filesFolder(), "b.txt", "b"),
                                                 MakeFile(filesFolder(), "c.txt", "c")};
         TSetupArchiver archiver;
-        archiver.vanishing = c.vanishing;
+        archiver.SetVanishing(c.vanishing);
         TFakeWindow window(archiver);
         window.answers.assign(c.answers.begin(), c.answers.end());
         window.onAsk = [&](size_t question) {
@@ -506,11 +514,11 @@ TEST_F(SetupAssemblyTest, IgnoredFilesAreReportedOnceEachInListOrder) {
     const std::vector<std::string> files = {MakeFile(filesFolder(), "a.txt", "a"),
                                             MakeFile(filesFolder(), "b.txt", "b")};
     TSetupAssembly assembly(archiver_, window_);
-    archiver_.vanishing = {"b.txt"};
+    archiver_.SetVanishing({"b.txt"});
     window_.answers = {fxaIgnore};
     EXPECT_EQ(assembly.Run(Job(files, false)).skippedFiles,
               std::vector<std::string>{filesFolder() + "b.txt"});
-    archiver_.vanishing.clear();
+    archiver_.SetVanishing({});
     MakeFile(filesFolder(), "b.txt", "b");
     EXPECT_TRUE(assembly.Run(Job(files, false, "again.exe")).skippedFiles.empty());
 }
