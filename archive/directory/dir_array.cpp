@@ -75,18 +75,17 @@ const TDirItem& TZADirArray::EntryRef(int32_t i) const {
     return *slots_[static_cast<size_t>(i)];
 }
 
-void TZADirArray::SetEntry(int32_t i, const TDirItem& entry) {
+void TZADirArray::SetEntry(int32_t i, TDirItem entry) {
     CheckIndex(i, kNativeSetEntryOutOfRange);
     // Every check comes before any change, so a refused entry leaves the slot intact.
     if (i > names_.Count()) throw EZAException::Create(kNativeSetEntryBeyondNames);
     std::string name = NameText(entry.StoredName);
-    TDirItem copy = entry;  // taken before the slot changes: `entry` may be that very slot
     if (i < names_.Count()) {
         names_.ReplaceText(i, std::move(name));
     } else {
         names_.AddText(std::move(name));
     }
-    *slots_[static_cast<size_t>(i)] = std::move(copy);
+    *slots_[static_cast<size_t>(i)] = std::move(entry);
 }
 
 void TZADirArray::CopyFrom(const TZADirArray& source) {

@@ -44,9 +44,9 @@ class TZADirArray {
     TDirItem& EntryRef(int32_t i);
     // Entry `i` for reading without a copy; raises code 3 like the above.
     const TDirItem& EntryRef(int32_t i) const;
-    // Stores a copy of `entry` at `i` and names it. Raises code 1 when i is out of range and
-    // code 58 when i lies beyond the next unnamed position.
-    void SetEntry(int32_t i, const TDirItem& entry);
+    // Stores `entry` at `i` (a copy, unless moved in) and names it. Raises code 1 when i is out
+    // of range and code 58 when i lies beyond the next unnamed position.
+    void SetEntry(int32_t i, TDirItem entry);
     // Makes this array an entry-by-entry copy of `source`, names included.
     void CopyFrom(const TZADirArray& source);
     // Deletes entry `i`; later entries move down by one. Raises code 4 when i is out of range.

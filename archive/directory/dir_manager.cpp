@@ -199,7 +199,7 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
         // large costs no memory. SetEntry names the entry as it stores it; RenameEntry would
         // refuse a second entry without a name, and a directory would be thrown away for that.
         FDir.Resize(i + 1);
-        FDir.SetEntry(i, item);
+        FDir.SetEntry(i, std::move(item));
     }
 }
 

@@ -143,7 +143,7 @@ void TZADirManager::ScanLocalHeaders() {
         }
         const int32_t i = FDir.EntryCount();
         FDir.Resize(i + 1);
-        FDir.SetEntry(i, item);
+        FDir.SetEntry(i, std::move(item));
     }
 }
 

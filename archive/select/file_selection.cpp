@@ -265,7 +265,7 @@ int32_t TZAFileSelection::AddEntry(const std::string& fileName, const std::strin
         index = ctx_.Dir.EntryCount();
         ctx_.Dir.Resize(index + 1);
         try {
-            ctx_.Dir.SetEntry(index, entry);
+            ctx_.Dir.SetEntry(index, std::move(entry));
         } catch (...) {
             ctx_.Dir.Resize(index);
             throw;

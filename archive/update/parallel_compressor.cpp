@@ -23,7 +23,7 @@ constexpr size_t kBudgetPerThread = 4 * 0x180000;
 // Jobs a thread may take ahead of the one the caller is writing; a source of a group counts
 // as 1 / kGroupFiles of a job. Enough small sources for the workers to keep busy while the
 // files are still being chosen (compressed small files are far below the budget).
-constexpr size_t kJobsAheadPerThread = 64;
+constexpr size_t kJobsAheadPerThread = 128;
 
 // One block of an entry as CompressEntry made it.
 struct TBlock {
@@ -84,18 +84,10 @@ class TParallelCompressor final : public TZACompressAhead {
         weight_.push_back(0);
         for (const TZACompressJob& job : jobs_) weight_.push_back(weight_.back() + WeightOf(job));
         moreJobs_ = moreJobs;
-        // A stop request must reach the caller's thread, which polls for it and cancels; a
-        // worker would only take it in passing.
-        const platform::TInterruptsHeldBack heldBack;
-        for (int i = 0; i < threads; ++i) {
-            try {
-                std::lock_guard<std::mutex> lock(mutex_);
-                threads_.emplace_back([this] { Work(); });
-                ++alive_;
-            } catch (const std::exception&) {
-                break;  // as many as the system gives
-            }
-        }
+        // While jobs still come, the caller is busy choosing them: one thread fewer leaves it
+        // a processor of its own. EndJobs starts the last one.
+        threadsWanted_ = threads;
+        StartThreads(moreJobs && threads > 1 ? threads - 1 : threads);
     }
 
     ~TParallelCompressor() override {
@@ -203,10 +195,27 @@ class TParallelCompressor final : public TZACompressAhead {
             moreJobs_ = false;
         }
         forWorkers_.notify_all();
+        StartThreads(threadsWanted_ - static_cast<int>(threads_.size()));
     }
 
   private:
     static size_t WeightOf(const TZACompressJob& job) { return GoesInGroup(job) ? 1 : kGroupFiles; }
+
+    // Starts `count` more workers, or as many as the system gives.
+    void StartThreads(int count) {
+        // A stop request must reach the caller's thread, which polls for it and cancels; a
+        // worker would only take it in passing.
+        const platform::TInterruptsHeldBack heldBack;
+        for (int i = 0; i < count; ++i) {
+            try {
+                std::lock_guard<std::mutex> lock(mutex_);
+                threads_.emplace_back([this] { Work(); });
+                ++alive_;
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+    }
 
     // Whether a worker may take the hand-off that starts at next_: it is within reach of the
     // caller, and complete (a group at the end of a list that may still grow waits for the
@@ -584,6 +593,7 @@ class TParallelCompressor final : public TZACompressAhead {
     bool moreJobs_ = false;          // AddJob may still put jobs behind the list
     std::multiset<size_t> working_;  // the jobs the workers are at (their sources open)
     std::vector<std::thread> threads_;
+    int threadsWanted_ = 0;  // threads_ grows to this many once no more jobs come
 };
 
 }  // namespace

@@ -167,6 +167,7 @@ void TZAUpdateEngine::StartCompressingAhead() {
     if (c_.Jobs <= 1 || !c_.CompressAhead) return;
     const uint16_t openMode = SourceOpenMode(c_.Host.Settings().Options.ShareMode);
     std::vector<TZACompressJob> jobs;
+    jobs.reserve(static_cast<size_t>(c_.Manager.Dir().EntryCount() - firstChanged_));
     for (int32_t i = firstChanged_; i < c_.Manager.Dir().EntryCount(); ++i)
         if (ReadsSource(i)) jobs.push_back(CompressJobFor(Entry(i), openMode));
     if (early && c_.Early->Jobs == jobs) {
