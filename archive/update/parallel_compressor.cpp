@@ -178,15 +178,18 @@ class TParallelCompressor final : public TZACompressAhead {
     }
 
     void AddJob(const TZACompressJob& job) override {
-        bool ready;
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_.push_back(job);
             weight_.push_back(weight_.back() + WeightOf(job));
-            ready = NextReady();
+            // Most jobs only lengthen a group still open: the workers are woken by a job
+            // handed over alone and every half group, which is sure to have closed a group
+            // by its size or count once in a while, without going over the open group each
+            // time.
+            wake = !GoesInGroup(job) || (jobs_.size() - next_) % (kGroupFiles / 2) == 0;
         }
-        // Most jobs only lengthen a group still open: no wake-up for those.
-        if (ready) forWorkers_.notify_all();
+        if (wake) forWorkers_.notify_all();
     }
 
     void EndJobs() override {
