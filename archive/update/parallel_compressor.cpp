@@ -51,8 +51,8 @@ struct TSlot {
     // Made and not yet taken, in order: a few at most (the budget), so taking the first
     // moves the rest; a deque would cost two allocations for every small file's slot.
     std::vector<TBlock> blocks;
-    bool finished = false;      // no more blocks will come
-    std::exception_ptr error;   // CompressEntry's exception: in the last block, or before any
+    bool finished = false;     // no more blocks will come
+    std::exception_ptr error;  // CompressEntry's exception: in the last block, or before any
     uint32_t crc = 0;
     bool dropped = false;  // the caller no longer wants it (done, skipped or restarted)
 };
@@ -346,8 +346,7 @@ class TParallelCompressor final : public TZACompressAhead {
     }
 
     // Opens the source of `j`; false when it cannot be opened.
-    static bool Open(const TZACompressJob& j, std::optional<TZAFileStream>& source,
-                     int64_t& size) {
+    static bool Open(const TZACompressJob& j, std::optional<TZAFileStream>& source, int64_t& size) {
         try {
             source.emplace(j.SourceFileName, j.OpenMode);
             size = source->SizeAtOpen();

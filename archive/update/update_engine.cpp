@@ -156,8 +156,7 @@ bool ReadsSource(const TDirItem& entry) {
 }
 
 TZACompressJob CompressJobFor(const TDirItem& entry, uint16_t openMode) {
-    return {entry.SourceFileName, entry.Method, entry.PendingMode, openMode,
-            entry.SourceSizeFound};
+    return {entry.SourceFileName, entry.Method, entry.PendingMode, openMode, entry.SourceSizeFound};
 }
 
 void TZAUpdateEngine::StartCompressingAhead() {
@@ -179,8 +178,8 @@ void TZAUpdateEngine::StartCompressingAhead() {
     // Threads pay only when at least two hand-offs can run side by side.
     if (jobs.empty() || HandOffEnd(jobs, 0) == jobs.size()) return;
     const int threads = static_cast<int>(std::min<size_t>(jobs.size(), c_.Jobs));
-    ahead_ = c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode,
-                              false);
+    ahead_ =
+        c_.CompressAhead(std::move(jobs), threads, c_.Host.Settings().Name, c_.Zip64Mode, false);
 }
 
 void TZAUpdateEngine::WriteEntries() {

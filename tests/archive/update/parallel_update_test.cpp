@@ -370,8 +370,8 @@ TEST_P(ParallelUpdateTest, WorkStartedWhileChoosingIsTakenOverOnlyForTheUpdatesO
     AddAll(folder_ / "base.zip", first, 1, ignored);
     std::vector<TNewEntry> entries;
     for (const TSource& s : sources)
-        entries.push_back({SourcePath(s.name), s.name, s.mode, false,
-                           static_cast<int64_t>(s.bytes.size())});
+        entries.push_back(
+            {SourcePath(s.name), s.name, s.mode, false, static_cast<int64_t>(s.bytes.size())});
     const std::vector<TNewEntry> front(entries.begin(), entries.begin() + 100);
     const std::vector<TNewEntry> back(entries.begin() + 100, entries.end());
 
