@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

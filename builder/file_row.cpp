@@ -1,6 +1,6 @@
 #include "builder/file_row.h"
 
-#include "builder/replace_all.h"
+#include "common/assembly/replace_all.h"
 
 namespace parcelo::builder {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "builder/unit1.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "ui/application.h"
 #include "platform/paths.h"
 #include "ui/files.h"

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "builder/file_row.h"
-#include "builder/profile.h"
-#include "builder/setup_assembly.h"
+#include "common/profile/profile.h"
+#include "common/assembly/setup_assembly.h"
 #include "builder/size_text.h"
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 #include "builder/windows_program.h"
-#include "installer/shell/maker.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/maker.h"
+#include "common/shell/shell_services.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "ui/files.h"

@@ -11,7 +11,7 @@
 
 #include "archive/archiver.h"
 #include "builder/file_icons.h"
-#include "builder/setup_assembly.h"
+#include "common/assembly/setup_assembly.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
 #include "ui/check_box.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/core/types.h"
-#include "builder/profile_encoding.h"
+#include "common/profile/profile_encoding.h"
 
 namespace parcelo::cli {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "builder/profile.h"
-#include "builder/profile_encoding.h"
-#include "builder/profile_paths.h"
-#include "builder/setup_assembly.h"
-#include "builder/setup_system.h"
+#include "common/profile/profile.h"
+#include "common/profile/profile_encoding.h"
+#include "common/profile/profile_paths.h"
+#include "common/assembly/setup_assembly.h"
+#include "common/text/local_text.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "uninstaller/arguments.h"
 
-#include "installer/command_line/command_line.h"
+#include "common/command_line/command_line.h"
 
 namespace parcelo::uninstaller {
 

@@ -3,8 +3,8 @@
 // it without a question or a message.
 #include <windows.h>
 
-#include "installer/record/install_record.h"
-#include "installer/shell/shell_services.h"
+#include "common/record/install_record.h"
+#include "common/shell/shell_services.h"
 #include "ui/application.h"
 #include "ui/text.h"
 #include "uninstaller/arguments.h"

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "installer/shell/protected_folders.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/protected_folders.h"
+#include "common/shell/shell_services.h"
 #include "uninstaller/arguments.h"
 #include "ui/text.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 #include "ui/dialogs.h"
 
 namespace parcelo::uninstaller {

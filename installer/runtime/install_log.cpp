@@ -1,6 +1,6 @@
 #include "installer/runtime/install_log.h"
 
-#include "builder/setup_system.h"
+#include "common/text/local_text.h"
 #include "platform/codepage.h"
 
 namespace parcelo::installer {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 #include "platform/local_time.h"
 
 namespace parcelo::installer {

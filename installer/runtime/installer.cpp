@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "builder/setup_assembly.h"
-#include "builder/setup_system.h"
+#include "common/profile/setup_names.h"
+#include "common/text/local_text.h"
 #include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
 #include "archive/select/item_search.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 #include "installer/runtime/install_log.h"
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"

@@ -1,6 +1,6 @@
 // Start-up: the profile out of the setup program and the window filled from it.
-#include "builder/profile.h"
-#include "builder/setup_system.h"
+#include "common/profile/profile.h"
+#include "common/text/local_text.h"
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/installer.h"
 #include "installer/runtime/system_folders.h"

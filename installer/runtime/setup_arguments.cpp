@@ -1,7 +1,7 @@
 #include "installer/runtime/setup_arguments.h"
 
-#include "builder/setup_system.h"
-#include "installer/command_line/command_line.h"
+#include "common/text/local_text.h"
+#include "common/command_line/command_line.h"
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/installer.h"
 

@@ -4,7 +4,7 @@
 #include "installer/runtime/setup_arguments.h"
 #include "installer/runtime/silent_install.h"
 #include "installer/runtime/windows_system.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "ui/text.h"
 
 namespace parcelo::installer {

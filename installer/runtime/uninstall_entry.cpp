@@ -1,6 +1,6 @@
 #include "installer/runtime/uninstall_entry.h"
 
-#include "installer/shell/maker.h"
+#include "common/shell/maker.h"
 #include "platform/number_text.h"
 
 namespace parcelo::installer {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 #include "installer/runtime/install_system.h"
 #include "platform/local_time.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "builder/setup_system.h"
-#include "installer/shell/protected_folders.h"
-#include "installer/shell/shell_services.h"
+#include "common/text/local_text.h"
+#include "common/shell/protected_folders.h"
+#include "common/shell/shell_services.h"
 #include "platform/exception.h"
 #include "platform/paths.h"
 #include "platform/win32/time_convert.h"

@@ -1,7 +1,7 @@
 #include "installer/skin/unit1.h"
 
 #include "installer/runtime/install_texts.h"
-#include "installer/shell/maker.h"
+#include "common/shell/maker.h"
 #include "installer/skin/window_region.h"
 #include "platform/exception.h"
 #include "ui/region.h"

@@ -1,8 +1,8 @@
 #include "installer/stub/stub_form.h"
 
 #include "installer/runtime/unpacker.h"
-#include "installer/shell/maker.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/maker.h"
+#include "common/shell/shell_services.h"
 #include "ui/failure_question.h"
 #include "ui/text.h"
 

@@ -1,7 +1,7 @@
 #include "installer/wizard/unit1.h"
 
 #include "installer/runtime/install_texts.h"
-#include "installer/shell/maker.h"
+#include "common/shell/maker.h"
 #include "ui/text.h"
 
 namespace parcelo::wizard {

@@ -1,14 +1,14 @@
 // Profiles of either system: the code page a profile is read in, the packed copy in the
 // Windows ANSI code page, and where relative and foreign file lines point.
-#include "builder/profile_encoding.h"
+#include "common/profile/profile_encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "builder/profile_paths.h"
-#include "builder/setup_system.h"
+#include "common/profile/profile_paths.h"
+#include "common/text/local_text.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

@@ -1,5 +1,5 @@
 // The profile format: the bytes written, the reading rules, and files on disk.
-#include "builder/profile.h"
+#include "common/profile/profile.h"
 
 #include <gtest/gtest.h>
 

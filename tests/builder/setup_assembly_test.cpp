@@ -2,7 +2,7 @@
 // folders. What goes into the setup program and in which order, the checks made before
 // anything is written, failures (the window's answer to the engine's failure question, failed
 // copies, a missing stub) and the temporary folder's life, and deterministic output.
-#include "builder/setup_assembly.h"
+#include "common/assembly/setup_assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "archive/format/dos_time.h"
-#include "builder/profile.h"
-#include "builder/profile_encoding.h"
-#include "builder/setup_system.h"
+#include "common/profile/profile.h"
+#include "common/profile/profile_encoding.h"
+#include "common/text/local_text.h"
 #include "platform/codepage.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/setup_assembly.h"
-#include "builder/setup_system.h"
+#include "common/assembly/setup_assembly.h"
+#include "common/text/local_text.h"
 #include "platform/files.h"
 #include "tests/builder/setup_reader.h"
 #include "tests/support/temp_folder.h"

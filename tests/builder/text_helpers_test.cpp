@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "builder/file_row.h"
-#include "builder/replace_all.h"
+#include "common/assembly/replace_all.h"
 #include "builder/size_text.h"
 
 namespace parcelo::builder {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/profile.h"
+#include "common/profile/profile.h"
 #include "builder/size_text.h"
 #include "builder/unit1.h"
 #include "platform/files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/setup_system.h"
+#include "common/text/local_text.h"
 #include "installer/runtime/installer.h"
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/unpacker.h"

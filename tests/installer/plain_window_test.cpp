@@ -10,7 +10,7 @@
 #include <string>
 
 #include "installer/plain/unit1.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "platform/files.h"
 #include "tests/installer/stub_window_fixture.h"
 #include "tests/shell/browser_answer.h"

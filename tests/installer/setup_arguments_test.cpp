@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builder/setup_system.h"
+#include "common/text/local_text.h"
 #include "platform/paths.h"
 
 namespace parcelo::installer {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/setup_assembly.h"
+#include "common/assembly/setup_assembly.h"
 #include "tests/builder/setup_reader.h"
 #include "tests/support/temp_folder.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "installer/runtime/windows_system.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "platform/files.h"
 #include "tests/installer/setup_maker.h"
 #include "ui/application.h"

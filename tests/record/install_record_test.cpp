@@ -1,7 +1,7 @@
 // The install record and the uninstaller's decisions: the record format, hostile record lines,
 // the rule for one name, the uninstaller's own name, refused install folders and the removal
 // plan.
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 
 #include <gtest/gtest.h>
 

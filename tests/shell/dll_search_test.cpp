@@ -1,7 +1,7 @@
 // After RestrictDllSearchToSystem a DLL beside the program no longer loads by name.
 #include <gtest/gtest.h>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 namespace parcelo::shell {
 namespace {

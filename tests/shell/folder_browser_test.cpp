@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "tests/shell/browser_answer.h"
 #include "tests/shell/scratch_folder.h"
 

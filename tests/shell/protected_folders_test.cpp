@@ -1,6 +1,6 @@
 // The forms of an install folder the refusal rules see, and the system's protected folders, on
 // the real system: a folder not made yet is judged by where it will be made.
-#include "installer/shell/protected_folders.h"
+#include "common/shell/protected_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Shell links, per-user shell folders and associated icons, checked through
 // the system's own readers.
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "archive/codec/crc32.h"
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "platform/paths.h"
 #include "tests/shell/scratch_folder.h"
 #include "tests/ui/scripted_dialogs.h"

@@ -2,7 +2,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 #include "platform/exception.h"
 #include "platform/win32/wide.h"
 

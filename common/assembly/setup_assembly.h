@@ -29,25 +29,11 @@
 #include <vector>
 
 #include "archive/archiver.h"
-#include "builder/profile.h"
+#include "common/profile/profile.h"
+#include "common/profile/setup_names.h"
 #include "platform/search.h"
 
 namespace parcelo::builder {
-
-// Stored names of the files Create Setup makes itself.
-inline constexpr char kProfileCopyName[] = "parcelo.ini";
-inline constexpr char kTemporaryArchiveName[] = "setup.zip";
-// The file the uninstaller ships as, next to the builder.
-inline constexpr char kUninstallerFileName[] = "unistall.dll";
-// Installer stubs are "<interface>.pcls" files.
-inline constexpr char kStubExtension[] = ".pcls";
-
-// The uninstaller's name inside the setup program: "unistall" + program name + ".exe", the
-// name the installer looks for. Inline: the installer stubs need the name but not the assembly,
-// whose object would bring the whole update engine into every setup program.
-inline std::string UninstallerCopyName(std::string_view programName) {
-    return "unistall" + std::string(programName) + ".exe";
-}
 
 // Everything one build reads, taken once before it starts. Paths are ANSI.
 struct TSetupJob {

@@ -1,9 +1,9 @@
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "installer/record/record_names.h"
+#include "common/record/record_names.h"
 #include "platform/ansi_chars.h"
 #include "platform/codepage.h"
 #include "platform/number_text.h"

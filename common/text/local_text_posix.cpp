@@ -1,5 +1,5 @@
 // POSIX: the program's texts stay UTF-8.
-#include "builder/setup_system.h"
+#include "common/text/local_text.h"
 
 namespace parcelo::builder {
 

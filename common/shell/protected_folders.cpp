@@ -1,5 +1,5 @@
 // Protected folders from the shell and the registry; a folder's long and resolved forms.
-#include "installer/shell/protected_folders.h"
+#include "common/shell/protected_folders.h"
 
 #include <windows.h>
 // after windows.h, whose types they use

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "installer/record/install_record.h"
-#include "installer/record/record_names.h"
+#include "common/record/install_record.h"
+#include "common/record/record_names.h"
 #include "platform/codepage.h"
 
 namespace parcelo::record {

@@ -1,4 +1,4 @@
-#include "builder/profile_encoding.h"
+#include "common/profile/profile_encoding.h"
 
 #include "platform/codepage.h"
 #include "platform/utf8.h"

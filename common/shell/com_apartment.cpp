@@ -1,7 +1,7 @@
 // COM on the UI thread: the ShellLink object and the folder browser need it.
 #include <objbase.h>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 namespace parcelo::shell {
 

@@ -2,7 +2,7 @@
 // platform's file streams so that failures raise the platform's file errors.
 #include <string>
 
-#include "builder/profile.h"
+#include "common/profile/profile.h"
 #include "platform/file_stream.h"
 
 namespace parcelo::builder {

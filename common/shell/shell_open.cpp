@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 namespace parcelo::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "builder/profile_paths.h"
+#include "common/profile/profile_paths.h"
 
 #include "archive/select/path_rules.h"
 #include "platform/paths.h"

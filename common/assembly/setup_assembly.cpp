@@ -1,4 +1,4 @@
-#include "builder/setup_assembly.h"
+#include "common/assembly/setup_assembly.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include "archive/core/native_codes.h"
 #include "archive/format/dos_time.h"
 #include "archive/select/path_rules.h"
-#include "builder/profile_encoding.h"
-#include "builder/replace_all.h"
-#include "builder/setup_system.h"
-#include "installer/record/install_record.h"
+#include "common/profile/profile_encoding.h"
+#include "common/assembly/replace_all.h"
+#include "common/text/local_text.h"
+#include "common/record/install_record.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "builder/profile.h"
+#include "common/profile/profile.h"
 
 namespace parcelo::builder {
 

@@ -1,4 +1,4 @@
-#include "builder/profile.h"
+#include "common/profile/profile.h"
 
 #include <algorithm>
 

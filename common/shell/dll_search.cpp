@@ -1,5 +1,5 @@
 // Every program restricts DLL loading before it does anything else.
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 namespace parcelo::shell {
 

@@ -1,7 +1,7 @@
 // Windows: the program's texts converted from UTF-8 to the ANSI code page.
 #include <windows.h>
 
-#include "builder/setup_system.h"
+#include "common/text/local_text.h"
 
 namespace parcelo::builder {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/record/install_record.h"
+#include "common/record/install_record.h"
 
 namespace parcelo::shell {
 

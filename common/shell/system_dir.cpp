@@ -1,7 +1,7 @@
 // Per-user shell folders from the registry.
 #include <vector>
 
-#include "installer/shell/shell_services.h"
+#include "common/shell/shell_services.h"
 
 namespace parcelo::shell {
 

@@ -1,4 +1,4 @@
-#include "builder/replace_all.h"
+#include "common/assembly/replace_all.h"
 
 namespace parcelo::builder {
 

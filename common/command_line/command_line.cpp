@@ -1,4 +1,4 @@
-#include "installer/command_line/command_line.h"
+#include "common/command_line/command_line.h"
 
 namespace parcelo::command_line {
 namespace {
