@@ -40,6 +40,7 @@
 #include "archive/dialogs.h"
 #include "archive/directory/dir_array.h"
 #include "archive/events.h"
+#include "archive/select/item_search.h"
 #include "archive/streams/stream.h"
 #include "archive/update/compress_ahead.h"
 #include "platform/file_identity.h"
@@ -47,7 +48,6 @@
 namespace parcelo {
 
 class TZADirManager;
-struct TZAArchiveItem;
 class TZADeflatePump;
 
 // Open modes of the archive stream (the platform's file modes).

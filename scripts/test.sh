@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test suite:
 # native, under the sanitizers, the Windows binaries under Wine, and tests/suites/*.sh.
-# `test.sh native` is the quick entry for everyday work: only build/native, its unit tests and
-# the format check.
+# `test.sh native` is the quick entry for everyday work: only build/native, its unit tests, the
+# format check and the layer check.
 # Ends with one line "N passed, N failed" over all suites; non-zero exit on any failure
 # or when no test ran at all.
 set -uo pipefail
@@ -47,6 +47,7 @@ run_suite() {
 run_suite native   ctest --test-dir "$root/build/native" -V
 if [ "$mode" = native ]; then
   run_suite format bash "$root/tests/suites/format.sh" "$root"
+  run_suite layers bash "$root/tests/suites/layers.sh" "$root"
   echo "$total_pass passed, $total_fail failed"
   ((total_fail == 0 && total_pass > 0))
   exit

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "archive/extract/extraction.h"
+#include "archive/select/path_rules.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 

@@ -48,25 +48,7 @@ uint32_t ExistingStamp(const std::string& file) {
     return DosStamp(DosDateTimeOrNow(platform::GetLastWriteTime(file)));
 }
 
-bool IsDotSegment(std::string_view segment) {
-    return std::count(segment.begin(), segment.end(), '.') >= 2 &&
-           segment.find_first_not_of(". ") == std::string_view::npos;
-}
-
 }  // namespace
-
-bool IsUnsafeEntryName(std::string_view name) {
-    if (name.find(':') != std::string_view::npos) return true;
-    if (!name.empty() && name.front() == '\\') return true;
-    if (name.find("\\\\") != std::string_view::npos) return true;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find('\\', start);
-        if (IsDotSegment(name.substr(start, end - start))) return true;
-        if (end == std::string_view::npos) return false;
-        start = end + 1;
-    }
-}
 
 TZAExtraction::TZAExtraction(const TZAExtractContext& context)
     : c_(context), archive_(context.Archive), unpacker_(context.Memory) {}

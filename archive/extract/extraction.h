@@ -20,16 +20,12 @@
 #include "archive/core/types.h"
 #include "archive/directory/dir_array.h"
 #include "archive/extract/unpack.h"
+#include "archive/select/path_rules.h"
 #include "archive/streams/file_stream.h"
 #include "archive/streams/read_ahead_stream.h"
 #include "archive/streams/stream.h"
 
 namespace parcelo {
-
-// Whether the entry name `name` ("\" separators) could reach outside the folder it is joined
-// to: a ":" anywhere, a leading "\", a "\\", or a segment of dots and blanks holding two dots
-// or more ("..", and what Windows reads as "..", such as "..." and ".. ").
-bool IsUnsafeEntryName(std::string_view name);
 
 // What one pass works on: the component's host (events, Options, BaseDir,
 // ExtractCorruptedFiles, name for messages), its directory and archive stream, and its run state,

@@ -119,6 +119,12 @@ bool IsDriveRelative(std::string_view path) {
            (path.size() == 2 || !IsPathSeparator(path[2]));
 }
 
+// A segment of dots and blanks holding two dots or more, which Windows reads as "..".
+bool IsDotSegment(std::string_view segment) {
+    return std::count(segment.begin(), segment.end(), '.') >= 2 &&
+           segment.find_first_not_of(". ") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool DrivePathStyle() { return platform::PathDelimiter() == '\\'; }
@@ -273,6 +279,19 @@ std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZA
         name.erase(0, name.size() - WithoutDrive(name).size());  // what is left is its tail
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
+}
+
+bool IsUnsafeEntryName(std::string_view name) {
+    if (name.find(':') != std::string_view::npos) return true;
+    if (!name.empty() && name.front() == '\\') return true;
+    if (name.find("\\\\") != std::string_view::npos) return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find('\\', start);
+        if (IsDotSegment(name.substr(start, end - start))) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
 }
 
 }  // namespace parcelo

@@ -113,4 +113,9 @@ std::string StoredNameBase(std::string_view baseFolder, std::string_view default
 std::string MakeStoredNameFrom(std::string_view path, std::string_view base, TZAStorePathMode mode,
                                std::string_view defaultFolder);
 
+// Whether the entry name `name` ("\" separators) could reach outside the folder it is joined
+// to: a ":" anywhere, a leading "\", a "\\", or a segment of dots and blanks holding two dots
+// or more ("..", and what Windows reads as "..", such as "..." and ".. ").
+bool IsUnsafeEntryName(std::string_view name);
+
 }  // namespace parcelo

@@ -7,7 +7,6 @@
 #include "common/text/local_text.h"
 #include "installer/runtime/folder_text.h"
 #include "installer/runtime/install_texts.h"
-#include "archive/select/item_search.h"
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
