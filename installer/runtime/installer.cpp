@@ -61,8 +61,9 @@ void TInstaller::SetSilent(bool silent) {
 }
 
 void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileName, double,
-                                      TZAProcessOperation, TZAProgressPhase phase, bool&) {
+                                      TZAProcessOperation, TZAProgressPhase phase, bool& cancel) {
     window_.ProcessMessages();
+    if (cancelRequested_) cancel = true;
     window_.SetStatus(builder::LocalText(kUnpackingPrefix) + fileName);
     if (phase != ppEnd) return;
     extracted_.push_back(fileName);
@@ -72,8 +73,9 @@ void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileN
 }
 
 void TInstaller::UnpackerOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
-                                         TZAProgressPhase, bool&) {
+                                         TZAProgressPhase, bool& cancel) {
     window_.ProcessMessages();
+    if (cancelRequested_) cancel = true;
     window_.SetProgress(UnpackerProgressPosition(progress));
 }
 
@@ -102,8 +104,9 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.OpenReadOnly();
     unpacker_.BaseDir = folder;
     try {
-        unpacker_.Extract(mask, kZAAnyFile, "");
         RememberEntries(mask);
+        if (journal_) NoteEntries(folder);
+        unpacker_.Extract(mask, kZAAnyFile, "");
         MeasureEntryNames();
     } catch (...) {
         unpacker_.Close();
@@ -112,19 +115,25 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     // The setup program stays free for the user (to delete, or to run again).
     unpacker_.Close();
     if (!aborted_) return;
-    // The profile and the uninstaller come first and are the installer's own: with only them
-    // written, "not all files" would hide that none of the program's is there.
-    const std::string profile = kProfileName;
-    const std::string uninstaller =
-        platform::AnsiLower(builder::UninstallerCopyName(window_.ProgramName()));
-    const bool programWritten =
-        std::any_of(extracted_.begin(), extracted_.end(), [&](const std::string& name) {
-            const std::string lower = platform::AnsiLower(name);
-            return lower != profile && lower != uninstaller;
-        });
-    throw EInstallAborted(
-        builder::LocalText(programWritten ? kInstallAborted : kInstallAbortedBeforeFiles) + "\n\n" +
-        abortMessage_);
+    // What the install wrote is undone: none of the program's files stays.
+    throw EInstallAborted(builder::LocalText(kInstallAbortedBeforeFiles) + "\n\n" + abortMessage_);
+}
+
+void TInstaller::NoteEntries(const std::string& folder) {
+    for (const auto& entry : extractedEntries_) {
+        const std::string& name = entry.second.name;
+        if (!name.empty() && name.back() == '\\') {
+            journal_->NoteFolders(folder + name);
+            continue;
+        }
+        // The engine writes nothing outside the folder; neither is anything set aside there.
+        if (!record::IsSafeRelativeName(name)) continue;
+        std::string path = folder + name;
+        std::replace(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end(), '\\',
+                     platform::PathDelimiter());
+        journal_->NoteFolders(std::string(platform::ExtractFilePath(path)));
+        journal_->NoteFile(path);
+    }
 }
 
 void TInstaller::RememberEntries(const std::string& mask) {

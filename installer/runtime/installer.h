@@ -17,6 +17,7 @@
 
 #include "archive/archiver.h"
 #include "installer/record/install_record.h"
+#include "installer/runtime/install_journal.h"
 #include "installer/runtime/install_log.h"
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
@@ -45,6 +46,13 @@ struct TInstallResult {
 class EInstallAborted : public platform::Exception {
   public:
     explicit EInstallAborted(const std::string& message) : platform::Exception(message) {}
+};
+
+// An install stopped by the user (Cancel while it ran) and undone; what() says so in the
+// system's ANSI code page.
+class EInstallCancelled : public platform::Exception {
+  public:
+    explicit EInstallCancelled(const std::string& message) : platform::Exception(message) {}
 };
 
 class TInstaller {
@@ -89,10 +97,20 @@ class TInstaller {
     // a shortcut per program file and the uninstaller's, the uninstall entry, and a pause of
     // 999 ms (keys and clicks made during it are dropped). Leaves the busy cursor on for the stub's
     // ending on success; gives the normal cursor back and the status "Установка не выполнена" on
-    // failure. Raises EInstallAborted after an Abort answer, and whatever the engine, the platform
-    // and the system raise; nothing is rolled back. Everything it writes goes into the log, and the
-    // error that ended it.
+    // failure. Until the uninstall entry is written everything is undone on failure or cancel
+    // (install_journal.h): the files it wrote go, the files it replaced come back, as do the
+    // folders, shortcuts, the earlier uninstaller and the earlier entry. Raises EInstallAborted
+    // after an Abort answer, EInstallCancelled after Cancel, and platform::Exception saying that
+    // nothing was installed, followed by the cause, for any other failure. Everything it writes
+    // goes into the log, and the error that ended it.
     TInstallResult Install();
+
+    // True while the install runs and may still be stopped (before its end is written).
+    bool CanCancel() const { return cancellable_; }
+    // Asks the running install to stop: it stops at the next file or step and undoes itself.
+    void Cancel() {
+        if (cancellable_) cancelRequested_ = true;
+    }
 
     // The ending's message: name + " успешно установлена!" (information) when everything was
     // installed, otherwise the files left out (warning).
@@ -103,7 +121,7 @@ class TInstaller {
     void StartProgram(const TInstallResult& result);
 
     // The unpacker's events: pump messages, then the status "Распаковка: " + the file name, or
-    // the progress bar's position. Neither cancels.
+    // the progress bar's position. Both cancel once Cancel was asked.
     void UnpackerFileProgress(TZABaseArchiver& sender, const std::string& fileName, double progress,
                               TZAProcessOperation operation, TZAProgressPhase phase, bool& cancel);
     void UnpackerOverallProgress(TZABaseArchiver& sender, double progress,
@@ -111,8 +129,16 @@ class TInstaller {
                                  bool& cancel);
 
   private:
-    // The install's steps, after the checks; Install() adds the log and the exit code.
+    // The install's steps, after the checks; Install() adds the log, the exit code and the road
+    // back.
     void InstallSteps(TInstallResult& result);
+    // Undoes the failed install and logs what could not be undone.
+    void RollBack();
+    // Raises EInstallCancelled when Cancel was asked (after pumping messages).
+    void StopIfCancelled();
+    // Notes every file the open archive's entries of `mask` will write into `folder`, and their
+    // folders, in the journal before anything is written.
+    void NoteEntries(const std::string& folder);
     // Reads the command line and starts the log; raises for a wrong one.
     void ReadArguments();
     // Start-up after the command line: the profile and the window's texts.
@@ -158,6 +184,10 @@ class TInstaller {
     TSetupArguments arguments_;
     std::unique_ptr<TInstallLog> log_;
     int exitCode_ = kExitFailed;
+    // While Install runs: what it changed, for the road back.
+    std::unique_ptr<TInstallJournal> journal_;
+    bool cancellable_ = false;
+    bool cancelRequested_ = false;
     std::string installFolder_;  // while Install runs: where the extracted files go
     // Bookkeeping of the running extraction.
     std::vector<std::string> extracted_;  // names whose extraction ended, in order

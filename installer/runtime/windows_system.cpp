@@ -119,6 +119,59 @@ void TWindowsSystem::WriteRegistryValue(const std::string& key, const TRegistryV
                                   platform::win32::ErrorText(static_cast<DWORD>(status)));
 }
 
+std::optional<TRegistryValue> TWindowsSystem::ReadRegistryValue(const std::string& key,
+                                                                const std::string& name) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, size = 0;
+    std::optional<TRegistryValue> value;
+    if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<char> data(size + 2, '\0');
+        if (RegQueryValueExA(handle, name.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
+            TRegistryValue read{name, TRegistryType::kString, {}, 0};
+            if (type == REG_SZ || type == REG_EXPAND_SZ) {
+                read.text.assign(data.data());
+                value = read;
+            } else if (type == REG_MULTI_SZ) {
+                read.type = TRegistryType::kMultiString;
+                read.text.assign(data.data(), size);
+                value = read;
+            } else if (type == REG_DWORD && size == sizeof(DWORD)) {
+                read.type = TRegistryType::kDword;
+                read.number = *reinterpret_cast<const DWORD*>(data.data());
+                value = read;
+            }
+        }
+    }
+    RegCloseKey(handle);
+    return value;
+}
+
+bool TWindowsSystem::RegistryKeyExists(const std::string& key) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool TWindowsSystem::DeleteRegistryValue(const std::string& key, const std::string& name) {
+    HKEY handle = nullptr;
+    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &handle);
+    if (status == ERROR_FILE_NOT_FOUND) return true;
+    if (status != ERROR_SUCCESS) return false;
+    status = RegDeleteValueA(handle, name.c_str());
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool TWindowsSystem::DeleteRegistryKey(const std::string& key) {
+    const LONG status = RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool TWindowsSystem::MoveFileTo(const std::string& source, const std::string& target) {

@@ -2,7 +2,8 @@
 // runtime shows and answers its questions from a queue; the system keeps shell folders,
 // shortcuts and registry values in memory (a shortcut is also written as a small text file,
 // "target|working folder", so the Start-menu group can be looked at) and moves files for real
-// unless told to fail.
+// unless told to fail. A fault can be injected: the `failAt`-th change it is asked for (a
+// shortcut, a registry value, a move) raises instead, once.
 #pragma once
 
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
+#include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/builder/setup_reader.h"
@@ -89,7 +91,11 @@ class TFakeInstallSystem : public installer::IInstallSystem {
         std::string key;
         installer::TRegistryValue value;
     };
-    std::vector<Value> registry;
+    std::vector<Value> registry;  // every value written, in order
+    // The registry as it stands: key -> value name -> value.
+    std::map<std::string, std::map<std::string, installer::TRegistryValue>> keys;
+    int failAt = 0;   // 0: nothing fails
+    int changes = 0;  // changes asked for so far
     std::vector<std::string> currentFolders;
     struct Started {
         std::string path, workingFolder;
@@ -122,15 +128,37 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     }
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override {
+        Change("shortcut");
         links.push_back({target, workingFolder, linkFile});
         WriteFileBytes(linkFile, target + "|" + workingFolder);
     }
     void WriteRegistryValue(const std::string& key,
                             const installer::TRegistryValue& value) override {
+        Change("registry");
         registry.push_back({key, value});
+        keys[key][value.name] = value;
+    }
+    std::optional<installer::TRegistryValue> ReadRegistryValue(const std::string& key,
+                                                               const std::string& name) override {
+        const auto k = keys.find(key);
+        if (k == keys.end()) return std::nullopt;
+        const auto v = k->second.find(name);
+        if (v == k->second.end()) return std::nullopt;
+        return v->second;
+    }
+    bool RegistryKeyExists(const std::string& key) override { return keys.count(key) != 0; }
+    bool DeleteRegistryValue(const std::string& key, const std::string& name) override {
+        const auto k = keys.find(key);
+        if (k != keys.end()) k->second.erase(name);
+        return true;
+    }
+    bool DeleteRegistryKey(const std::string& key) override {
+        keys.erase(key);
+        return true;
     }
     bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
     bool MoveFileTo(const std::string& source, const std::string& target) override {
+        Change("move");
         return !failMove && platform::MoveFileTo(source, target);
     }
     void SetCurrentFolder(const std::string& folder) override { currentFolders.push_back(folder); }
@@ -151,6 +179,11 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     void Sleep(int milliseconds) override { slept += milliseconds; }
 
   private:
+    void Change(const char* what) {
+        if (failAt == 0 || ++changes != failAt) return;
+        failAt = 0;
+        throw platform::Exception(std::string("injected failure: ") + what);
+    }
     int tempFolders_ = 0;
 };
 

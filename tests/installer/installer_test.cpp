@@ -474,13 +474,15 @@ TEST_F(InstallerFailureTest, AbortEndsTheInstallWithAnErrorAndTheNormalCursor) {
     EXPECT_TRUE(window_.messages.empty());
 }
 
-TEST_F(InstallerFailureTest, AbortSaysWhetherAnyOfTheProgramsFilesWasWritten) {
-    // The archive holds the profile, the uninstaller, then prog.exe, readme.txt, tool.exe.
+TEST_F(InstallerFailureTest, AbortSaysThatNoneOfTheProgramsFilesStays) {
+    // The archive holds the profile, the uninstaller, then prog.exe, readme.txt, tool.exe; what
+    // was written before the Abort is undone either way.
     struct Case {
         const char* blocked;
         const char* text;
     };
-    const Case cases[] = {{"prog.exe", kInstallAbortedBeforeFiles}, {"tool.exe", kInstallAborted}};
+    const Case cases[] = {{"prog.exe", kInstallAbortedBeforeFiles},
+                          {"tool.exe", kInstallAbortedBeforeFiles}};
     StartUp(DemoSpec());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);
