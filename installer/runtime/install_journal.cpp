@@ -4,6 +4,7 @@
 
 #include "builder/setup_system.h"
 #include "installer/runtime/install_texts.h"
+#include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -67,14 +68,19 @@ void TInstallJournal::NoteValue(const std::string& key, const std::string& name)
 }
 
 std::string TInstallJournal::SetAsideCopy(const std::string& path) const {
+    const std::string key = platform::AnsiLower(path);
     for (const TStep& step : steps_)
-        if (step.kind == TKind::kFile && step.path == path) return step.aside;
+        if (step.kind == TKind::kFile && platform::AnsiLower(step.path) == key) return step.aside;
     return std::string();
 }
 
 void TInstallJournal::KeepCopyAs(const std::string& path, const std::string& keepAs) {
+    // Names as the record and the archive spell them: one file in any letter case.
+    const std::string key = platform::AnsiLower(path);
     for (TStep& step : steps_)
-        if (step.kind == TKind::kFile && step.path == path) step.keepAs = keepAs;
+        if (step.kind == TKind::kFile && !step.aside.empty() &&
+            platform::AnsiLower(step.path) == key)
+            step.keepAs = keepAs;
 }
 
 std::vector<std::string> TInstallJournal::Commit() {

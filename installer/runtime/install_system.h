@@ -75,6 +75,12 @@ class IInstallSystem {
     // it was never there).
     virtual bool DeleteRegistryKey(const std::string& key) = 0;
 
+    // True when another program holds the existing file `path` open so that it can be neither
+    // written nor renamed (a running program, a document open for writing).
+    virtual bool FileInUse(const std::string& path) = 0;
+    // The programs holding any of `paths`, by name, as the system can tell (Restart Manager);
+    // empty when it cannot.
+    virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;
     // Deletes a file; false when it is not there or cannot be deleted.
     virtual bool RemoveFile(const std::string& path) = 0;
     // Moves a file, never replacing an existing target; false when it fails.

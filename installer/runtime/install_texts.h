@@ -54,6 +54,17 @@ inline constexpr char kInstallCancelled[] =
 inline constexpr char kInstallFailed[] =
     "Установка не выполнена. Программа не установлена, всё осталось как было.";
 inline constexpr char kAskStop[] = "Прервать установку? Всё, что уже установлено, будет удалено.";
+// Files to be replaced that other programs hold, found before anything is written.
+inline constexpr char kFilesInUse[] =
+    "Эти файлы нужно заменить, но они открыты другими программами:";
+inline constexpr char kHeldBy[] = "Их используют программы:";
+inline constexpr char kCloseAndRetry[] =
+    "Закройте эти программы и нажмите «Повторить» или нажмите «Отмена»: ничего ещё не изменено.";
+// An install over the program's earlier version: the user's changes are never lost.
+inline constexpr char kSavedCopiesNote[] =
+    "Файлы, изменённые после прежней установки, заменены новыми; изменённые сохранены рядом:";
+inline constexpr char kKeptFilesNote[] =
+    "Файлы прежней версии, изменённые после её установки, оставлены в папке программы:";
 inline constexpr char kPartlyInstalled[] = " установлена, но эти файлы не установлены:";
 inline constexpr char kMoreFiles[] = "…и ещё ";
 
@@ -90,6 +101,10 @@ inline constexpr char kLogRegistry[] = "Реестр: ";
 inline constexpr char kLogMessage[] = "Сообщение: ";
 inline constexpr char kLogError[] = "Ошибка: ";
 inline constexpr char kLogDone[] = "Установка выполнена.";
+inline constexpr char kLogInUse[] = "Открыт другой программой: ";
+inline constexpr char kLogRemoved[] = "Удалён файл прежней версии: ";
+inline constexpr char kLogKept[] = "Оставлен изменённый файл прежней версии: ";
+inline constexpr char kLogSaved[] = "Сохранена копия изменённого файла: ";
 inline constexpr char kLogCancelled[] = "Установка отменена пользователем.";
 inline constexpr char kLogUndone[] = "Отменено: ";
 inline constexpr char kLogNotUndone[] = "Не удалось вернуть: ";

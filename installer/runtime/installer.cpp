@@ -11,6 +11,7 @@
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/search.h"
 
@@ -20,8 +21,38 @@ namespace {
 // The most file names the message about files left out shows.
 constexpr size_t kNotInstalledShown = 20;
 
+// A record or entry name ("\" or "/" between folders) with the system's separators.
+std::string NativeName(std::string name) {
+    for (char& c : name)
+        if (c == '\\' || c == '/') c = platform::PathDelimiter();
+    return name;
+}
+
 bool EndsWithExe(const std::string& name) {
     return name.size() > 4 && platform::AnsiLower(name.substr(name.size() - 4)) == ".exe";
+}
+
+// A list of names under a message, the first of them and how many more.
+void AppendNames(std::string& text, const std::vector<std::string>& names) {
+    const size_t count = names.size();
+    const size_t shown = count > kNotInstalledShown ? kNotInstalledShown - 1 : count;
+    for (size_t i = 0; i < shown; ++i) text += "\n" + names[i];
+    if (shown < count)
+        text += "\n" + builder::LocalText(kMoreFiles) + std::to_string(count - shown);
+}
+
+// What the ending adds about the earlier version's files; empty when there is nothing to say.
+std::string EarlierFilesNote(const TInstallResult& result) {
+    std::string text;
+    if (!result.savedCopies.empty()) {
+        text += "\n\n" + builder::LocalText(kSavedCopiesNote);
+        AppendNames(text, result.savedCopies);
+    }
+    if (!result.keptFiles.empty()) {
+        text += "\n\n" + builder::LocalText(kKeptFilesNote);
+        AppendNames(text, result.keptFiles);
+    }
+    return text;
 }
 
 }  // namespace
@@ -120,6 +151,7 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
 }
 
 void TInstaller::NoteEntries(const std::string& folder) {
+    NoteEarlierFiles(folder);
     for (const auto& entry : extractedEntries_) {
         const std::string& name = entry.second.name;
         if (!name.empty() && name.back() == '\\') {
@@ -134,6 +166,27 @@ void TInstaller::NoteEntries(const std::string& folder) {
         journal_->NoteFolders(std::string(platform::ExtractFilePath(path)));
         journal_->NoteFile(path);
     }
+    // A changed file the new version replaces stays beside it under a name of its own.
+    for (const std::string& name : upgrade_.saveCopy) {
+        const std::string path = folder + NativeName(name);
+        const std::string copy = UnusedCopyName(path);
+        journal_->KeepCopyAs(path, copy);
+        copies_.push_back(copy.substr(folder.size()));
+    }
+}
+
+void TInstaller::NoteEarlierFiles(const std::string& folder) {
+    upgrade_ = TUpgradePlan{};
+    copies_.clear();
+    if (earlier_.empty()) return;
+    std::vector<std::string> incoming;
+    for (const auto& entry : extractedEntries_) incoming.push_back(entry.second.name);
+    std::vector<record::TObservedFile> observed;
+    for (const record::TInstalledFile& file : earlier_)
+        observed.push_back(ObserveFile(file.name, folder + NativeName(file.name)));
+    upgrade_ = PlanUpgrade(earlier_, incoming, observed);
+    // Set aside now, deleted when the install stands, put back when it does not.
+    for (const std::string& name : upgrade_.remove) journal_->NoteFile(folder + NativeName(name));
 }
 
 void TInstaller::RememberEntries(const std::string& mask) {
@@ -149,11 +202,44 @@ void TInstaller::RememberEntries(const std::string& mask) {
 }
 
 void TInstaller::MeasureEntryNames() {
+    entryNames_.clear();
     TZAArchiveItem item;
     for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
-         found = unpacker_.FindNext(item))
+         found = unpacker_.FindNext(item)) {
         longestEntryName_ =
             std::max(longestEntryName_, item.StoredPath.size() + item.FileName.size());
+        if (!item.FileName.empty()) entryNames_.push_back(item.StoredPath + item.FileName);
+    }
+}
+
+bool TInstaller::FilesFree(const std::string& folder) {
+    const std::string uninstaller =
+        WindowsFolder(system_) + builder::UninstallerCopyName(window_.ProgramName());
+    for (;;) {
+        std::vector<std::string> held;
+        for (const std::string& name : entryNames_) {
+            if (!record::IsSafeRelativeName(name)) continue;
+            const std::string path = folder + NativeName(name);
+            if (platform::IsRegularFile(path) && system_.FileInUse(path)) held.push_back(path);
+        }
+        if (platform::IsRegularFile(uninstaller) && system_.FileInUse(uninstaller))
+            held.push_back(uninstaller);
+        if (held.empty()) return true;
+        for (const std::string& path : held) Log(kLogInUse, path);
+        std::string text = builder::LocalText(kFilesInUse);
+        AppendNames(text, held);
+        const std::vector<std::string> programs = system_.ProgramsUsing(held);
+        if (!programs.empty()) {
+            text += "\n\n" + builder::LocalText(kHeldBy);
+            AppendNames(text, programs);
+        }
+        if (silent_) {
+            Conclude(kExitFailed);
+            return false;
+        }
+        text += "\n\n" + builder::LocalText(kCloseAndRetry);
+        if (!window_.AskRetry(text)) return false;
+    }
 }
 
 bool TInstaller::CheckInstall() {
@@ -167,7 +253,7 @@ bool TInstaller::CheckInstall() {
     }
     // The box shows the folder the install will use.
     if (folder != window_.FolderText()) window_.SetFolderText(folder);
-    if (problem.empty()) return true;
+    if (problem.empty()) return FilesFree(WithFinalSeparator(folder));
     Log(kLogError, problem);
     if (silent_) Conclude(kExitFailed);
     window_.ShowMessage(problem, TMessageKind::kWarning);
@@ -228,16 +314,12 @@ std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind
     const std::string name = window_.ProgramName();
     if (result.notInstalled.empty()) {
         kind = TMessageKind::kInformation;
-        return name + builder::LocalText(kInstalledSuffix);
+        return name + builder::LocalText(kInstalledSuffix) + EarlierFilesNote(result);
     }
     kind = TMessageKind::kWarning;
     std::string text = name + builder::LocalText(kPartlyInstalled);
-    const size_t count = result.notInstalled.size();
-    const size_t shown = count > kNotInstalledShown ? kNotInstalledShown - 1 : count;
-    for (size_t i = 0; i < shown; ++i) text += "\n" + result.notInstalled[i];
-    if (shown < count)
-        text += "\n" + builder::LocalText(kMoreFiles) + std::to_string(count - shown);
-    return text;
+    AppendNames(text, result.notInstalled);
+    return text + EarlierFilesNote(result);
 }
 
 void TInstaller::StartProgram(const TInstallResult& result) {

@@ -39,6 +39,21 @@ class TBusyCursor {
     bool keep_ = false;
 };
 
+bool EndsWithExe(const std::string& name) {
+    return name.size() > 4 && platform::AnsiLower(name.substr(name.size() - 4)) == ".exe";
+}
+
+// The folders of the removed file `name` below `folder`, deepest first, each while empty.
+void RemoveEmptyFolders(const std::string& folder, std::string name) {
+    for (std::size_t cut = name.find_last_of("\\/"); cut != std::string::npos;
+         cut = name.find_last_of("\\/")) {
+        name.resize(cut);
+        std::string path = folder + name;
+        std::replace(path.begin(), path.end(), '\\', platform::PathDelimiter());
+        if (!platform::RemoveFolder(path)) break;
+    }
+}
+
 std::string NativeSeparators(std::string name) {
     std::replace(name.begin(), name.end(), '\\', platform::PathDelimiter());
     return name;
@@ -97,9 +112,13 @@ void TInstaller::InstallSteps(TInstallResult& result) {
     const std::string& folder = result.installFolder;
     Log(kLogFolder, folder);
     installFolder_ = folder;
+    earlier_ = EarlierRecord(name, folder);
     journal_->NoteFolders(folder);
     ExtractOwnArchive("*.*", folder);
     result.notInstalled = ignored_;
+    result.removedFiles = upgrade_.remove;
+    result.keptFiles = upgrade_.keep;
+    result.savedCopies = copies_;
     StopIfCancelled();
     system_.RemoveFile(folder + kProfileName);
     window_.ProcessMessages();
@@ -134,6 +153,7 @@ void TInstaller::InstallSteps(TInstallResult& result) {
     }
     StopIfCancelled();
     createLink(name, result);
+    RemoveStaleShortcuts(name, result);
     StopIfCancelled();
 
     if (!result.uninstallerPath.empty()) {
@@ -150,11 +170,22 @@ void TInstaller::InstallSteps(TInstallResult& result) {
         entry.files = result.installedFiles;
         const std::string key = UninstallKey(name);
         for (const TRegistryValue& value : UninstallEntryValues(entry)) WriteValue(key, value);
+        // The program list's icon follows the version installed now.
+        if (entry.displayIcon.empty()) {
+            journal_->NoteValue(key, kDisplayIconValue);
+            system_.DeleteRegistryValue(key, kDisplayIconValue);
+        }
     }
     StopIfCancelled();
     // The point of no return: the install stands, the copies of what it replaced go.
     cancellable_ = false;
     for (const std::string& left : journal_->Commit()) Log(kLogNotUndone, left);
+    for (const std::string& removed : result.removedFiles) {
+        Log(kLogRemoved, folder + removed);
+        RemoveEmptyFolders(folder, removed);
+    }
+    for (const std::string& kept : result.keptFiles) Log(kLogKept, folder + kept);
+    for (const std::string& copy : result.savedCopies) Log(kLogSaved, folder + copy);
     // Programs started later (the finish page's) run in the install folder.
     system_.SetCurrentFolder(folder);
     window_.ProcessMessages();
@@ -162,6 +193,31 @@ void TInstaller::InstallSteps(TInstallResult& result) {
     if (!silent_) system_.Sleep(999);
     window_.DiscardInput();
     busy.Keep();
+}
+
+std::vector<record::TInstalledFile> TInstaller::EarlierRecord(const std::string& name,
+                                                              const std::string& folder) {
+    const std::string key = UninstallKey(name);
+    const auto location = system_.ReadRegistryValue(key, record::kInstallLocationValue);
+    if (!location || location->type != TRegistryType::kString ||
+        !SameFolder(location->text, folder))
+        return {};
+    const auto files = system_.ReadRegistryValue(key, record::kInstalledFilesValue);
+    if (!files || files->type != TRegistryType::kMultiString) return {};
+    return record::ParseInstallRecord(files->text).files;
+}
+
+void TInstaller::RemoveStaleShortcuts(const std::string& name, const TInstallResult& result) {
+    const std::string group = WithFinalSeparator(ProgramsFolder(system_) + name);
+    for (const std::string& removed : result.removedFiles) {
+        // createLink made a shortcut for each program file directly in the folder.
+        if (removed.find_first_of("\\/") != std::string::npos || !EndsWithExe(removed)) continue;
+        const bool stillThere = std::any_of(
+            result.programFiles.begin(), result.programFiles.end(),
+            [&](const std::string& file) { return SameNameIgnoringCase(file, removed); });
+        const std::string link = group + removed + ".lnk";
+        if (!stillThere && platform::FileExists(link)) journal_->NoteFile(link);
+    }
 }
 
 void TInstaller::WriteValue(const std::string& key, const TRegistryValue& value) {

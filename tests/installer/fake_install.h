@@ -6,7 +6,9 @@
 // shortcut, a registry value, a move) raises instead, once.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +66,16 @@ class TFakeInstallWindow : public installer::IInstallWindow {
         answers.pop_front();
         return answer;
     }
+    std::vector<std::string> retryQuestions;
+    std::deque<bool> retryAnswers;  // false ("Отмена") when empty
+    std::function<void()> onRetry;  // runs before a "Повторить" answer is given
+    bool AskRetry(const std::string& text) override {
+        retryQuestions.push_back(text);
+        const bool retry = !retryAnswers.empty() && retryAnswers.front();
+        if (!retryAnswers.empty()) retryAnswers.pop_front();
+        if (retry && onRetry) onRetry();
+        return retry;
+    }
     void ShowMessage(const std::string& text, installer::TMessageKind kind) override {
         messages.push_back({text, kind});
     }
@@ -94,8 +106,10 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     std::vector<Value> registry;  // every value written, in order
     // The registry as it stands: key -> value name -> value.
     std::map<std::string, std::map<std::string, installer::TRegistryValue>> keys;
-    int failAt = 0;   // 0: nothing fails
-    int changes = 0;  // changes asked for so far
+    std::vector<std::string> inUse;    // files another program holds
+    std::vector<std::string> holders;  // the programs that hold them
+    int failAt = 0;                    // 0: nothing fails
+    int changes = 0;                   // changes asked for so far
     std::vector<std::string> currentFolders;
     struct Started {
         std::string path, workingFolder;
@@ -155,6 +169,12 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     bool DeleteRegistryKey(const std::string& key) override {
         keys.erase(key);
         return true;
+    }
+    bool FileInUse(const std::string& path) override {
+        return std::find(inUse.begin(), inUse.end(), path) != inUse.end();
+    }
+    std::vector<std::string> ProgramsUsing(const std::vector<std::string>&) override {
+        return holders;
     }
     bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
     bool MoveFileTo(const std::string& source, const std::string& target) override {

@@ -205,7 +205,7 @@ TEST_F(InstallRollbackTest, AnEarlierEntrysValuesComeBackAndNewOnesGo) {
     system_.keys[key].erase("NoRepair");
     const Snapshot before = Take();
     system_.changes = 0;
-    system_.failAt = 16;  // the last value written
+    system_.failAt = 15;  // the move, two shortcuts, then the twelfth and last value
     EXPECT_ANY_THROW(installer_.Install());
     ExpectSame(before);
     EXPECT_EQ(system_.keys[key].count("NoRepair"), 0u);
