@@ -106,7 +106,11 @@ void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileN
 void TInstaller::UnpackerOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
                                          TZAProgressPhase, bool& cancel) {
     window_.ProcessMessages();
-    if (cancelRequested_) cancel = true;
+    // A stopped extraction still reports its end; the bar must not show a full install.
+    if (cancelRequested_) {
+        cancel = true;
+        return;
+    }
     window_.SetProgress(UnpackerProgressPosition(progress));
 }
 

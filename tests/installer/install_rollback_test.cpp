@@ -177,6 +177,7 @@ TEST_F(InstallRollbackTest, CancelAtEveryFileLeavesTheEarlierVersionAsItWas) {
         ExpectSame(before);
         EXPECT_EQ(installer.ExitCode(), kExitFailed);
         EXPECT_EQ(window.status, L(kInstallNotDone));
+        EXPECT_LT(window.progress, 100);
     }
     // Once the install stands, a cancel comes too late and changes nothing.
     window.Reset(0);
