@@ -252,7 +252,7 @@ void Form::SelectNext(HWND from, bool backward) {
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
-            Close();
+            if (!onCloseQuery || onCloseQuery()) Close();
             return 0;
         case WM_DESTROY:
             app_.FormDestroyed(*this);

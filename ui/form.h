@@ -78,6 +78,8 @@ class Form : public Container {
     void Show();
     // Closes the window now, or when the running handler returns if one is running.
     void Close();
+    // Asked when the close box or Alt+F4 asks the window to close: false keeps it open.
+    std::function<bool()> onCloseQuery;
     bool ClosePending() const { return closePending_; }
     bool HandlerRunning() const { return handlerDepth_ > 0; }
 

@@ -79,12 +79,15 @@ void TForm1::Button2Click() {
     if (!Installer().CheckInstall()) return;
     Button2.SetEnabled(false);
     Notebook1.SetPageIndex(1);
-    const installer::TInstallResult result = Installer().Install();
+    installer::TInstallResult result;
+    if (!RunInstall(result)) return;
     GroupBox2.SetCaption(installer::kInstallDone);
     ShowEndingAndClose(result);
 }
 
-void TForm1::Button1Click() { Close(); }
+void TForm1::Button1Click() {
+    if (!AskToStop()) Close();
+}
 
 void TForm1::Button3Click() { BrowseForFolder(); }
 

@@ -64,7 +64,23 @@ class IInstallSystem {
     // Writes `value` under HKCU `key` (created when missing). Raises platform::Exception naming
     // the key and the value when the registry refuses.
     virtual void WriteRegistryValue(const std::string& key, const TRegistryValue& value) = 0;
+    // The value `name` of HKCU `key` as stored (string, list or number); nothing when the key or
+    // the value is missing or of another type.
+    virtual std::optional<TRegistryValue> ReadRegistryValue(const std::string& key,
+                                                            const std::string& name) = 0;
+    virtual bool RegistryKeyExists(const std::string& key) = 0;
+    // Deletes the value; true when it is gone (also when it was never there).
+    virtual bool DeleteRegistryValue(const std::string& key, const std::string& name) = 0;
+    // Deletes HKCU `key` with its values (it has no subkeys); true when it is gone (also when
+    // it was never there).
+    virtual bool DeleteRegistryKey(const std::string& key) = 0;
 
+    // True when another program holds the existing file `path` open so that it can be neither
+    // written nor renamed (a running program, a document open for writing).
+    virtual bool FileInUse(const std::string& path) = 0;
+    // The programs holding any of `paths`, by name, as the system can tell (Restart Manager);
+    // empty when it cannot.
+    virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;
     // Deletes a file; false when it is not there or cannot be deleted.
     virtual bool RemoveFile(const std::string& path) = 0;
     // Moves a file, never replacing an existing target; false when it fails.

@@ -40,9 +40,31 @@ inline constexpr char kStartUpFailed[] =
     "Программа установки не может установить программу: её данные не прочитаны.";
 inline constexpr char kBadProgramName[] =
     "Имя программы не годится для папки меню «Пуск» и записи в реестре: «";
-inline constexpr char kInstallAborted[] = "Установка прервана. Установлены не все файлы.";
 inline constexpr char kInstallAbortedBeforeFiles[] =
     "Установка прервана. Файлы программы не установлены.";
+// A file the install replaces is first set aside under its own name and this ending, and put
+// back when the install does not finish.
+inline constexpr char kSetAsideSuffix[] = ".parcelo-old";
+inline constexpr char kCannotReplace[] = "Не удалось заменить файл «";
+inline constexpr char kCannotReplaceEnd[] =
+    "»: он открыт другой программой или недоступен. Закройте программу и повторите установку.";
+// The ends of an install that did not finish: everything it did is undone.
+inline constexpr char kInstallCancelled[] =
+    "Установка отменена. Программа не установлена, всё осталось как было.";
+inline constexpr char kInstallFailed[] =
+    "Установка не выполнена. Программа не установлена, всё осталось как было.";
+inline constexpr char kAskStop[] = "Прервать установку? Всё, что уже установлено, будет удалено.";
+// Files to be replaced that other programs hold, found before anything is written.
+inline constexpr char kFilesInUse[] =
+    "Эти файлы нужно заменить, но они открыты другими программами:";
+inline constexpr char kHeldBy[] = "Их используют программы:";
+inline constexpr char kCloseAndRetry[] =
+    "Закройте эти программы и нажмите «Повторить» или нажмите «Отмена»: ничего ещё не изменено.";
+// An install over the program's earlier version: the user's changes are never lost.
+inline constexpr char kSavedCopiesNote[] =
+    "Файлы, изменённые после прежней установки, заменены новыми; изменённые сохранены рядом:";
+inline constexpr char kKeptFilesNote[] =
+    "Файлы прежней версии, изменённые после её установки, оставлены в папке программы:";
 inline constexpr char kPartlyInstalled[] = " установлена, но эти файлы не установлены:";
 inline constexpr char kMoreFiles[] = "…и ещё ";
 
@@ -79,6 +101,13 @@ inline constexpr char kLogRegistry[] = "Реестр: ";
 inline constexpr char kLogMessage[] = "Сообщение: ";
 inline constexpr char kLogError[] = "Ошибка: ";
 inline constexpr char kLogDone[] = "Установка выполнена.";
+inline constexpr char kLogInUse[] = "Открыт другой программой: ";
+inline constexpr char kLogRemoved[] = "Удалён файл прежней версии: ";
+inline constexpr char kLogKept[] = "Оставлен изменённый файл прежней версии: ";
+inline constexpr char kLogSaved[] = "Сохранена копия изменённого файла: ";
+inline constexpr char kLogCancelled[] = "Установка отменена пользователем.";
+inline constexpr char kLogUndone[] = "Отменено: ";
+inline constexpr char kLogNotUndone[] = "Не удалось вернуть: ";
 inline constexpr char kLogFailed[] = "Установка не выполнена. Код завершения: ";
 
 }  // namespace parcelo::installer

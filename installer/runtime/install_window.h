@@ -43,6 +43,9 @@ class IInstallWindow {
     // The engine failed on one file: `text` is its message followed by ". File processing
     // error, possibly disk is full". Returns Abort, Retry or Ignore.
     virtual TZAAction AskFailure(const std::string& text) = 0;
+    // Files the install must replace are in use: `text` names them. True for "Повторить" (the
+    // user closed the programs), false for "Отмена".
+    virtual bool AskRetry(const std::string& text) = 0;
     // A message box with an OK button, the window's caption as title.
     virtual void ShowMessage(const std::string& text, TMessageKind kind) = 0;
 };

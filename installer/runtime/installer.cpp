@@ -10,6 +10,7 @@
 #include "installer/runtime/system_folders.h"
 #include "installer/runtime/unpacker.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/search.h"
 
@@ -19,8 +20,38 @@ namespace {
 // The most file names the message about files left out shows.
 constexpr size_t kNotInstalledShown = 20;
 
+// A record or entry name ("\" or "/" between folders) with the system's separators.
+std::string NativeName(std::string name) {
+    for (char& c : name)
+        if (c == '\\' || c == '/') c = platform::PathDelimiter();
+    return name;
+}
+
 bool EndsWithExe(const std::string& name) {
     return name.size() > 4 && platform::AnsiLower(name.substr(name.size() - 4)) == ".exe";
+}
+
+// A list of names under a message, the first of them and how many more.
+void AppendNames(std::string& text, const std::vector<std::string>& names) {
+    const size_t count = names.size();
+    const size_t shown = count > kNotInstalledShown ? kNotInstalledShown - 1 : count;
+    for (size_t i = 0; i < shown; ++i) text += "\n" + names[i];
+    if (shown < count)
+        text += "\n" + builder::LocalText(kMoreFiles) + std::to_string(count - shown);
+}
+
+// What the ending adds about the earlier version's files; empty when there is nothing to say.
+std::string EarlierFilesNote(const TInstallResult& result) {
+    std::string text;
+    if (!result.savedCopies.empty()) {
+        text += "\n\n" + builder::LocalText(kSavedCopiesNote);
+        AppendNames(text, result.savedCopies);
+    }
+    if (!result.keptFiles.empty()) {
+        text += "\n\n" + builder::LocalText(kKeptFilesNote);
+        AppendNames(text, result.keptFiles);
+    }
+    return text;
 }
 
 }  // namespace
@@ -60,8 +91,9 @@ void TInstaller::SetSilent(bool silent) {
 }
 
 void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileName, double,
-                                      TZAProcessOperation, TZAProgressPhase phase, bool&) {
+                                      TZAProcessOperation, TZAProgressPhase phase, bool& cancel) {
     window_.ProcessMessages();
+    if (cancelRequested_) cancel = true;
     window_.SetStatus(builder::LocalText(kUnpackingPrefix) + fileName);
     if (phase != ppEnd) return;
     extracted_.push_back(fileName);
@@ -71,8 +103,13 @@ void TInstaller::UnpackerFileProgress(TZABaseArchiver&, const std::string& fileN
 }
 
 void TInstaller::UnpackerOverallProgress(TZABaseArchiver&, double progress, TZAProcessOperation,
-                                         TZAProgressPhase, bool&) {
+                                         TZAProgressPhase, bool& cancel) {
     window_.ProcessMessages();
+    // A stopped extraction still reports its end; the bar must not show a full install.
+    if (cancelRequested_) {
+        cancel = true;
+        return;
+    }
     window_.SetProgress(UnpackerProgressPosition(progress));
 }
 
@@ -101,8 +138,9 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.OpenReadOnly();
     unpacker_.BaseDir = folder;
     try {
-        unpacker_.Extract(mask, kZAAnyFile, "");
         RememberEntries(mask);
+        if (journal_) NoteEntries(folder);
+        unpacker_.Extract(mask, kZAAnyFile, "");
         MeasureEntryNames();
     } catch (...) {
         unpacker_.Close();
@@ -111,19 +149,47 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     // The setup program stays free for the user (to delete, or to run again).
     unpacker_.Close();
     if (!aborted_) return;
-    // The profile and the uninstaller come first and are the installer's own: with only them
-    // written, "not all files" would hide that none of the program's is there.
-    const std::string profile = kProfileName;
-    const std::string uninstaller =
-        platform::AnsiLower(builder::UninstallerCopyName(window_.ProgramName()));
-    const bool programWritten =
-        std::any_of(extracted_.begin(), extracted_.end(), [&](const std::string& name) {
-            const std::string lower = platform::AnsiLower(name);
-            return lower != profile && lower != uninstaller;
-        });
-    throw EInstallAborted(
-        builder::LocalText(programWritten ? kInstallAborted : kInstallAbortedBeforeFiles) + "\n\n" +
-        abortMessage_);
+    // What the install wrote is undone: none of the program's files stays.
+    throw EInstallAborted(builder::LocalText(kInstallAbortedBeforeFiles) + "\n\n" + abortMessage_);
+}
+
+void TInstaller::NoteEntries(const std::string& folder) {
+    NoteEarlierFiles(folder);
+    for (const auto& entry : extractedEntries_) {
+        const std::string& name = entry.second.name;
+        if (!name.empty() && name.back() == '\\') {
+            journal_->NoteFolders(folder + name);
+            continue;
+        }
+        // The engine writes nothing outside the folder; neither is anything set aside there.
+        if (!record::IsSafeRelativeName(name)) continue;
+        std::string path = folder + name;
+        std::replace(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end(), '\\',
+                     platform::PathDelimiter());
+        journal_->NoteFolders(std::string(platform::ExtractFilePath(path)));
+        journal_->NoteFile(path);
+    }
+    // A changed file the new version replaces stays beside it under a name of its own.
+    for (const std::string& name : upgrade_.saveCopy) {
+        const std::string path = folder + NativeName(name);
+        const std::string copy = UnusedCopyName(path);
+        journal_->KeepCopyAs(path, copy);
+        copies_.push_back(copy.substr(folder.size()));
+    }
+}
+
+void TInstaller::NoteEarlierFiles(const std::string& folder) {
+    upgrade_ = TUpgradePlan{};
+    copies_.clear();
+    if (earlier_.empty()) return;
+    std::vector<std::string> incoming;
+    for (const auto& entry : extractedEntries_) incoming.push_back(entry.second.name);
+    std::vector<record::TObservedFile> observed;
+    for (const record::TInstalledFile& file : earlier_)
+        observed.push_back(ObserveFile(file.name, folder + NativeName(file.name)));
+    upgrade_ = PlanUpgrade(earlier_, incoming, observed);
+    // Set aside now, deleted when the install stands, put back when it does not.
+    for (const std::string& name : upgrade_.remove) journal_->NoteFile(folder + NativeName(name));
 }
 
 void TInstaller::RememberEntries(const std::string& mask) {
@@ -139,11 +205,44 @@ void TInstaller::RememberEntries(const std::string& mask) {
 }
 
 void TInstaller::MeasureEntryNames() {
+    entryNames_.clear();
     TZAArchiveItem item;
     for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
-         found = unpacker_.FindNext(item))
+         found = unpacker_.FindNext(item)) {
         longestEntryName_ =
             std::max(longestEntryName_, item.StoredPath.size() + item.FileName.size());
+        if (!item.FileName.empty()) entryNames_.push_back(item.StoredPath + item.FileName);
+    }
+}
+
+bool TInstaller::FilesFree(const std::string& folder) {
+    const std::string uninstaller =
+        WindowsFolder(system_) + builder::UninstallerCopyName(window_.ProgramName());
+    for (;;) {
+        std::vector<std::string> held;
+        for (const std::string& name : entryNames_) {
+            if (!record::IsSafeRelativeName(name)) continue;
+            const std::string path = folder + NativeName(name);
+            if (platform::IsRegularFile(path) && system_.FileInUse(path)) held.push_back(path);
+        }
+        if (platform::IsRegularFile(uninstaller) && system_.FileInUse(uninstaller))
+            held.push_back(uninstaller);
+        if (held.empty()) return true;
+        for (const std::string& path : held) Log(kLogInUse, path);
+        std::string text = builder::LocalText(kFilesInUse);
+        AppendNames(text, held);
+        const std::vector<std::string> programs = system_.ProgramsUsing(held);
+        if (!programs.empty()) {
+            text += "\n\n" + builder::LocalText(kHeldBy);
+            AppendNames(text, programs);
+        }
+        if (silent_) {
+            Conclude(kExitFailed);
+            return false;
+        }
+        text += "\n\n" + builder::LocalText(kCloseAndRetry);
+        if (!window_.AskRetry(text)) return false;
+    }
 }
 
 bool TInstaller::CheckInstall() {
@@ -157,7 +256,7 @@ bool TInstaller::CheckInstall() {
     }
     // The box shows the folder the install will use.
     if (folder != window_.FolderText()) window_.SetFolderText(folder);
-    if (problem.empty()) return true;
+    if (problem.empty()) return FilesFree(WithFinalSeparator(folder));
     Log(kLogError, problem);
     if (silent_) Conclude(kExitFailed);
     window_.ShowMessage(problem, TMessageKind::kWarning);
@@ -218,16 +317,12 @@ std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind
     const std::string name = window_.ProgramName();
     if (result.notInstalled.empty()) {
         kind = TMessageKind::kInformation;
-        return name + builder::LocalText(kInstalledSuffix);
+        return name + builder::LocalText(kInstalledSuffix) + EarlierFilesNote(result);
     }
     kind = TMessageKind::kWarning;
     std::string text = name + builder::LocalText(kPartlyInstalled);
-    const size_t count = result.notInstalled.size();
-    const size_t shown = count > kNotInstalledShown ? kNotInstalledShown - 1 : count;
-    for (size_t i = 0; i < shown; ++i) text += "\n" + result.notInstalled[i];
-    if (shown < count)
-        text += "\n" + builder::LocalText(kMoreFiles) + std::to_string(count - shown);
-    return text;
+    AppendNames(text, result.notInstalled);
+    return text + EarlierFilesNote(result);
 }
 
 void TInstaller::StartProgram(const TInstallResult& result) {

@@ -17,6 +17,8 @@
 
 #include "archive/archiver.h"
 #include "common/record/install_record.h"
+#include "installer/runtime/earlier_install.h"
+#include "installer/runtime/install_journal.h"
 #include "installer/runtime/install_log.h"
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
@@ -39,12 +41,25 @@ struct TInstallResult {
     bool uninstallerMoved = false;
     // What the install wrote into the install folder (the install record).
     std::vector<record::TInstalledFile> installedFiles;
+    // Over an earlier install of the program in the same folder (earlier_install.h): its files
+    // the new version does not bring, removed when unchanged and kept when changed, and the
+    // copies kept of changed files the new version replaced ("name.bak"), as relative names.
+    std::vector<std::string> removedFiles;
+    std::vector<std::string> keptFiles;
+    std::vector<std::string> savedCopies;
 };
 
 // An install ended by an Abort answer; what() says so in the system's ANSI code page.
 class EInstallAborted : public platform::Exception {
   public:
     explicit EInstallAborted(const std::string& message) : platform::Exception(message) {}
+};
+
+// An install stopped by the user (Cancel while it ran) and undone; what() says so in the
+// system's ANSI code page.
+class EInstallCancelled : public platform::Exception {
+  public:
+    explicit EInstallCancelled(const std::string& message) : platform::Exception(message) {}
 };
 
 class TInstaller {
@@ -74,7 +89,9 @@ class TInstaller {
     // path, names a folder the uninstaller refuses (a drive or share root, a system or user
     // folder), makes paths too long, or the program name cannot name a Start-menu group and a
     // registry key. The folder box is left showing the full path checked ("." and ".."
-    // resolved).
+    // resolved). Last, the files the install would replace are checked: while other programs
+    // hold some, the user is told which (and by whom, where the system can tell) and may retry
+    // or cancel; unattended, the list goes into the log and the exit code is kExitFailed.
     bool CheckInstall();
 
     // The program's exit code so far (setup_arguments.h): kExitWrongUse after a failed start-up
@@ -89,13 +106,24 @@ class TInstaller {
     // a shortcut per program file and the uninstaller's, the uninstall entry, and a pause of
     // 999 ms (keys and clicks made during it are dropped). Leaves the busy cursor on for the stub's
     // ending on success; gives the normal cursor back and the status "Установка не выполнена" on
-    // failure. Raises EInstallAborted after an Abort answer, and whatever the engine, the platform
-    // and the system raise; nothing is rolled back. Everything it writes goes into the log, and the
-    // error that ended it.
+    // failure. Until the uninstall entry is written everything is undone on failure or cancel
+    // (install_journal.h): the files it wrote go, the files it replaced come back, as do the
+    // folders, shortcuts, the earlier uninstaller and the earlier entry. Raises EInstallAborted
+    // after an Abort answer, EInstallCancelled after Cancel, and platform::Exception saying that
+    // nothing was installed, followed by the cause, for any other failure. Everything it writes
+    // goes into the log, and the error that ended it.
     TInstallResult Install();
 
+    // True while the install runs and may still be stopped (before its end is written).
+    bool CanCancel() const { return cancellable_; }
+    // Asks the running install to stop: it stops at the next file or step and undoes itself.
+    void Cancel() {
+        if (cancellable_) cancelRequested_ = true;
+    }
+
     // The ending's message: name + " успешно установлена!" (information) when everything was
-    // installed, otherwise the files left out (warning).
+    // installed, otherwise the files left out (warning); then, either way, the earlier
+    // version's changed files kept and the copies kept of replaced ones.
     std::string EndingMessage(const TInstallResult& result, TMessageKind& kind) const;
 
     // Starts the installed program the finish page offers (ProgramToStart), from the install
@@ -103,7 +131,7 @@ class TInstaller {
     void StartProgram(const TInstallResult& result);
 
     // The unpacker's events: pump messages, then the status "Распаковка: " + the file name, or
-    // the progress bar's position. Neither cancels.
+    // the progress bar's position. Both cancel once Cancel was asked.
     void UnpackerFileProgress(TZABaseArchiver& sender, const std::string& fileName, double progress,
                               TZAProcessOperation operation, TZAProgressPhase phase, bool& cancel);
     void UnpackerOverallProgress(TZABaseArchiver& sender, double progress,
@@ -111,12 +139,30 @@ class TInstaller {
                                  bool& cancel);
 
   private:
-    // The install's steps, after the checks; Install() adds the log and the exit code.
+    // The install's steps, after the checks; Install() adds the log, the exit code and the road
+    // back.
     void InstallSteps(TInstallResult& result);
+    // Undoes the failed install and logs what could not be undone.
+    void RollBack();
+    // Raises EInstallCancelled when Cancel was asked (after pumping messages).
+    void StopIfCancelled();
+    // Notes every file the open archive's entries of `mask` will write into `folder`, and their
+    // folders, in the journal before anything is written.
+    void NoteEntries(const std::string& folder);
+    // The record of the program's earlier install when it went into `folder`; empty otherwise.
+    std::vector<record::TInstalledFile> EarlierRecord(const std::string& name,
+                                                      const std::string& folder);
+    // The earlier install's files: planned, and noted (removed, kept aside) in the journal.
+    void NoteEarlierFiles(const std::string& folder);
+    // After the shortcuts: those of the earlier version's programs that are gone go too.
+    void RemoveStaleShortcuts(const std::string& name, const TInstallResult& result);
     // Reads the command line and starts the log; raises for a wrong one.
     void ReadArguments();
     // Start-up after the command line: the profile and the window's texts.
     void StartUpSteps();
+    // The folder the window proposes for `name`: the folder of its uninstall entry when the
+    // program is installed, otherwise the default one (system_folders.h).
+    std::string ProposedFolder(const std::string& name);
     // What is wrong with the trimmed folder text `folder`, as the message to show; empty when
     // nothing is. Makes `folder` the full path the install would use.
     std::string FolderProblem(std::string& folder);
@@ -124,6 +170,9 @@ class TInstaller {
     // show; empty when it would not. Such a folder is never installed into: the install could
     // not be removed again.
     std::string RefusedFolderProblem(const std::string& folder);
+    // True when no file the install would replace in `folder` (final separator) is held by
+    // another program, or once the user has closed them and retried; false after "Отмена".
+    bool FilesFree(const std::string& folder);
     // Writes one line into the log, when there is one.
     void Log(const char* label, const std::string& text = std::string());
     // The run ends with `exitCode`: kept, and said in the log.
@@ -158,6 +207,13 @@ class TInstaller {
     TSetupArguments arguments_;
     std::unique_ptr<TInstallLog> log_;
     int exitCode_ = kExitFailed;
+    // While Install runs: what it changed, for the road back.
+    std::unique_ptr<TInstallJournal> journal_;
+    std::vector<record::TInstalledFile> earlier_;  // the earlier record in this folder
+    TUpgradePlan upgrade_;
+    std::vector<std::string> copies_;  // names of the copies upgrade_.saveCopy will keep
+    bool cancellable_ = false;
+    bool cancelRequested_ = false;
     std::string installFolder_;  // while Install runs: where the extracted files go
     // Bookkeeping of the running extraction.
     std::vector<std::string> extracted_;  // names whose extraction ended, in order
@@ -168,6 +224,7 @@ class TInstaller {
     // brings into the stubs already, where a map would add its tree code.
     std::unordered_map<std::string, record::TInstalledFile> extractedEntries_;
     std::size_t longestEntryName_ = 0;
+    std::vector<std::string> entryNames_;  // every entry's name ("\" between folders)
     bool aborted_ = false;
     std::string abortMessage_;
 };

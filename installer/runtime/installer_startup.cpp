@@ -4,6 +4,7 @@
 #include "installer/runtime/install_texts.h"
 #include "installer/runtime/installer.h"
 #include "installer/runtime/system_folders.h"
+#include "installer/runtime/uninstall_entry.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/files.h"
@@ -43,6 +44,23 @@ void TInstaller::ReadArguments() {
     }
     Log(kLogSetup, system_.OwnExecutable());
     if (!arguments_.Valid()) throw platform::Exception(ArgumentsMessage(arguments_));
+}
+
+std::string TInstaller::ProposedFolder(const std::string& name) {
+    // Installed before: the same folder again, or a second copy would be left behind.
+    if (record::IsSafeFileName(name)) {
+        const auto location =
+            system_.ReadRegistryValue(UninstallKey(name), record::kInstallLocationValue);
+        if (location && location->type == TRegistryType::kString &&
+            IsFullFolderPath(location->text)) {
+            std::string folder = location->text;
+            while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
+                folder.pop_back();
+            return folder;
+        }
+    }
+    return ProposedInstallFolder(ProgramsFolder(system_),
+                                 system_.KnownFolder(TKnownFolder::kSystemDrive), name);
 }
 
 void TInstaller::StartUp() {
@@ -85,11 +103,7 @@ void TInstaller::StartUpSteps() {
     window_.SetDescription(lines.Line(builder::kProfileDescriptionLine));
     window_.SetProgress(0);
     window_.SetStatus(builder::LocalText(kUnpackingFiles));
-    window_.SetFolderText(
-        arguments_.folder ? *arguments_.folder
-                          : ProposedInstallFolder(ProgramsFolder(system_),
-                                                  system_.KnownFolder(TKnownFolder::kSystemDrive),
-                                                  window_.ProgramName()));
+    window_.SetFolderText(arguments_.folder ? *arguments_.folder : ProposedFolder(name));
     Log(kLogProgram, window_.ProgramName());
 }
 

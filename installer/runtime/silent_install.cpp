@@ -23,6 +23,7 @@ class TSilentWindow : public IInstallWindow {
     void DiscardInput() override {}
     void SetBusyCursor(bool) override {}
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }
+    bool AskRetry(const std::string&) override { return false; }
     void ShowMessage(const std::string&, TMessageKind) override {}
 
   private:

@@ -51,7 +51,7 @@ std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry) {
                        record::FormatInstallRecord(entry.files), 0},
     };
     if (!entry.displayIcon.empty())
-        values.push_back(Text("DisplayIcon", Quoted(entry.displayIcon)));
+        values.push_back(Text(kDisplayIconValue, Quoted(entry.displayIcon)));
     values.push_back(
         Number("EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(kib)));
     values.push_back(Number("NoModify", 1));

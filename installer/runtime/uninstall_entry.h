@@ -22,6 +22,10 @@ struct TUninstallEntry {
     std::vector<record::TInstalledFile> files;  // what the install wrote, in extraction order
 };
 
+// The value naming the program list's icon: left out, and an earlier one deleted, when the
+// install has no program file.
+inline constexpr char kDisplayIconValue[] = "DisplayIcon";
+
 // The entry's key below HKCU.
 std::string UninstallKey(const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "installer/runtime/windows_system.h"
 
 #include <windows.h>
+#include <restartmanager.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -117,6 +118,99 @@ void TWindowsSystem::WriteRegistryValue(const std::string& key, const TRegistryV
         throw platform::Exception(builder::LocalText("Не удалось записать в реестр значение «") +
                                   value.name + builder::LocalText("» раздела HKCU\\") + key + ": " +
                                   platform::win32::ErrorText(static_cast<DWORD>(status)));
+}
+
+std::optional<TRegistryValue> TWindowsSystem::ReadRegistryValue(const std::string& key,
+                                                                const std::string& name) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, size = 0;
+    std::optional<TRegistryValue> value;
+    if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<char> data(size + 2, '\0');
+        if (RegQueryValueExA(handle, name.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
+            TRegistryValue read{name, TRegistryType::kString, {}, 0};
+            if (type == REG_SZ || type == REG_EXPAND_SZ) {
+                read.text.assign(data.data());
+                value = read;
+            } else if (type == REG_MULTI_SZ) {
+                read.type = TRegistryType::kMultiString;
+                read.text.assign(data.data(), size);
+                value = read;
+            } else if (type == REG_DWORD && size == sizeof(DWORD)) {
+                read.type = TRegistryType::kDword;
+                read.number = *reinterpret_cast<const DWORD*>(data.data());
+                value = read;
+            }
+        }
+    }
+    RegCloseKey(handle);
+    return value;
+}
+
+bool TWindowsSystem::RegistryKeyExists(const std::string& key) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool TWindowsSystem::DeleteRegistryValue(const std::string& key, const std::string& name) {
+    HKEY handle = nullptr;
+    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &handle);
+    if (status == ERROR_FILE_NOT_FOUND) return true;
+    if (status != ERROR_SUCCESS) return false;
+    status = RegDeleteValueA(handle, name.c_str());
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool TWindowsSystem::DeleteRegistryKey(const std::string& key) {
+    const LONG status = RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool TWindowsSystem::FileInUse(const std::string& path) {
+    // What the install does to the file: set it aside (a rename) and write one in its place.
+    // Whoever holds it without letting others write or rename it stops that.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+std::vector<std::string> TWindowsSystem::ProgramsUsing(const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    DWORD session = 0;
+    WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+    if (RmStartSession(&session, 0, key) != ERROR_SUCCESS) return names;
+    std::vector<std::wstring> wide;
+    for (const std::string& path : paths) wide.push_back(platform::win32::AnsiToWide(path));
+    std::vector<LPCWSTR> files;
+    for (const std::wstring& file : wide) files.push_back(file.c_str());
+    UINT needed = 0, count = 0;
+    DWORD reasons = 0;
+    std::vector<RM_PROCESS_INFO> processes;
+    if (RmRegisterResources(session, static_cast<UINT>(files.size()), files.data(), 0, nullptr, 0,
+                            nullptr) == ERROR_SUCCESS &&
+        RmGetList(session, &needed, &count, nullptr, &reasons) == ERROR_MORE_DATA && needed > 0) {
+        processes.resize(needed);
+        count = needed;
+        if (RmGetList(session, &needed, &count, processes.data(), &reasons) != ERROR_SUCCESS)
+            count = 0;
+        for (UINT i = 0; i < count; ++i)
+            names.push_back(platform::win32::WideToAnsiExact(processes[i].strAppName));
+    }
+    RmEndSession(session);
+    return names;
 }
 
 bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }

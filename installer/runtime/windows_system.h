@@ -18,6 +18,13 @@ class TWindowsSystem : public IInstallSystem {
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override;
     void WriteRegistryValue(const std::string& key, const TRegistryValue& value) override;
+    std::optional<TRegistryValue> ReadRegistryValue(const std::string& key,
+                                                    const std::string& name) override;
+    bool RegistryKeyExists(const std::string& key) override;
+    bool DeleteRegistryValue(const std::string& key, const std::string& name) override;
+    bool DeleteRegistryKey(const std::string& key) override;
+    bool FileInUse(const std::string& path) override;
+    std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
     bool RemoveFile(const std::string& path) override;
     bool MoveFileTo(const std::string& source, const std::string& target) override;
     void SetCurrentFolder(const std::string& folder) override;

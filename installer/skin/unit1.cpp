@@ -134,7 +134,8 @@ void TForm1::Label5Click() {
     Edit1.SetVisible(false);
     ProgressBar1.SetVisible(true);
     Label4.SetCaption(installer::kUnpackingFiles);
-    const installer::TInstallResult result = Installer().Install();
+    installer::TInstallResult result;
+    if (!RunInstall(result)) return;
     Label4.SetCaption(kInstalled);
     ShowEndingAndClose(result);
 }
@@ -143,7 +144,9 @@ void TForm1::Label5MouseMove() { Label5.SetFontStyle(ui::kFontBold); }
 
 void TForm1::Label5MouseLeave() { Label5.SetFontStyle(ui::kFontBold | ui::kFontUnderline); }
 
-void TForm1::Image2Click() { Close(); }
+void TForm1::Image2Click() {
+    if (!AskToStop()) Close();
+}
 
 void TForm1::Image6Click() { OpenMakerSite(); }
 

@@ -1,5 +1,6 @@
 #include "installer/stub/stub_form.h"
 
+#include "installer/runtime/install_texts.h"
 #include "installer/runtime/unpacker.h"
 #include "common/shell/maker.h"
 #include "common/shell/shell_services.h"
@@ -16,6 +17,27 @@ constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 TStubForm::TStubForm(ui::Application& app, IInstallSystem& system)
     : Form(app), system_(system), installer_(Unpacker, *this, system) {
     ApplyUnpackerSettings(Unpacker);
+    onCloseQuery = [this] { return !AskToStop(); };
+}
+
+bool TStubForm::RunInstall(TInstallResult& result) {
+    try {
+        result = installer_.Install();
+        return true;
+    } catch (const EInstallCancelled& cancelled) {
+        App().SetBusyCursor(false);
+        ShowMessage(cancelled.what(), TMessageKind::kInformation);
+        Close();
+        return false;
+    }
+}
+
+bool TStubForm::AskToStop() {
+    if (!installer_.CanCancel()) return false;
+    const int answer = App().Messages().ShowMessageBox(Handle(), kAskStop, Caption(),
+                                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer == IDYES) installer_.Cancel();
+    return true;
 }
 
 void TStubForm::CreateHeaderBand(ui::Shape& band, ui::Bevel& line, ui::Image& logo, int width,
@@ -61,7 +83,10 @@ void TStubForm::ShowEndingAndClose(const TInstallResult& result) {
 bool TStubForm::WarnAboutFilesLeftOut(const TInstallResult& result) {
     TMessageKind kind = TMessageKind::kInformation;
     const std::string text = installer_.EndingMessage(result, kind);
-    if (kind == TMessageKind::kInformation) return false;
+    // Told also on success: the earlier version's changed files kept, and where.
+    if (kind == TMessageKind::kInformation && result.keptFiles.empty() &&
+        result.savedCopies.empty())
+        return false;
     ShowMessage(text, kind);
     return true;
 }
@@ -89,7 +114,13 @@ void TStubForm::SetFolderText(const std::string& folder) {
     folderBox_->SetText(ui::FromAnsi(folder));
 }
 
-void TStubForm::SetFolderEnabled(bool enabled) { folderBox_->SetEnabled(enabled); }
+void TStubForm::SetFolderEnabled(bool enabled) {
+    folderBox_->SetEnabled(enabled);
+    // A disabled control keeps no focus, and a window without one gets no Esc: the window
+    // takes the keys itself while the install runs.
+    const HWND focus = GetFocus();
+    if (!enabled && (!focus || !IsWindowEnabled(focus))) SetFocus(Handle());
+}
 
 void TStubForm::SetProgress(int position) { progressBar_->SetPosition(position); }
 
@@ -101,6 +132,11 @@ void TStubForm::SetBusyCursor(bool busy) { App().SetBusyCursor(busy); }
 
 TZAAction TStubForm::AskFailure(const std::string& text) {
     return ui::AskFailure(App(), Handle(), text);
+}
+
+bool TStubForm::AskRetry(const std::string& text) {
+    return App().Messages().ShowMessageBox(Handle(), ui::FromAnsi(text), Caption(),
+                                           MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
 void TStubForm::ShowMessage(const std::string& text, TMessageKind kind) {

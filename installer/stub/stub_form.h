@@ -43,8 +43,17 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     // Runs the runtime's start-up; a failure goes to the application's error box and leaves
     // the window as far as start-up got. True when it succeeded.
     bool RunStartUp();
-    // Shows the ending's message when the install left files out; true when it did. A stub
-    // without a message box of its own on success uses it.
+    // The install (TInstaller::Install) as a stub runs it: true with `result` when it stood.
+    // After a cancel it tells that nothing was installed and closes the window, and returns
+    // false; any other failure goes on to the application's error box, as before.
+    bool RunInstall(TInstallResult& result);
+    // What "Отмена", Esc, the close box and the skin's close areas do while an install may still
+    // be stopped: ask whether to stop it, and stop it on "Да". True when an install was running
+    // (the window then stays open); false when the caller should close as usual.
+    bool AskToStop();
+    // Shows the ending's message when the install left files out or kept changed files of the
+    // earlier version; true when it did. A stub without a message box of its own on success
+    // uses it.
     bool WarnAboutFilesLeftOut(const TInstallResult& result);
     // The end of an install in a window that always tells it in a message box: the normal
     // cursor back, the ending's message, the window closed.
@@ -70,6 +79,7 @@ class TStubForm : public ui::Form, protected IInstallWindow {
     void DiscardInput() override;
     void SetBusyCursor(bool busy) override;
     TZAAction AskFailure(const std::string& text) override;
+    bool AskRetry(const std::string& text) override;
     void ShowMessage(const std::string& text, TMessageKind kind) override;
 
   private:

@@ -133,7 +133,7 @@ void TForm1::Install() {
     Button4.SetEnabled(false);
     // Pressed during the install, it would show the finish page's success before the end.
     Button2.SetEnabled(false);
-    installed_ = Installer().Install();
+    if (!RunInstall(installed_)) return;
 
     const bool oneProgram = !installer::ProgramToStart(installed_).empty();
     CheckBox1.SetChecked(oneProgram);
@@ -159,7 +159,9 @@ void TForm1::Finish() {
     Close();
 }
 
-void TForm1::Button1Click() { Close(); }
+void TForm1::Button1Click() {
+    if (!AskToStop()) Close();
+}
 
 void TForm1::Button3Click() { BrowseForFolder(); }
 

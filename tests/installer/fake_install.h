@@ -2,10 +2,13 @@
 // runtime shows and answers its questions from a queue; the system keeps shell folders,
 // shortcuts and registry values in memory (a shortcut is also written as a small text file,
 // "target|working folder", so the Start-menu group can be looked at) and moves files for real
-// unless told to fail.
+// unless told to fail. A fault can be injected: the `failAt`-th change it is asked for (a
+// shortcut, a registry value, a move) raises instead, once.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "installer/runtime/install_system.h"
 #include "installer/runtime/install_window.h"
+#include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/builder/setup_reader.h"
@@ -62,6 +66,16 @@ class TFakeInstallWindow : public installer::IInstallWindow {
         answers.pop_front();
         return answer;
     }
+    std::vector<std::string> retryQuestions;
+    std::deque<bool> retryAnswers;  // false ("Отмена") when empty
+    std::function<void()> onRetry;  // runs before a "Повторить" answer is given
+    bool AskRetry(const std::string& text) override {
+        retryQuestions.push_back(text);
+        const bool retry = !retryAnswers.empty() && retryAnswers.front();
+        if (!retryAnswers.empty()) retryAnswers.pop_front();
+        if (retry && onRetry) onRetry();
+        return retry;
+    }
     void ShowMessage(const std::string& text, installer::TMessageKind kind) override {
         messages.push_back({text, kind});
     }
@@ -89,7 +103,13 @@ class TFakeInstallSystem : public installer::IInstallSystem {
         std::string key;
         installer::TRegistryValue value;
     };
-    std::vector<Value> registry;
+    std::vector<Value> registry;  // every value written, in order
+    // The registry as it stands: key -> value name -> value.
+    std::map<std::string, std::map<std::string, installer::TRegistryValue>> keys;
+    std::vector<std::string> inUse;    // files another program holds
+    std::vector<std::string> holders;  // the programs that hold them
+    int failAt = 0;                    // 0: nothing fails
+    int changes = 0;                   // changes asked for so far
     std::vector<std::string> currentFolders;
     struct Started {
         std::string path, workingFolder;
@@ -122,15 +142,43 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     }
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override {
+        Change("shortcut");
         links.push_back({target, workingFolder, linkFile});
         WriteFileBytes(linkFile, target + "|" + workingFolder);
     }
     void WriteRegistryValue(const std::string& key,
                             const installer::TRegistryValue& value) override {
+        Change("registry");
         registry.push_back({key, value});
+        keys[key][value.name] = value;
+    }
+    std::optional<installer::TRegistryValue> ReadRegistryValue(const std::string& key,
+                                                               const std::string& name) override {
+        const auto k = keys.find(key);
+        if (k == keys.end()) return std::nullopt;
+        const auto v = k->second.find(name);
+        if (v == k->second.end()) return std::nullopt;
+        return v->second;
+    }
+    bool RegistryKeyExists(const std::string& key) override { return keys.count(key) != 0; }
+    bool DeleteRegistryValue(const std::string& key, const std::string& name) override {
+        const auto k = keys.find(key);
+        if (k != keys.end()) k->second.erase(name);
+        return true;
+    }
+    bool DeleteRegistryKey(const std::string& key) override {
+        keys.erase(key);
+        return true;
+    }
+    bool FileInUse(const std::string& path) override {
+        return std::find(inUse.begin(), inUse.end(), path) != inUse.end();
+    }
+    std::vector<std::string> ProgramsUsing(const std::vector<std::string>&) override {
+        return holders;
     }
     bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
     bool MoveFileTo(const std::string& source, const std::string& target) override {
+        Change("move");
         return !failMove && platform::MoveFileTo(source, target);
     }
     void SetCurrentFolder(const std::string& folder) override { currentFolders.push_back(folder); }
@@ -151,6 +199,11 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     void Sleep(int milliseconds) override { slept += milliseconds; }
 
   private:
+    void Change(const char* what) {
+        if (failAt == 0 || ++changes != failAt) return;
+        failAt = 0;
+        throw platform::Exception(std::string("injected failure: ") + what);
+    }
     int tempFolders_ = 0;
 };
 

@@ -354,6 +354,30 @@ TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
                      }));
 }
 
+// The record of a large install: every file once, in extraction order, with its own size and
+// CRC-32 (names are matched through a hash set, so a large count stays cheap).
+TEST_F(InstallerTest, RecordOfManyFilesNamesEachOnce) {
+    constexpr int kFiles = 1500;
+    TSetupSpec spec;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d.txt", i);
+        spec.files[name] = std::to_string(i);
+    }
+    Install(spec, InstallFolder());
+    const record::TInstallRecord read = record::ParseInstallRecord(Value("InstalledFiles")->text);
+    EXPECT_TRUE(read.rejected.empty());
+    ASSERT_EQ(read.files.size(), static_cast<size_t>(kFiles));
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d.txt", i);
+        const std::string content = std::to_string(i);
+        EXPECT_EQ(read.files[i].name, name);
+        EXPECT_EQ(read.files[i].size, content.size());
+        EXPECT_EQ(read.files[i].crc32, Crc(content));
+    }
+}
+
 TEST_F(InstallerTest, DateTexts) {
     EXPECT_EQ(InstallDateText({2024, 2, 1, 0, 0, 0, 0}), "20240201");
     EXPECT_EQ(InstallDateText({1999, 12, 31, 23, 59, 59, 0}), "19991231");
@@ -474,13 +498,15 @@ TEST_F(InstallerFailureTest, AbortEndsTheInstallWithAnErrorAndTheNormalCursor) {
     EXPECT_TRUE(window_.messages.empty());
 }
 
-TEST_F(InstallerFailureTest, AbortSaysWhetherAnyOfTheProgramsFilesWasWritten) {
-    // The archive holds the profile, the uninstaller, then prog.exe, readme.txt, tool.exe.
+TEST_F(InstallerFailureTest, AbortSaysThatNoneOfTheProgramsFilesStays) {
+    // The archive holds the profile, the uninstaller, then prog.exe, readme.txt, tool.exe; what
+    // was written before the Abort is undone either way.
     struct Case {
         const char* blocked;
         const char* text;
     };
-    const Case cases[] = {{"prog.exe", kInstallAbortedBeforeFiles}, {"tool.exe", kInstallAborted}};
+    const Case cases[] = {{"prog.exe", kInstallAbortedBeforeFiles},
+                          {"tool.exe", kInstallAbortedBeforeFiles}};
     StartUp(DemoSpec());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);

@@ -186,5 +186,57 @@ TEST_F(PlainWindowTest, AbortAnswerEndsInTheErrorBoxWithTheNormalCursor) {
     EXPECT_FALSE(form->Button2.Enabled());
 }
 
+// Esc, the close box and "Отмена" while the files are unpacked ask whether to stop; "Да"
+// stops the install and undoes it, "Нет" lets it finish. Each comes as the user's input does,
+// through the message queue the install pumps.
+TEST_F(PlainWindowTest, CancelDuringTheInstallAsksAndUndoesEverything) {
+    struct Case {
+        const char* what;
+        int answer;
+        void (*post)(const TForm1&);
+    };
+    const Case cases[] = {
+        {"Esc", IDYES, [](const TForm1& f) { PostMessageW(f.Handle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"close box", IDYES, [](const TForm1& f) { PostMessageW(f.Handle(), WM_CLOSE, 0, 0); }},
+        {"Отмена", IDYES,
+         [](const TForm1& f) { PostMessageW(f.Button1.Handle(), BM_CLICK, 0, 0); }},
+        {"Esc, then no", IDNO,
+         [](const TForm1& f) { PostMessageW(f.Handle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.messages.clear();
+        dialogs_.messageAnswers = {c.answer};
+        auto form = MakeForm();
+        form->Show();
+        const std::string target = folder_ / "app";
+        form->Edit1.SetText(ui::FromAnsi(target));
+        const HWND window = form->Handle();
+        c.post(*form);
+        form->Button2.Click();
+        if (c.answer == IDYES) {
+            ExpectCancelled(window, target);
+        } else {
+            ASSERT_EQ(dialogs_.messages.size(), 2u);
+            EXPECT_EQ(dialogs_.messages[1].text, spec_.name + " успешно установлена!");
+            EXPECT_EQ(ReadFileBytes(target + "\\prog.exe"), "program");
+        }
+    }
+}
+
+// Started by Enter, the install disables the focused button: the window keeps the keys, so
+// that Esc still reaches it.
+TEST_F(PlainWindowTest, TheWindowKeepsTheKeysDuringAnInstallStartedByEnter) {
+    auto form = MakeForm();
+    form->Show();
+    SetForegroundWindow(form->Handle());
+    form->Edit1.SetText(ui::FromAnsi(folder_ / "app"));
+    form->Button2.Focus();
+    HWND focus = nullptr;
+    system_.onPause = [&] { focus = GetFocus(); };
+    testing::PressKey(app_, form->Button2.Handle(), VK_RETURN);
+    EXPECT_NE(focus, nullptr);
+}
+
 }  // namespace
 }  // namespace parcelo::plain

@@ -303,5 +303,20 @@ TEST_F(SkinKeysTest, EscClosesAsTheCloseAreasDoOnlyAfterARunningInstall) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+// A close area clicked while the files are unpacked asks whether to stop; "Да" undoes the
+// install and closes the window.
+TEST_F(SkinWindowTest, CloseAreaDuringTheInstallAsksAndUndoesIt) {
+    auto form = MakeForm();
+    form->Show();
+    const std::string target = folder_ / "app";
+    form->Edit1.SetText(ui::FromAnsi(target));
+    const HWND window = form->Handle();
+    dialogs_.messageAnswers = {IDYES};
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(210, 111));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(210, 111));
+    form->Label5Click();
+    ExpectCancelled(window, target);
+}
+
 }  // namespace
 }  // namespace parcelo::skin

@@ -114,6 +114,27 @@ class TStubWindowTest : public ::testing::Test {
         EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     }
 
+    // After an install stopped and undone: the question was asked and answered, the end told
+    // in an information box, the window closed, and nothing of the install is left.
+    void ExpectCancelled(HWND window, const std::string& target) {
+        ASSERT_EQ(dialogs_.messages.size(), 2u);
+        EXPECT_EQ(dialogs_.messages[0].text,
+                  "Прервать установку? Всё, что уже установлено, будет удалено.");
+        EXPECT_EQ(dialogs_.messages[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(dialogs_.messages[1].text,
+                  "Установка отменена. Программа не установлена, всё осталось как было.");
+        EXPECT_EQ(dialogs_.messages[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_FALSE(platform::FolderExists(target));
+        EXPECT_FALSE(platform::FolderExists(Group()));
+        EXPECT_FALSE(platform::FileExists(MovedUninstaller()));
+        HKEY key = nullptr;
+        EXPECT_NE(
+            RegOpenKeyExA(HKEY_CURRENT_USER, UninstallKeyOf(spec_.name).c_str(), 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+        if (key) RegCloseKey(key);
+    }
+
     shell::ComApartment com_;  // as every program has: the shortcuts need it
     TTempFolder folder_;
     testing::ScriptedDialogs dialogs_;

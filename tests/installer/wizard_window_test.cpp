@@ -240,5 +240,20 @@ TEST_F(WizardWindowTest, RefusedFolderKeepsTheFolderPage) {
     EXPECT_FALSE(platform::FileExists(MovedUninstaller()));
 }
 
+// "Отмена" while the files are unpacked asks whether to stop; "Да" undoes the install and
+// closes the wizard, never showing its finish page.
+TEST_F(WizardWindowTest, CancelDuringTheInstallUndoesItAndNeverShowsTheFinish) {
+    auto form = MakeForm();
+    form->Show();
+    const std::string target = folder_ / "app";
+    form->Button2.Click();
+    form->Edit1.SetText(ui::FromAnsi(target));
+    const HWND window = form->Handle();
+    dialogs_.messageAnswers = {IDYES};
+    PostMessageW(form->Button1.Handle(), BM_CLICK, 0, 0);
+    form->Button2.Click();
+    ExpectCancelled(window, target);
+}
+
 }  // namespace
 }  // namespace parcelo::wizard
