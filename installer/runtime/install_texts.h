@@ -22,6 +22,10 @@ inline constexpr char kNoTempFolder[] =
     "Не удалось создать временную папку для описания дистрибутива.";
 inline constexpr char kNoProfile[] =
     "Программа установки повреждена: в ней нет описания дистрибутива «parcelo.ini».";
+inline constexpr char kBadEntryName[] =
+    "Программа установки повреждена: в ней есть файл с именем, которое Windows изменит или не "
+    "примет: «";
+inline constexpr char kBadEntryNameEnd[] = "». Ничего не установлено.";
 inline constexpr char kFolderNeeded[] =
     "Укажите полный путь папки установки, например C:\\Program Files\\Программа.";
 inline constexpr char kFolderNameEndsBadly[] =

@@ -2,6 +2,7 @@
 #include "installer/runtime/installer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "builder/setup_assembly.h"
 #include "builder/setup_system.h"
@@ -19,6 +20,20 @@ namespace {
 
 // The most file names the message about files left out shows.
 constexpr size_t kNotInstalledShown = 20;
+
+// Windows would write an entry named "app.exe." or "app.exe " over "app.exe" (it drops the final
+// point or blank), and one named "nul" or "a?b" nowhere: every part of an entry's name must be a
+// name the builder itself would have packed.
+bool IsWindowsEntryName(std::string_view name) {
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (!record::IsSafeFileName(name.substr(start, end - start))) return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
 
 bool EndsWithExe(const std::string& name) {
     return name.size() > 4 && platform::AnsiLower(name.substr(name.size() - 4)) == ".exe";
@@ -91,7 +106,8 @@ void TInstaller::UnpackerProcessFileFailure(const std::string& fileName, const s
     }
 }
 
-void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& folder) {
+void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& folder,
+                                   bool topLevelOnly) {
     extracted_.clear();
     ignored_.clear();
     aborted_ = false;
@@ -102,13 +118,16 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.OpenReadOnly();
     unpacker_.BaseDir = folder;
     try {
+        CheckEntryNames();
+        unpacker_.Options.Recurse = !topLevelOnly;
         unpacker_.Extract(mask, kZAAnyFile, "");
         RememberEntries(mask);
-        MeasureEntryNames();
     } catch (...) {
+        unpacker_.Options.Recurse = true;
         unpacker_.Close();
         throw;
     }
+    unpacker_.Options.Recurse = true;
     // The setup program stays free for the user (to delete, or to run again).
     unpacker_.Close();
     if (!aborted_) return;
@@ -139,12 +158,16 @@ void TInstaller::RememberEntries(const std::string& mask) {
     }
 }
 
-void TInstaller::MeasureEntryNames() {
+void TInstaller::CheckEntryNames() {
     TZAArchiveItem item;
     for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
-         found = unpacker_.FindNext(item))
-        longestEntryName_ =
-            std::max(longestEntryName_, item.StoredPath.size() + item.FileName.size());
+         found = unpacker_.FindNext(item)) {
+        const std::string name = item.StoredPath + item.FileName;
+        if (!IsWindowsEntryName(name))
+            throw platform::Exception(builder::LocalText(kBadEntryName) + name +
+                                      builder::LocalText(kBadEntryNameEnd));
+        longestEntryName_ = std::max(longestEntryName_, name.size());
+    }
 }
 
 bool TInstaller::CheckInstall() {

@@ -137,13 +137,17 @@ class TInstaller {
     // The engine's failure question, asked through the window; records Ignore and Abort.
     void UnpackerProcessFileFailure(const std::string& fileName, const std::string& message,
                                     TZAAction& action);
-    // Opens the setup program and extracts `mask` into `folder`; raises EInstallAborted after
-    // an Abort answer. The archive is closed again.
-    void ExtractOwnArchive(const std::string& mask, const std::string& folder);
+    // Opens the setup program, refuses it when an entry's name is not one Windows writes as it
+    // stands, and extracts `mask` into `folder` (with `topLevelOnly`, only entries outside any
+    // folder); raises EInstallAborted after an Abort answer. The archive is closed again.
+    void ExtractOwnArchive(const std::string& mask, const std::string& folder,
+                           bool topLevelOnly = false);
     // Notes the size and CRC-32 of every entry `mask` selects in the open archive.
     void RememberEntries(const std::string& mask);
-    // The longest stored name of the setup's archive, for the folder length check.
-    void MeasureEntryNames();
+    // Raises platform::Exception naming the first entry whose name has a part Windows would
+    // change or refuse (record::IsSafeFileName), before anything is written; notes the longest
+    // stored name for the folder length check.
+    void CheckEntryNames();
     // The Start-menu group and its shortcuts (createLink).
     void createLink(const std::string& name, const TInstallResult& result);
     // The install record: size and CRC-32 of each extracted file still in the install folder.

@@ -71,7 +71,8 @@ void TInstaller::StartUpSteps() {
     // From here on a failure means the setup program carries no readable distribution.
     exitCode_ = kExitWrongUse;
     const TProfileFolder folder(temp);
-    ExtractOwnArchive(kProfileName, folder.Folder());
+    // Only the top-level profile: one in a folder would stay behind in the temporary folder.
+    ExtractOwnArchive(kProfileName, folder.Folder(), true);
     if (!platform::FileExists(folder.Profile()))
         throw platform::Exception(builder::LocalText(kNoProfile));
     // The packed profile is Windows ANSI text wherever the setup program was built (on
