@@ -71,6 +71,12 @@ inline constexpr char kSwitchesHelp[] =
     "Код завершения: 0 — программа установлена, 1 — не установлена, 2 — неверные параметры "
     "или программа установки повреждена.";
 
+// A log that cannot be written does not stop the install; the user is told.
+inline constexpr char kLogNotCreated[] =
+    "Журнал установки не записан, установка продолжается без него. Не удалось создать файл «";
+inline constexpr char kLogCutShort[] =
+    "Журнал установки записан не полностью (возможно, диск заполнен): «";
+
 // The install log (/LOG=FILE): the beginning of each line.
 inline constexpr char kLogSetup[] = "Программа установки: ";
 inline constexpr char kLogProgram[] = "Программа: ";

@@ -236,6 +236,13 @@ void TInstaller::Conclude(int exitCode) {
         Log(kLogDone);
     else
         Log(kLogFailed, std::to_string(exitCode));
+    // A log cut short (a full drive) would otherwise read as a run that stopped there.
+    if (log_ && log_->Failed() && !logReported_) {
+        logReported_ = true;
+        window_.ShowMessage(
+            builder::LocalText(kLogCutShort) + *arguments_.logFile + builder::LocalText("»."),
+            TMessageKind::kWarning);
+    }
 }
 
 std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind& kind) const {

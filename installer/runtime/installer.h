@@ -161,6 +161,7 @@ class TInstaller {
     bool silent_ = false;
     TSetupArguments arguments_;
     std::unique_ptr<TInstallLog> log_;
+    bool logReported_ = false;  // the user has been told the log is missing or cut short
     int exitCode_ = kExitFailed;
     std::string installFolder_;  // while Install runs: where the extracted files go
     // Bookkeeping of the running extraction.

@@ -36,9 +36,15 @@ void TInstaller::ReadArguments() {
     if (arguments_.logFile) {
         try {
             log_ = std::make_unique<TInstallLog>(*arguments_.logFile);
-        } catch (const std::exception&) {
-            // Wrong arguments are told first; a log that cannot be made is one of them.
-            if (arguments_.Valid()) throw;
+        } catch (const std::exception& error) {
+            // The install does not need its log: it goes on, and whoever asked for the log
+            // learns at once that there is none. Wrong arguments are told instead.
+            if (arguments_.Valid()) {
+                logReported_ = true;
+                window_.ShowMessage(builder::LocalText(kLogNotCreated) + *arguments_.logFile +
+                                        builder::LocalText("»: ") + error.what(),
+                                    TMessageKind::kWarning);
+            }
         }
     }
     Log(kLogSetup, system_.OwnExecutable());
@@ -48,6 +54,7 @@ void TInstaller::ReadArguments() {
 void TInstaller::StartUp() {
     ready_ = false;
     log_.reset();
+    logReported_ = false;
     exitCode_ = kExitWrongUse;
     try {
         ReadArguments();
