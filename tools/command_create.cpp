@@ -108,7 +108,12 @@ class TCreateReport {
             failed_ = true;
             progress_.Clear();
             std::printf("FAILED\t%s\t%s\n", name.c_str(), message.c_str());
-            action = fxaIgnore;
+            // On a full disk no later file fits either: the write stops, and a new archive is
+            // not left behind with whatever fitted.
+            const size_t reasonEnd = message.find(": ");
+            diskFull_ = reasonEnd != std::string::npos &&
+                        platform::IsDiskFullText(std::string_view(message).substr(0, reasonEnd));
+            action = diskFull_ ? fxaAbort : fxaIgnore;
         };
     }
 
@@ -120,6 +125,8 @@ class TCreateReport {
     void CancelWrite() { cancelWrite_ = true; }
     // Some file failed and was left out.
     bool AnyFailed() const { return failed_; }
+    // The disk filled up: the write was stopped and changed nothing.
+    bool DiskFull() const { return diskFull_; }
     // The first stored name that cannot be written, in words.
     const std::optional<std::string>& NameProblem() const { return nameProblem_; }
     // The first file whose size the system gives as 0 although it has content.
@@ -134,6 +141,7 @@ class TCreateReport {
     int notRegular_ = 0;
     bool cancelWrite_ = false;
     bool failed_ = false;
+    bool diskFull_ = false;
     std::string name_;
     double percent_ = 0;
 };
@@ -145,9 +153,10 @@ bool HasWildcard(const std::string& mask) { return mask.find_first_of("*?") != m
 // name that cannot be written (TStoredNameCheck), and
 // EInterrupted on a request to stop, each after cancelling the batch's write; and what Add and
 // the commit raise. Devices, FIFOs and sockets found by a mask are left out with a warning.
-// Returns whether every file chosen was written.
-bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output,
-            const std::string& archive) {
+// Returns how much of what was chosen was written.
+enum class TWritten { kAll, kSome, kNothing };
+TWritten AddAll(TZABaseArchiver& archiver, const TCreateOptions& o,
+                const TOutputReplacement& output, const std::string& archive) {
     TCreateReport report(archiver, output, archiver.Options.OEMFileNames);
     std::vector<std::string> unmatched;
     std::vector<std::string> notRegular;
@@ -188,7 +197,8 @@ bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputRep
                      "Warning: %d found files left out: devices, FIFOs or sockets, not regular "
                      "files\n",
                      report.NotRegular());
-    return !report.AnyFailed();
+    if (report.DiskFull()) return TWritten::kNothing;
+    return report.AnyFailed() ? TWritten::kSome : TWritten::kAll;
 }
 
 }  // namespace
@@ -209,22 +219,25 @@ int RunCreate(const TRequest& request) {
     // The archive is made in a file beside it, which replaces it only when complete.
     TOutputReplacement output(request.Archive, o.AddToExisting);
     archiver.FileName = output.WorkFile();
-    bool allWritten;
+    TWritten written;
     try {
         if (o.AddToExisting && output.TargetExisted()) {
             archiver.Open();
         } else {
             archiver.Open(kZAModeCreate);
         }
-        allWritten = AddAll(archiver, o, output, request.Archive);
+        written = AddAll(archiver, o, output, request.Archive);
     } catch (...) {
         archiver.Close();  // before the work file is removed (Windows removes no open file)
         throw;
     }
     archiver.Close();
     StopIfInterrupted();
+    // A write stopped by a full disk changed nothing: an existing archive stays as it was, and
+    // a new one is not made.
+    if (written == TWritten::kNothing) return kExitFailed;
     output.Commit();
-    return allWritten ? kExitOk : kExitFailed;
+    return written == TWritten::kAll ? kExitOk : kExitFailed;
 }
 
 }  // namespace parcelo::cli

@@ -58,3 +58,24 @@ case_unknown_size() {
   "$cli" create "$work/empty.zip" "$work/empty.txt"
 }
 run_case messages.size_unknown_to_the_system case_unknown_size
+
+# A full disk: said first, the engine's words and code after it, and no archive left behind.
+case_full_disk() {
+  local full=$work/full status=0
+  mkdir -p "$full"
+  mount -t tmpfs -o size=256k tmpfs "$full" || fail "no tmpfs"
+  head -c 1000000 /dev/urandom >"$work/big.bin"
+  "$cli" create "$full/big.zip" "$work/big.bin" >"$work/out" 2>"$work/err" || status=$?
+  local left; left=$(ls -A "$full")
+  umount "$full"
+  [ "$status" = 1 ] || fail "status $status"
+  grep -qF "No space left on device: Invalid compressed size, rfs.size = 1000000" "$work/out" ||
+    fail "said: $(cat "$work/out" "$work/err")"
+  grep -qF "Native error: 00034" "$work/out" || fail "no native code: $(cat "$work/out")"
+  [ -z "$left" ] || fail "left on the full disk: $left"
+}
+if [ "$(id -u)" = 0 ]; then
+  run_case messages.full_disk case_full_disk
+else
+  skip_case messages.full_disk "mounting a small tmpfs needs root"
+fi
