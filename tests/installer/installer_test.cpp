@@ -123,19 +123,21 @@ TEST_F(InstallerTest, FailedStartUpsLeaveNothingBehindAndDisableTheInstall) {
     }
 }
 
-// `name` with what the engine would not store as it stands (a final point or blank, "?") as "_":
-// the stored name is put back into the archive's bytes afterwards, headers and directory alike.
-std::string PackableName(std::string name) {
-    for (size_t at = 0; at < name.size(); ++at) {
-        const bool last = at + 1 == name.size() || name[at + 1] == '/';
-        if (name[at] == '?' || (last && (name[at] == '.' || name[at] == ' '))) name[at] = '_';
-    }
-    return name;
+// A stand-in of the same length for the `index`th extra name, packed under it and put back into
+// the archive's bytes afterwards (headers and directory alike): neither the engine nor Windows
+// would write a file named "app.exe." or "nul.txt" to pack.
+std::string StandIn(size_t index, const std::string& name) {
+    const std::string pattern = "Q" + std::to_string(index) + "Z";
+    std::string standIn = name;
+    for (size_t at = 0; at < name.size(); ++at)
+        if (name[at] != '/') standIn[at] = pattern[at % pattern.size()];
+    return standIn;
 }
 
 std::string WithNamesPutBack(std::string bytes, const std::map<std::string, std::string>& extra) {
+    size_t index = 0;
     for (const auto& entry : extra) {
-        const std::string packed = PackableName(entry.first);
+        const std::string packed = StandIn(index++, entry.first);
         for (size_t at = bytes.find(packed); at != std::string::npos;
              at = bytes.find(packed, at + packed.size()))
             bytes.replace(at, packed.size(), entry.first);
@@ -156,8 +158,9 @@ std::string SetupWithEntries(const testing::TTempFolder& folder, const TSetupSpe
     archiver.BaseDir = sources;
     archiver.Extract("*.*", kZAAnyFile, "");
     archiver.Close();
+    size_t index = 0;
     for (const auto& [name, content] : extra) {
-        const std::string path = sources + kSep + PackableName(name);
+        const std::string path = sources + kSep + StandIn(index++, name);
         platform::CreateFolders(std::string(platform::ExtractFilePath(path)));
         WriteFileBytes(path, content);
     }
