@@ -163,7 +163,9 @@ void TInstaller::CheckEntryNames() {
     for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
          found = unpacker_.FindNext(item)) {
         const std::string name = item.StoredPath + item.FileName;
-        if (!IsWindowsEntryName(name))
+        // No name at all is no file of the distribution but a program without one (or cut
+        // short): that is told as before, by what the start-up then fails to find.
+        if (!name.empty() && !IsWindowsEntryName(name))
             throw platform::Exception(builder::LocalText(kBadEntryName) + name +
                                       builder::LocalText(kBadEntryNameEnd));
         longestEntryName_ = std::max(longestEntryName_, name.size());
