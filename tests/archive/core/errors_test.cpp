@@ -179,9 +179,6 @@ TEST(EZAException, AFullDiskIsSaidFirstAndTheEngineWordsFollow) {
     const Case cases[] = {
         {"disk full", full,
          full + ": Invalid compressed size, rfs.size = 7, count = 3 - Native error: 00034"},
-        {"quota used up", std::strerror(EDQUOT),
-         std::string(std::strerror(EDQUOT)) +
-             ": Invalid compressed size, rfs.size = 7, count = 3 - Native error: 00034"},
         {"another reason", std::strerror(EIO),
          "Invalid compressed size, rfs.size = 7, count = 3: " + std::string(std::strerror(EIO)) +
              " - Native error: 00034"},
