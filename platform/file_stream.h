@@ -49,6 +49,10 @@ inline constexpr bool IsValidOpenMode(uint16_t mode) {
 
 // A stream that cannot read, write or seek: "Stream read error", "Stream write error",
 // "Stream seek error". Memory and window streams raise it too.
+// Whether `reason` is the system's own text for a full disk (or a quota used up), as
+// WriteErrorText gives it: a message then says that first, since it is what the user can act on.
+bool IsDiskFullText(std::string_view reason);
+
 class EStreamError : public Exception {
   public:
     using Exception::Exception;

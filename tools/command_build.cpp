@@ -9,6 +9,7 @@
 #include "common/profile/profile_paths.h"
 #include "common/assembly/setup_assembly.h"
 #include "common/text/local_text.h"
+#include "platform/codepage.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -34,22 +35,35 @@ class THeadlessWindow : public builder::ISetupWindow {
 
 // The stub for --stub: a bare name is an installer interface, the file NAME.pcls next to
 // parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
+// A bare name given with its extension ("plainstub.pcls") is that file, not NAME.pcls.pcls.
 std::string StubFile(const std::string& nameOrPath) {
-    if (platform::FileNameStart(nameOrPath) == 0)
-        return platform::ProgramFolder() + nameOrPath + builder::kStubExtension;
-    return nameOrPath;
+    if (platform::FileNameStart(nameOrPath) != 0) return nameOrPath;
+    const std::string extension = builder::kStubExtension;
+    const bool hasExtension =
+        nameOrPath.size() > extension.size() &&
+        platform::AnsiLower(nameOrPath.substr(nameOrPath.size() - extension.size())) == extension;
+    return platform::ProgramFolder() + nameOrPath + (hasExtension ? "" : extension);
 }
 
-// Raises a plain error naming the stub when it cannot be opened for reading or is not a
-// regular file: before anything is written.
-void CheckStubReadable(const std::string& stub) {
+// Raises a plain error naming the file (`role`: what it is for) when it cannot be opened for
+// reading or is not a regular file: before anything is written.
+void CheckReadable(const char* role, const std::string& path) {
     try {
-        platform::TFileStream file(stub, platform::fmOpenRead | platform::fmShareDenyNone);
+        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
     } catch (const platform::EFileStreamError& error) {
-        throw std::runtime_error(std::string("Installer stub: ") + error.what());
+        throw std::runtime_error(std::string(role) + ": " + error.what());
     }
-    if (!platform::IsRegularFile(stub))
-        throw std::runtime_error("Installer stub: \"" + stub + "\" is not a regular file");
+    if (!platform::IsRegularFile(path))
+        throw std::runtime_error(std::string(role) + ": \"" + path + "\" is not a regular file");
+}
+
+// Whether `bytes` can be a profile: text, with no control character but the line breaks and
+// tabs (a program or an archive given by mistake holds some at once).
+bool IsText(const std::string& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t')
+            return false;
+    return true;
 }
 
 // The current folder with a final separator: the component's base folder.
@@ -66,6 +80,11 @@ std::string CurrentFolderWithSeparator() {
 std::optional<builder::Profile> ReadProfile(const std::string& path,
                                             builder::TProfileEncoding encoding) {
     const std::string bytes = builder::ReadProfileBytes(path);
+    if (!IsText(bytes)) {
+        std::fprintf(stderr, "Profile \"%s\" is not a text profile (a saved .pcl file)\n",
+                     path.c_str());
+        return std::nullopt;
+    }
     const auto text = builder::DecodeProfileText(bytes, encoding);
     if (!text) {
         std::fprintf(stderr,
@@ -107,7 +126,8 @@ int RunBuild(const TRequest& request) {
     job.baseDir = CurrentFolderWithSeparator();
     job.profileSource = request.Profile;
 
-    CheckStubReadable(job.stubFile);
+    CheckReadable("Installer stub", job.stubFile);
+    if (job.profile.withUninstaller) CheckReadable("Uninstaller", job.uninstallerFile);
     builder::TSetupFindings findings;  // the files as checked: the build asks no more
     if (const auto problem = builder::CheckSetupJob(job, &findings)) {
         std::fprintf(stderr, "%s\n", problem->Text().c_str());

@@ -8,18 +8,32 @@
 #include "archive/archiver.h"
 #include "archive/core/errors.h"
 #include "archive/core/native_codes.h"
+#include "platform/file_identity.h"
 #include "platform/file_kind.h"
+#include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "platform/search.h"
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/output_replacement.h"
 #include "tools/progress_display.h"
+#include "tools/same_file.h"
 #include "tools/stored_name_check.h"
 #include "tools/terminal.h"
 
 namespace parcelo::cli {
 namespace {
+
+// Whether the file `path`, listed with size 0, gives a byte when read.
+bool HasContent(const std::string& path) {
+    try {
+        platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
+        char byte;
+        return file.Read(&byte, 1) == 1;
+    } catch (const std::exception&) {
+        return false;  // its Add then reports why it cannot be read
+    }
+}
 
 // The one native code the command raises itself: a file or mask that chose nothing
 // ("File \"%s\" not found").
@@ -54,6 +68,16 @@ class TCreateReport {
                 confirm = false;
                 return;
             }
+            const auto listed =
+                found != nullptr ? std::nullopt : platform::FileIdentityAndSizeOf(name);
+            const int64_t size = found != nullptr ? found->Size : listed ? listed->Size : -1;
+            if (size == 0 && HasContent(name)) {
+                // A file of /proc or /sys: its size says 0 and its content comes only on
+                // reading; packed by its size it would be stored empty without a word.
+                confirm = false;
+                if (!unknownSize_) unknownSize_ = name;
+                return;
+            }
             ++chosen_;
         };
         archiver.OnFileProgress = [this](TZABaseArchiver&, const std::string& name, double,
@@ -84,7 +108,12 @@ class TCreateReport {
             failed_ = true;
             progress_.Clear();
             std::printf("FAILED\t%s\t%s\n", name.c_str(), message.c_str());
-            action = fxaIgnore;
+            // On a full disk no later file fits either: the write stops, and a new archive is
+            // not left behind with whatever fitted.
+            const size_t reasonEnd = message.find(": ");
+            diskFull_ = reasonEnd != std::string::npos &&
+                        platform::IsDiskFullText(std::string_view(message).substr(0, reasonEnd));
+            action = diskFull_ ? fxaAbort : fxaIgnore;
         };
     }
 
@@ -96,17 +125,23 @@ class TCreateReport {
     void CancelWrite() { cancelWrite_ = true; }
     // Some file failed and was left out.
     bool AnyFailed() const { return failed_; }
+    // The disk filled up: the write was stopped and changed nothing.
+    bool DiskFull() const { return diskFull_; }
     // The first stored name that cannot be written, in words.
     const std::optional<std::string>& NameProblem() const { return nameProblem_; }
+    // The first file whose size the system gives as 0 although it has content.
+    const std::optional<std::string>& UnknownSize() const { return unknownSize_; }
 
   private:
     TProgressDisplay progress_;
     TStoredNameCheck names_;
     std::optional<std::string> nameProblem_;
+    std::optional<std::string> unknownSize_;
     int chosen_ = 0;
     int notRegular_ = 0;
     bool cancelWrite_ = false;
     bool failed_ = false;
+    bool diskFull_ = false;
     std::string name_;
     double percent_ = 0;
 };
@@ -118,8 +153,10 @@ bool HasWildcard(const std::string& mask) { return mask.find_first_of("*?") != m
 // name that cannot be written (TStoredNameCheck), and
 // EInterrupted on a request to stop, each after cancelling the batch's write; and what Add and
 // the commit raise. Devices, FIFOs and sockets found by a mask are left out with a warning.
-// Returns whether every file chosen was written.
-bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputReplacement& output) {
+// Returns how much of what was chosen was written.
+enum class TWritten { kAll, kSome, kNothing };
+TWritten AddAll(TZABaseArchiver& archiver, const TCreateOptions& o,
+                const TOutputReplacement& output, const std::string& archive) {
     TCreateReport report(archiver, output, archiver.Options.OEMFileNames);
     std::vector<std::string> unmatched;
     std::vector<std::string> notRegular;
@@ -133,21 +170,35 @@ bool AddAll(TZABaseArchiver& archiver, const TCreateOptions& o, const TOutputRep
         (!HasWildcard(file) && report.NotRegular() > notRegularBefore ? notRegular : unmatched)
             .push_back(file);
     }
-    if (!unmatched.empty() || !notRegular.empty() || report.NameProblem() || InterruptRequested())
+    if (!unmatched.empty() || !notRegular.empty() || report.NameProblem() || report.UnknownSize() ||
+        InterruptRequested())
         report.CancelWrite();
     archiver.EndUpdate();
     StopIfInterrupted();
     if (report.NameProblem()) throw std::runtime_error(*report.NameProblem());
+    if (report.UnknownSize())
+        throw std::runtime_error("Cannot add \"" + *report.UnknownSize() +
+                                 "\": the system gives its size as 0, yet it has content (a "
+                                 "file of /proc or /sys); copy it to a regular file first");
     if (!notRegular.empty())
         throw std::runtime_error("Cannot add \"" + notRegular[0] + "\". " +
                                  platform::NotRegularFileText(platform::TFileKind::Special));
-    if (!unmatched.empty()) throw EZAException::CreateFmt(kNativeNothingChosen, {unmatched[0]});
+    if (!unmatched.empty()) {
+        // The archive is never its own entry: saying it was not found would send the user
+        // looking for a file that is there.
+        if (!HasWildcard(unmatched[0]) &&
+            (output.IsTarget(unmatched[0]) || SameFile(unmatched[0], archive)))
+            throw std::runtime_error("Cannot add \"" + unmatched[0] +
+                                     "\": it is the archive being written");
+        throw EZAException::CreateFmt(kNativeNothingChosen, {unmatched[0]});
+    }
     if (report.NotRegular() > 0)
         std::fprintf(stderr,
                      "Warning: %d found files left out: devices, FIFOs or sockets, not regular "
                      "files\n",
                      report.NotRegular());
-    return !report.AnyFailed();
+    if (report.DiskFull()) return TWritten::kNothing;
+    return report.AnyFailed() ? TWritten::kSome : TWritten::kAll;
 }
 
 }  // namespace
@@ -168,22 +219,25 @@ int RunCreate(const TRequest& request) {
     // The archive is made in a file beside it, which replaces it only when complete.
     TOutputReplacement output(request.Archive, o.AddToExisting);
     archiver.FileName = output.WorkFile();
-    bool allWritten;
+    TWritten written;
     try {
         if (o.AddToExisting && output.TargetExisted()) {
             archiver.Open();
         } else {
             archiver.Open(kZAModeCreate);
         }
-        allWritten = AddAll(archiver, o, output);
+        written = AddAll(archiver, o, output, request.Archive);
     } catch (...) {
         archiver.Close();  // before the work file is removed (Windows removes no open file)
         throw;
     }
     archiver.Close();
     StopIfInterrupted();
+    // A write stopped by a full disk changed nothing: an existing archive stays as it was, and
+    // a new one is not made.
+    if (written == TWritten::kNothing) return kExitFailed;
     output.Commit();
-    return allWritten ? kExitOk : kExitFailed;
+    return written == TWritten::kAll ? kExitOk : kExitFailed;
 }
 
 }  // namespace parcelo::cli

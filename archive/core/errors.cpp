@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_stream.h"
 #include "platform/number_text.h"
 
 namespace parcelo {
@@ -150,7 +151,11 @@ EZAException EZAException::CreateWithReason(int32_t nativeError,
                                             std::string_view componentName) {
     const int32_t errorCode = ErrorCodeOf(nativeError);
     std::string text = Format(MessageText(errorCode), args);
-    if (!reason.empty()) text.append(": ").append(reason);
+    // A full disk is what the user can act on, so it comes first; the engine's words follow.
+    if (platform::IsDiskFullText(reason))
+        text = std::string(reason) + ": " + text;
+    else if (!reason.empty())
+        text.append(": ").append(reason);
     return EZAException(Compose(componentName, text, nativeError), errorCode, nativeError);
 }
 

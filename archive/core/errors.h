@@ -22,9 +22,10 @@ class EZAException : public platform::Exception {
     // The same for a message with placeholders, filled in order from `args`.
     static EZAException CreateFmt(int32_t nativeError, std::initializer_list<TZAFmtArg> args,
                                   std::string_view componentName = {});
-    // The same with the system's reason for a failed write ("No space left on device") after
-    // the text, so a full disk does not read as a damaged archive; without a reason, the
-    // message is CreateFmt's.
+    // The same with the system's reason for a failed write after the text, so a full disk
+    // does not read as a damaged archive; a full disk (platform::IsDiskFullText) is said
+    // before the text instead ("No space left on device: Invalid compressed size, ..."), as
+    // it is what the user can act on. Without a reason, the message is CreateFmt's.
     static EZAException CreateWithReason(int32_t nativeError, std::initializer_list<TZAFmtArg> args,
                                          std::string_view reason,
                                          std::string_view componentName = {});

@@ -177,6 +177,16 @@ std::string TSetupProblem::Text() const {
         case TSetupProblemKind::kFileMissing:
             return FormatText("Создание дистрибутива не возможно, так как файл \"%s\" не найден!",
                               {file});
+        case TSetupProblemKind::kFileIsFolder:
+            return FormatText(
+                "Создание дистрибутива не возможно, так как \"%s\" - папка, а не файл! "
+                "Укажите в списке файлы этой папки.",
+                {file});
+        case TSetupProblemKind::kFileNotRegular:
+            return FormatText(
+                "Создание дистрибутива не возможно, так как \"%s\" - устройство, канал или "
+                "сокет, а не обычный файл!",
+                {file});
         case TSetupProblemKind::kReservedName:
             return FormatText(
                 "Создание дистрибутива не возможно, так как имя файла \"%s\" "
@@ -248,8 +258,14 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job, TSetupFindings*
     platform::TSearchRec rec;
     if (findings != nullptr) findings->files.reserve(job.profile.files.size());
     for (const std::string& file : job.profile.files) {
-        if (!platform::FindEntry(file, rec) || !platform::IsRegularEntry(rec))
+        if (!platform::FindEntry(file, rec))
             return TSetupProblem{TSetupProblemKind::kFileMissing, file, {}};
+        if (!platform::IsRegularEntry(rec))
+            return TSetupProblem{(rec.Attr & platform::faDirectory) != 0
+                                     ? TSetupProblemKind::kFileIsFolder
+                                     : TSetupProblemKind::kFileNotRegular,
+                                 file,
+                                 {}};
         if (findings != nullptr) findings->files.push_back(rec);
         const std::string name(platform::ExtractFileName(file));
         if (!StorableName(name)) return TSetupProblem{TSetupProblemKind::kUnstorableName, file, {}};

@@ -49,7 +49,9 @@ struct TSetupJob {
 // Why a job cannot be built. Checked before anything is written.
 enum class TSetupProblemKind {
     kOutputIsInput,      // the setup program would overwrite a file the build reads or saves
-    kFileMissing,        // a listed file is not an existing regular file
+    kFileMissing,        // a listed file does not exist
+    kFileIsFolder,       // a listed file is a folder
+    kFileNotRegular,     // a listed file is a device, FIFO or socket
     kReservedName,       // a listed file is named like a file Create Setup makes itself
     kDuplicateName,      // two listed files with different paths share a name (ignoring case)
     kUnstorableName,     // a name the archive cannot keep (lost in the OEM code page, wildcards)

@@ -2,10 +2,15 @@
 
 #include "common/text/local_text.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace parcelo::installer {
 
 TInstallLog::TInstallLog(const std::string& path) {
+    // A log asked for in a folder not made yet (a script's fresh log folder) is written there.
+    const std::string folder(platform::ExtractFilePath(path));
+    if (!folder.empty() && !platform::FolderExists(folder)) platform::CreateFolders(folder);
     // Made empty first, then held open for writing alone so that a script can follow it.
     platform::TFileStream(path, platform::fmCreate);
     file_.emplace(path, platform::fmOpenWrite | platform::fmShareDenyWrite);
@@ -15,13 +20,18 @@ void TInstallLog::Write(const char* label, const std::string& text) noexcept {
     if (!file_) return;
     try {
         std::string line = label + platform::AnsiToUtf8(text);
-        for (char& c : line)
-            if (c == '\r' || c == '\n') c = ' ';
+        for (char& c : line) {
+            if (c == '\r' || c == '\n')
+                c = ' ';
+            else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = '?';
+        }
         line += "\r\n";
-        if (file_->Write(line.data(), line.size()) != line.size()) file_.reset();
+        if (file_->Write(line.data(), line.size()) == line.size()) return;
     } catch (...) {
-        file_.reset();
     }
+    file_.reset();
+    failed_ = true;
 }
 
 std::string RegistryValueText(const TRegistryValue& value) {

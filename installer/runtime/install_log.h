@@ -13,17 +13,22 @@ namespace parcelo::installer {
 
 class TInstallLog {
   public:
-    // Creates `path` (ANSI), replacing an existing file; others may read it while the install
-    // runs. Raises platform::EFileStreamError when it cannot be created.
+    // Creates `path` (ANSI), replacing an existing file, and its folder when that is missing;
+    // others may read it while the install runs. Raises platform::EFileStreamError when it
+    // cannot be created.
     explicit TInstallLog(const std::string& path);
 
     // One line: `label` (the program's own text, UTF-8) followed by `text` (ANSI, converted).
-    // Line breaks inside `text` become blanks. A failing write is not an error of the install:
-    // the log just stops growing.
+    // Line breaks inside `text` become blanks, other control characters "?" (a hostile program
+    // or file name must not start lines of its own). A failing write is not an error of the
+    // install: the log stops growing, and Failed() tells it.
     void Write(const char* label, const std::string& text = std::string()) noexcept;
+    // True once a line could not be written whole (a full drive).
+    bool Failed() const { return failed_; }
 
   private:
     std::optional<platform::TFileStream> file_;
+    bool failed_ = false;
 };
 
 // A registry value as the log shows it (ANSI): a string as it is, a number in decimal, a list

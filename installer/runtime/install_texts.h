@@ -22,6 +22,10 @@ inline constexpr char kNoTempFolder[] =
     "Не удалось создать временную папку для описания дистрибутива.";
 inline constexpr char kNoProfile[] =
     "Программа установки повреждена: в ней нет описания дистрибутива «parcelo.ini».";
+inline constexpr char kBadEntryName[] =
+    "Программа установки повреждена: в ней есть файл с именем, которое Windows изменит или не "
+    "примет: «";
+inline constexpr char kBadEntryNameEnd[] = "». Ничего не установлено.";
 inline constexpr char kFolderNeeded[] =
     "Укажите полный путь папки установки, например C:\\Program Files\\Программа.";
 inline constexpr char kFolderNameEndsBadly[] =
@@ -88,6 +92,12 @@ inline constexpr char kSwitchesHelp[] =
     "Например:\nSetup.exe /S /D=C:\\Program Files\\Программа\n\n"
     "Код завершения: 0 — программа установлена, 1 — не установлена, 2 — неверные параметры "
     "или программа установки повреждена.";
+
+// A log that cannot be written does not stop the install; the user is told.
+inline constexpr char kLogNotCreated[] =
+    "Журнал установки не записан, установка продолжается без него. Не удалось создать файл «";
+inline constexpr char kLogCutShort[] =
+    "Журнал установки записан не полностью (возможно, диск заполнен): «";
 
 // The install log (/LOG=FILE): the beginning of each line.
 inline constexpr char kLogSetup[] = "Программа установки: ";

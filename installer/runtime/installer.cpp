@@ -2,6 +2,7 @@
 #include "installer/runtime/installer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/profile/setup_names.h"
 #include "common/text/local_text.h"
@@ -25,6 +26,20 @@ std::string NativeName(std::string name) {
     for (char& c : name)
         if (c == '\\' || c == '/') c = platform::PathDelimiter();
     return name;
+}
+
+// Windows would write an entry named "app.exe." or "app.exe " over "app.exe" (it drops the final
+// point or blank), and one named "nul" or "a?b" nowhere: every part of an entry's name must be a
+// name the builder itself would have packed.
+bool IsWindowsEntryName(std::string_view name) {
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.remove_suffix(1);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (!record::IsSafeFileName(name.substr(start, end - start))) return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
 }
 
 bool EndsWithExe(const std::string& name) {
@@ -127,7 +142,8 @@ void TInstaller::UnpackerProcessFileFailure(const std::string& fileName, const s
     }
 }
 
-void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& folder) {
+void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& folder,
+                                   bool topLevelOnly) {
     extracted_.clear();
     ignored_.clear();
     aborted_ = false;
@@ -138,14 +154,18 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.OpenReadOnly();
     unpacker_.BaseDir = folder;
     try {
+        CheckEntryNames();
+        unpacker_.Options.Recurse = !topLevelOnly;
         RememberEntries(mask);
         if (journal_) NoteEntries(folder);
         unpacker_.Extract(mask, kZAAnyFile, "");
         MeasureEntryNames();
     } catch (...) {
+        unpacker_.Options.Recurse = true;
         unpacker_.Close();
         throw;
     }
+    unpacker_.Options.Recurse = true;
     // The setup program stays free for the user (to delete, or to run again).
     unpacker_.Close();
     if (!aborted_) return;
@@ -242,6 +262,17 @@ bool TInstaller::FilesFree(const std::string& folder) {
         }
         text += "\n\n" + builder::LocalText(kCloseAndRetry);
         if (!window_.AskRetry(text)) return false;
+void TInstaller::CheckEntryNames() {
+    TZAArchiveItem item;
+    for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;
+         found = unpacker_.FindNext(item)) {
+        const std::string name = item.StoredPath + item.FileName;
+        // No name at all is no file of the distribution but a program without one (or cut
+        // short): that is told as before, by what the start-up then fails to find.
+        if (!name.empty() && !IsWindowsEntryName(name))
+            throw platform::Exception(builder::LocalText(kBadEntryName) + name +
+                                      builder::LocalText(kBadEntryNameEnd));
+        longestEntryName_ = std::max(longestEntryName_, name.size());
     }
 }
 
@@ -311,6 +342,13 @@ void TInstaller::Conclude(int exitCode) {
         Log(kLogDone);
     else
         Log(kLogFailed, std::to_string(exitCode));
+    // A log cut short (a full drive) would otherwise read as a run that stopped there.
+    if (log_ && log_->Failed() && !logReported_) {
+        logReported_ = true;
+        window_.ShowMessage(
+            builder::LocalText(kLogCutShort) + *arguments_.logFile + builder::LocalText("»."),
+            TMessageKind::kWarning);
+    }
 }
 
 std::string TInstaller::EndingMessage(const TInstallResult& result, TMessageKind& kind) const {

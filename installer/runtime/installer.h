@@ -186,12 +186,19 @@ class TInstaller {
     // The engine's failure question, asked through the window; records Ignore and Abort.
     void UnpackerProcessFileFailure(const std::string& fileName, const std::string& message,
                                     TZAAction& action);
-    // Opens the setup program and extracts `mask` into `folder`; raises EInstallAborted after
-    // an Abort answer. The archive is closed again.
-    void ExtractOwnArchive(const std::string& mask, const std::string& folder);
+    // Opens the setup program, refuses it when an entry's name is not one Windows writes as it
+    // stands, and extracts `mask` into `folder` (with `topLevelOnly`, only entries outside any
+    // folder); raises EInstallAborted after an Abort answer. The archive is closed again.
+    void ExtractOwnArchive(const std::string& mask, const std::string& folder,
+                           bool topLevelOnly = false);
     // Notes the size and CRC-32 of every entry `mask` selects in the open archive.
     void RememberEntries(const std::string& mask);
-    // The longest stored name of the setup's archive, for the folder length check.
+    // Raises platform::Exception naming the first entry whose name has a part Windows would
+    // change or refuse (record::IsSafeFileName), before anything is written; notes the longest
+    // stored name for the folder length check.
+    void CheckEntryNames();
+    // Every entry's name (entryNames_, for the check of files in use) and the longest stored
+    // name of the setup's archive, for the folder length check.
     void MeasureEntryNames();
     // The Start-menu group and its shortcuts (createLink).
     void createLink(const std::string& name, const TInstallResult& result);
@@ -206,6 +213,7 @@ class TInstaller {
     bool silent_ = false;
     TSetupArguments arguments_;
     std::unique_ptr<TInstallLog> log_;
+    bool logReported_ = false;  // the user has been told the log is missing or cut short
     int exitCode_ = kExitFailed;
     // While Install runs: what it changed, for the road back.
     std::unique_ptr<TInstallJournal> journal_;

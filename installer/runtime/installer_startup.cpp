@@ -37,9 +37,15 @@ void TInstaller::ReadArguments() {
     if (arguments_.logFile) {
         try {
             log_ = std::make_unique<TInstallLog>(*arguments_.logFile);
-        } catch (const std::exception&) {
-            // Wrong arguments are told first; a log that cannot be made is one of them.
-            if (arguments_.Valid()) throw;
+        } catch (const std::exception& error) {
+            // The install does not need its log: it goes on, and whoever asked for the log
+            // learns at once that there is none. Wrong arguments are told instead.
+            if (arguments_.Valid()) {
+                logReported_ = true;
+                window_.ShowMessage(builder::LocalText(kLogNotCreated) + *arguments_.logFile +
+                                        builder::LocalText("»: ") + error.what(),
+                                    TMessageKind::kWarning);
+            }
         }
     }
     Log(kLogSetup, system_.OwnExecutable());
@@ -66,6 +72,7 @@ std::string TInstaller::ProposedFolder(const std::string& name) {
 void TInstaller::StartUp() {
     ready_ = false;
     log_.reset();
+    logReported_ = false;
     exitCode_ = kExitWrongUse;
     try {
         ReadArguments();
@@ -89,7 +96,8 @@ void TInstaller::StartUpSteps() {
     // From here on a failure means the setup program carries no readable distribution.
     exitCode_ = kExitWrongUse;
     const TProfileFolder folder(temp);
-    ExtractOwnArchive(kProfileName, folder.Folder());
+    // Only the top-level profile: one in a folder would stay behind in the temporary folder.
+    ExtractOwnArchive(kProfileName, folder.Folder(), true);
     if (!platform::FileExists(folder.Profile()))
         throw platform::Exception(builder::LocalText(kNoProfile));
     // The packed profile is Windows ANSI text wherever the setup program was built (on

@@ -45,6 +45,13 @@ TSetupArguments ParseSetupArguments(std::string_view commandLine) {
     for (;;) {
         rest = command_line::TrimBlanks(rest);
         if (rest.empty()) break;
+        if (StartsWithSwitch(rest, "/S/")) {
+            // "/S/D=C:\x": meant as a silent install, and read as one (a message box would
+            // hang the script that started it).
+            arguments.silent = true;
+            rest.remove_prefix(2);
+            continue;
+        }
         if (StartsWithSwitch(rest, "/D=")) {
             TakeFolder(arguments, rest.substr(3));
             break;
@@ -66,6 +73,8 @@ TSetupArguments ParseSetupArguments(std::string_view commandLine) {
         if (argument.empty()) continue;
         if (IsSwitch(argument, "/S")) {
             arguments.silent = true;
+        } else if (argument == "/?") {
+            arguments.help = true;
         } else if (StartsWithSwitch(argument, "/LOG=")) {
             if (arguments.logFile)
                 Note(arguments, TArgumentProblem::kRepeated, "/LOG=");
@@ -117,7 +126,9 @@ std::string ArgumentsMessage(const TSetupArguments& arguments) {
             text = builder::LocalText(kFolderNotFullPath) + quoted + ".";
             break;
     }
-    return text + "\n\n" + builder::LocalText(kSwitchesHelp);
+    return text + "\n\n" + SwitchesHelpText();
 }
+
+std::string SwitchesHelpText() { return builder::LocalText(kSwitchesHelp); }
 
 }  // namespace parcelo::installer

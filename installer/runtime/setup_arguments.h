@@ -3,6 +3,7 @@
 //   /LOG=FILE    a log of what the install did
 //   /D=FOLDER    the install folder; the last argument, taking the rest of the line as it is
 //                (blanks allowed, no quotes needed), so it is read from the raw line
+//   /?           the list of switches instead of an install
 // A caller that quotes every argument ("/S" "/D=C:\My Apps\x") gets the same result. Switches
 // are read ignoring letter case; an empty argument ("") is skipped.
 #pragma once
@@ -31,6 +32,7 @@ enum class TArgumentProblem {
 
 struct TSetupArguments {
     bool silent = false;
+    bool help = false;                   // /?: show the switches, install nothing
     std::optional<std::string> folder;   // /D=, as given
     std::optional<std::string> logFile;  // /LOG=, as given
     TArgumentProblem problem = TArgumentProblem::kNone;
@@ -42,7 +44,8 @@ struct TSetupArguments {
 // Reads a whole command line as the system hands it to a program, its own name first (quoted,
 // or up to the first blank). Only the syntax is checked here: unknown, repeated and
 // value-less switches, and what follows a quoted /D=. The line is in any code page that keeps
-// ASCII as it is (the system's ANSI code page, UTF-8).
+// ASCII as it is (the system's ANSI code page, UTF-8). "/S" written right before another switch
+// ("/S/D=C:\x") is read as the two switches.
 TSetupArguments ParseSetupArguments(std::string_view commandLine);
 
 // The checks of the values: a name holding a character no Windows file name may hold (a
@@ -53,5 +56,8 @@ void CheckSetupArguments(TSetupArguments& arguments);
 // The message about `arguments`' problem, followed by the list of switches, in the system's
 // ANSI code page (the code page of the argument it quotes).
 std::string ArgumentsMessage(const TSetupArguments& arguments);
+
+// The list of switches /? shows, in the system's ANSI code page.
+std::string SwitchesHelpText();
 
 }  // namespace parcelo::installer

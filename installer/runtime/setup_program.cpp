@@ -21,6 +21,11 @@ int RunSetupProgram(HINSTANCE instance, const TRunWindow& runWindow) {
 
     ui::Application app(instance);
     app.SetTitle(kApplicationTitle);
+    if (arguments.help) {
+        app.Messages().ShowMessageBox(nullptr, ui::FromAnsi(SwitchesHelpText()), app.Title(),
+                                      MB_OK | MB_ICONINFORMATION);
+        return kExitFailed;  // nothing installed
+    }
     if (!arguments.Valid()) {
         app.Messages().ShowMessageBox(nullptr, ui::FromAnsi(ArgumentsMessage(arguments)),
                                       app.Title(), MB_OK | MB_ICONWARNING);

@@ -15,6 +15,8 @@ constexpr int kClientHeight = 525;
 constexpr BYTE kOpacity = 240;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+// The link that cannot install: grey on the dark picture, as a disabled button's text.
+constexpr COLORREF kDisabledLink = RGB(128, 128, 128);
 
 constexpr char kFolderPrompt[] = "Место установки программы:";
 constexpr char kInstalled[] = "Установка выполнена!";
@@ -117,7 +119,14 @@ void TForm1::ConnectHandlers() {
 
 void TForm1::FormCreate() {
     CreateRegionFromBitmap(background_, kKeyColor, kTolerance);
-    if (RunStartUp()) Label4.SetCaption(kFolderPrompt);
+    if (RunStartUp()) {
+        Label4.SetCaption(kFolderPrompt);
+        return;
+    }
+    // As the plain window disables its button: a link that cannot install does not look like one.
+    Label5.SetTextColor(kDisabledLink);
+    Label5.SetFontStyle(ui::kFontBold);
+    Label5.SetCursor(ui::CursorShape::kDefault);
 }
 
 void TForm1::CreateRegionFromBitmap(const TPicture& bitmap, uint32_t keyColor, uint32_t tolerance) {
@@ -142,7 +151,9 @@ void TForm1::Label5Click() {
 
 void TForm1::Label5MouseMove() { Label5.SetFontStyle(ui::kFontBold); }
 
-void TForm1::Label5MouseLeave() { Label5.SetFontStyle(ui::kFontBold | ui::kFontUnderline); }
+void TForm1::Label5MouseLeave() {
+    if (Installer().Ready()) Label5.SetFontStyle(ui::kFontBold | ui::kFontUnderline);
+}
 
 void TForm1::Image2Click() {
     if (!AskToStop()) Close();

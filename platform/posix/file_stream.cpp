@@ -136,6 +136,10 @@ void TFileStream::Flush() {
         throw EStreamError("Stream write error");
 }
 
+bool IsDiskFullText(std::string_view reason) {
+    return !reason.empty() && (reason == ErrorText(ENOSPC) || reason == ErrorText(EDQUOT));
+}
+
 std::string TFileStream::WriteErrorText() const {
     return writeError_ != 0 ? ErrorText(static_cast<int>(writeError_)) : std::string();
 }

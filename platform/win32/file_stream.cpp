@@ -125,6 +125,11 @@ void TFileStream::Flush() {
         throw EStreamError("Stream write error");
 }
 
+bool IsDiskFullText(std::string_view reason) {
+    return !reason.empty() && (reason == win32::ErrorText(ERROR_DISK_FULL) ||
+                               reason == win32::ErrorText(ERROR_HANDLE_DISK_FULL));
+}
+
 std::string TFileStream::WriteErrorText() const {
     return writeError_ != 0 ? win32::ErrorText(writeError_) : std::string();
 }

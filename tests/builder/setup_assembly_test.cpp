@@ -685,7 +685,7 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
         {"fine", {a}, true, "Demo", std::nullopt, "", ""},
         {"the same path twice", {a, a}, false, "Demo", std::nullopt, "", ""},
         {"missing", {a, missing}, false, "Demo", TSetupProblemKind::kFileMissing, missing, ""},
-        {"a folder", {folder}, false, "Demo", TSetupProblemKind::kFileMissing, folder, ""},
+        {"a folder", {folder}, false, "Demo", TSetupProblemKind::kFileIsFolder, folder, ""},
         {"an empty line", {""}, false, "Demo", TSetupProblemKind::kFileMissing, "", ""},
         {"one name in two folders",
          {a, upperA},
@@ -755,6 +755,13 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
          ""},
     };
     if (posix) {
+        cases.push_back({"a device",
+                         {a, "/dev/null"},
+                         false,
+                         "Demo",
+                         TSetupProblemKind::kFileNotRegular,
+                         "/dev/null",
+                         ""});
         const std::string wildcard = MakeFile(filesFolder(), "a?b.txt", "x");
         cases.push_back({"a wildcard in the name",
                          {wildcard},

@@ -123,6 +123,104 @@ TEST_F(InstallerTest, FailedStartUpsLeaveNothingBehindAndDisableTheInstall) {
     }
 }
 
+// A stand-in of the same length for the `index`th extra name, packed under it and put back into
+// the archive's bytes afterwards (headers and directory alike): neither the engine nor Windows
+// would write a file named "app.exe." or "nul.txt" to pack.
+std::string StandIn(size_t index, const std::string& name) {
+    const std::string pattern = "Q" + std::to_string(index) + "Z";
+    std::string standIn = name;
+    for (size_t at = 0; at < name.size(); ++at)
+        if (name[at] != '/') standIn[at] = pattern[at % pattern.size()];
+    return standIn;
+}
+
+std::string WithNamesPutBack(std::string bytes, const std::map<std::string, std::string>& extra) {
+    size_t index = 0;
+    for (const auto& entry : extra) {
+        const std::string packed = StandIn(index++, entry.first);
+        for (size_t at = bytes.find(packed); at != std::string::npos;
+             at = bytes.find(packed, at + packed.size()))
+            bytes.replace(at, packed.size(), entry.first);
+    }
+    return bytes;
+}
+
+// The setup program of `spec` with the files `extra` (stored name -> content) added to its
+// archive: names Create Setup itself would refuse to pack.
+std::string SetupWithEntries(const testing::TTempFolder& folder, const TSetupSpec& spec,
+                             const std::map<std::string, std::string>& extra) {
+    const std::string made = testing::MakeSetup(folder, spec, "made.exe");
+    const std::string sources = folder / "entries";
+    platform::CreateFolders(sources);
+    TZipArchiver archiver("Archiver");
+    archiver.FileName = made;
+    archiver.OpenReadOnly();
+    archiver.BaseDir = sources;
+    archiver.Extract("*.*", kZAAnyFile, "");
+    archiver.Close();
+    size_t index = 0;
+    for (const auto& [name, content] : extra) {
+        const std::string path = sources + kSep + StandIn(index++, name);
+        platform::CreateFolders(std::string(platform::ExtractFilePath(path)));
+        WriteFileBytes(path, content);
+    }
+    const std::string zip = folder / "entries.zip";
+    archiver.FileName = zip;
+    archiver.Open(kZAModeCreate);
+    archiver.BaseDir = sources;
+    archiver.Add(sources + kSep + "*.*");
+    archiver.Close();
+    const std::string setup = folder / "hostile.exe";
+    WriteFileBytes(setup, "MZ stub" + WithNamesPutBack(ReadFileBytes(zip), extra));
+    return setup;
+}
+
+TEST_F(InstallerTest, EntryNamesWindowsWouldChangeRefuseTheSetupBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"final point: Windows writes app.exe", "app.exe."},
+        {"final blank: Windows writes app.exe", "app.exe "},
+        {"folder ending in a point", "lib./x.dll"},
+        {"device name", "nul.txt"},
+        {"character Windows forbids", "a?b.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TTempFolder made;
+        system_.executable =
+            SetupWithEntries(made, DemoSpec(), {{"app.exe", "good"}, {c.name, "evil"}});
+        window_ = testing::TFakeInstallWindow{};
+        try {
+            installer_.StartUp();
+            ADD_FAILURE() << "start-up accepted " << c.name;
+        } catch (const platform::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), L(kBadEntryName) + c.name + L(kBadEntryNameEnd));
+        }
+        EXPECT_FALSE(installer_.Ready());
+        EXPECT_EQ(installer_.ExitCode(), kExitWrongUse);
+        EXPECT_TRUE(Listing(system_.tempRoot).empty());
+        EXPECT_FALSE(installer_.CheckInstall());
+    }
+}
+
+TEST_F(InstallerTest, StartUpTakesOnlyTheTopLevelProfile) {
+    // A program may ship a "parcelo.ini" of its own in a folder: start-up leaves it packed, and
+    // the install writes it as one of the program's files.
+    system_.executable =
+        SetupWithEntries(folder_, DemoSpec(), {{"conf/parcelo.ini", "the program's own"}});
+    installer_.StartUp();
+    EXPECT_TRUE(installer_.Ready());
+    EXPECT_EQ(window_.name, "Demo");
+    EXPECT_TRUE(Listing(system_.tempRoot).empty());
+    window_.folder = InstallFolder();
+    ASSERT_TRUE(installer_.CheckInstall());
+    installer_.Install();
+    EXPECT_EQ(ReadFileBytes(InstallFolder() + "conf" + kSep + "parcelo.ini"), "the program's own");
+}
+
 TEST_F(InstallerTest, StartUpWithoutTemporaryFolderIsAnError) {
     system_.executable = testing::MakeSetup(folder_, TSetupSpec{});
     system_.tempRoot.clear();

@@ -60,7 +60,11 @@ const ParseCase kParseCases[] = {
     {"Setup.exe /SILENT", false, nullptr, nullptr, P::kUnknown, "/SILENT"},
     {"Setup.exe C:\\x", false, nullptr, nullptr, P::kUnknown, "C:\\x"},
     {"Setup.exe \"my arg\" /S", true, nullptr, nullptr, P::kUnknown, "\"my arg\""},
-    {"Setup.exe /S/D=C:\\x", false, nullptr, nullptr, P::kUnknown, "/S/D=C:\\x"},
+    // /S glued to the next switch: still a silent run, never a message box.
+    {"Setup.exe /S/D=C:\\x", true, "C:\\x", nullptr, P::kNone, ""},
+    {"Setup.exe /s/d=C:\\x", true, "C:\\x", nullptr, P::kNone, ""},
+    {"Setup.exe /S/LOG=C:\\l.txt /D=C:\\x", true, "C:\\x", "C:\\l.txt", P::kNone, ""},
+    {"Setup.exe /S/X", true, nullptr, nullptr, P::kUnknown, "/X"},
     {"Setup.exe /X /Y", false, nullptr, nullptr, P::kUnknown, "/X"},
     // Repeated switches: /S twice is still /S; two logs are one too many.
     {"Setup.exe /S /S", true, nullptr, nullptr, P::kNone, ""},
@@ -107,6 +111,33 @@ TEST(SetupArgumentsTest, ValueChecks) {
         EXPECT_EQ(arguments.problem, c.problem);
         EXPECT_EQ(arguments.argument, c.argument);
     }
+}
+
+TEST(SetupArgumentsTest, QuestionMarkAsksForTheListOfSwitches) {
+    struct Case {
+        const char* line;
+        bool help;
+        bool silent;
+        P problem;
+    };
+    const Case cases[] = {
+        {"Setup.exe /?", true, false, P::kNone},
+        {"Setup.exe /S /?", true, true, P::kNone},
+        {"Setup.exe \"/?\" /D=C:\\x", true, false, P::kNone},
+        {"Setup.exe /??", false, false, P::kUnknown},
+        {"Setup.exe /D=C:\\x /?", false, false, P::kNone},  // part of the folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TSetupArguments parsed = ParseSetupArguments(c.line);
+        EXPECT_EQ(parsed.help, c.help);
+        EXPECT_EQ(parsed.silent, c.silent);
+        EXPECT_EQ(parsed.problem, c.problem);
+    }
+    const std::string help = SwitchesHelpText();
+    EXPECT_EQ(help.find(builder::LocalText("Неизвестный")), std::string::npos);
+    for (const char* part : {"/S", "/LOG=", "/D=", "Код завершения"})
+        EXPECT_NE(help.find(builder::LocalText(part)), std::string::npos) << part;
 }
 
 TEST(SetupArgumentsTest, MessageQuotesTheArgumentAndListsTheSwitches) {

@@ -36,14 +36,24 @@ class SilentInstallTest : public InstallerTest {
     std::string LogFile() const { return folder_ / "setup.log"; }
 
     // Runs the program's command line `arguments` (after its own name) without a window.
+    // What it says on the standard error output goes to messages_.
     int RunSilent(const std::string& arguments) {
         system_.commandLine = "\"" + system_.executable + "\" " + arguments;
-        return RunSilentInstall(system_);
+        std::FILE* errors = std::tmpfile();
+        const int code = RunSilentInstall(system_, errors);
+        messages_.clear();
+        std::rewind(errors);
+        for (int c; (c = std::fgetc(errors)) != EOF;) messages_ += static_cast<char>(c);
+        std::fclose(errors);
+        return code;
     }
+    bool Said(const std::string& ansi) const { return messages_.find(ansi) != std::string::npos; }
     std::vector<std::string> Log() const { return Lines(ReadFileBytes(LogFile())); }
     bool Logged(const std::string& part) const {
         return ReadFileBytes(LogFile()).find(part) != std::string::npos;
     }
+
+    std::string messages_;
 };
 
 TEST_F(SilentInstallTest, WritesExactlyWhatTheWindowsInstallWrites) {
@@ -157,18 +167,62 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
         EXPECT_NE(log[log.size() - 2].find(c.reason), std::string::npos) << log[log.size() - 2];
         EXPECT_EQ(log.back(),
                   "Установка не выполнена. Код завершения: " + std::to_string(c.exitCode));
+        // A script without a log still learns why.
+        EXPECT_TRUE(Said(L(c.reason.c_str()))) << messages_;
         EXPECT_TRUE(system_.registry.empty());
         EXPECT_TRUE(system_.links.empty());
     }
     EXPECT_FALSE(platform::FolderExists(Group()));
 }
 
-TEST_F(SilentInstallTest, ALogThatCannotBeMadeIsAWrongArgumentAndNothingIsInstalled) {
+TEST_F(SilentInstallTest, ALogInAMissingFolderIsWrittenThere) {
     system_.executable = testing::MakeSetup(folder_, DemoSpec());
-    EXPECT_EQ(RunSilent("/S /LOG=" + folder_ / "missing" + kSep + "setup.log /D=" + Folder()),
-              kExitWrongUse);
+    const std::string log = folder_ / "logs" + kSep + "today" + kSep + "setup.log";
+    EXPECT_EQ(RunSilent("/S /LOG=" + log + " /D=" + Folder()), kExitInstalled);
+    EXPECT_TRUE(platform::FileExists(Folder() + kSep + "prog.exe"));
+    EXPECT_EQ(Lines(ReadFileBytes(log)).back(), "Установка выполнена.");
+    EXPECT_EQ(messages_, "");
+}
+
+TEST_F(SilentInstallTest, ALogThatCannotBeMadeIsSaidAndTheInstallGoesOn) {
+    system_.executable = testing::MakeSetup(folder_, DemoSpec());
+    const std::string aFile = folder_ / "a-file";
+    WriteFileBytes(aFile, "not a folder");
+    const std::string log = aFile + kSep + "setup.log";
+    EXPECT_EQ(RunSilent("/S /LOG=" + log + " /D=" + Folder()), kExitInstalled);
+    EXPECT_TRUE(platform::FileExists(Folder() + kSep + "prog.exe"));
+    EXPECT_EQ(system_.registry.size(), 12u);
+    EXPECT_TRUE(Said(L(kLogNotCreated) + log + L("»: "))) << messages_;
+}
+
+TEST_F(SilentInstallTest, TheWindowIsToldOfALogThatCannotBeMade) {
+    const std::string log = LogFile() + kSep + "setup.log";
+    WriteFileBytes(LogFile(), "a file, not a folder");
+    system_.commandLine = "Setup.exe /LOG=" + log;
+    StartUp(DemoSpec());
+    EXPECT_TRUE(installer_.Ready());
+    ASSERT_EQ(window_.messages.size(), 1u);
+    EXPECT_EQ(window_.messages[0].kind, TMessageKind::kWarning);
+    EXPECT_EQ(window_.messages[0].text.rfind(L(kLogNotCreated) + log, 0), 0u);
+}
+
+TEST_F(SilentInstallTest, QuestionMarkListsTheSwitchesAndInstallsNothing) {
+    system_.executable = testing::MakeSetup(folder_, DemoSpec());
+    EXPECT_EQ(RunSilent("/S /? /D=" + Folder()), kExitFailed);
+    EXPECT_EQ(messages_, SwitchesHelpText() + "\n");
     EXPECT_FALSE(platform::FolderExists(Folder()));
-    EXPECT_TRUE(system_.registry.empty());
+}
+
+TEST(InstallLogTest, ControlCharactersOfANameDoNotReachTheLogRaw) {
+    testing::TTempFolder folder;
+    const std::string path = folder / "setup.log";
+    {
+        TInstallLog log(path);
+        log.Write(kLogProgram, "Demo\x1b[2J\x07\tx\x7f");
+        log.Write(kLogError, "line one\r\nline two");
+        EXPECT_FALSE(log.Failed());
+    }
+    EXPECT_EQ(ReadFileBytes(path), "Программа: Demo?[2J??x?\r\nОшибка: line one  line two\r\n");
 }
 
 TEST_F(SilentInstallTest, WithoutATemporaryFolderTheInstallFails) {

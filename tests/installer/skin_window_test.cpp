@@ -173,7 +173,15 @@ TEST_F(SkinWindowTest, FailedStartUpLeavesTheLinkDoingNothing) {
     EXPECT_EQ(dialogs_.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(form->Label1.Caption(), "Установка");
     EXPECT_EQ(form->Label4.Caption(), "Место установки программы:");
+    // The link looks disabled, as the plain window's button is: grey, no underline, no hand,
+    // and the pointer passing over it brings no underline back.
+    EXPECT_EQ(form->Label5.TextColor(), RGB(128, 128, 128));
+    EXPECT_EQ(form->Label5.FontStyle(), ui::kFontBold);
+    EXPECT_EQ(form->Label5.Cursor(), ui::CursorShape::kDefault);
     const ui::Rect link = form->Label5.Bounds();
+    form->Label5.onMouseMove(2, 2);
+    form->Label5.onMouseLeave();
+    EXPECT_EQ(form->Label5.FontStyle(), ui::kFontBold);
     ClickAt(*form, link.left + 2, link.top + 2);
     form->Show();
     form->Edit1.Focus();

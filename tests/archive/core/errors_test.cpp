@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/paths.h"
 
 namespace parcelo {
 namespace {
@@ -162,6 +165,29 @@ TEST(EZAException, MessagesAreBuiltAsDescribed) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(c.built.ErrorCode, c.errorCode);
         EXPECT_EQ(std::string(c.built.what()), c.message);
+    }
+}
+
+TEST(EZAException, AFullDiskIsSaidFirstAndTheEngineWordsFollow) {
+    if (platform::PathDelimiter() == '\\') GTEST_SKIP() << "the system's words are POSIX's here";
+    struct Case {
+        const char* what;
+        std::string reason;
+        std::string message;
+    };
+    const std::string full = std::strerror(ENOSPC);
+    const Case cases[] = {
+        {"disk full", full,
+         full + ": Invalid compressed size, rfs.size = 7, count = 3 - Native error: 00034"},
+        {"another reason", std::strerror(EIO),
+         "Invalid compressed size, rfs.size = 7, count = 3: " + std::string(std::strerror(EIO)) +
+             " - Native error: 00034"},
+        {"no reason", "", "Invalid compressed size, rfs.size = 7, count = 3 - Native error: 00034"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(std::string(EZAException::CreateWithReason(34, {I(7), I(3)}, c.reason).what()),
+                  c.message);
     }
 }
 

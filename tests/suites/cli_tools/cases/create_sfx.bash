@@ -15,7 +15,7 @@ case_create_sfx_errors() {
   expect_failure 2 'usage:' "$cli" sfx "$work/prefix.bin" "$work/e.zip"
   expect_failure 1 "File \"$work/nostub.bin\" not found - Native error: 00018" \
     "$cli" sfx "$work/nostub.bin" "$work/e.zip" "$work/e.exe"
-  expect_failure 1 "FileName = '$work/e.zip'. - Native error: 00036" \
+  expect_failure 1 "Cannot write \"$work/e.zip\": it is the archive it is made from" \
     "$cli" sfx "$work/prefix.bin" "$work/e.zip" "$work/e.zip"
   cmp "$work/e.zip" "$work/e.before" || fail "sfx onto the archive changed it"
   "$cli" sfx "$work/prefix.bin" "$work/e.zip" "$work/e.exe"
