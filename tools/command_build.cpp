@@ -16,6 +16,7 @@
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/progress_display.h"
+#include "tools/shipped_files.h"
 #include "tools/terminal.h"
 
 namespace parcelo::cli {
@@ -32,11 +33,11 @@ class THeadlessWindow : public builder::ISetupWindow {
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }
 };
 
-// The stub for --stub: a bare name is an installer interface, the file NAME.pcls next to
-// parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
+// The stub for --stub: a bare name is an installer interface, the file NAME.pcls that came
+// with parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
 std::string StubFile(const std::string& nameOrPath) {
     if (platform::FileNameStart(nameOrPath) == 0)
-        return platform::ProgramFolder() + nameOrPath + builder::kStubExtension;
+        return ShippedFile(nameOrPath + builder::kStubExtension);
     return nameOrPath;
 }
 
@@ -101,9 +102,8 @@ int RunBuild(const TRequest& request) {
     job.profile = *profile;
     job.setupPath = request.Output;
     job.stubFile = StubFile(request.Stub);
-    job.uninstallerFile = request.Uninstaller.empty()
-                              ? platform::ProgramFolder() + builder::kUninstallerFileName
-                              : request.Uninstaller;
+    job.uninstallerFile = request.Uninstaller.empty() ? ShippedFile(builder::kUninstallerFileName)
+                                                      : request.Uninstaller;
     job.baseDir = CurrentFolderWithSeparator();
     job.profileSource = request.Profile;
 
