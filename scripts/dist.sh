@@ -12,6 +12,8 @@ native=$root/build/native
 out=$root/build/dist
 cli=$native/tools/parcelo-cli
 jobs=$(nproc)
+[ -f "$win/CMakeCache.txt" ] && [ -x "$cli" ] ||
+  { echo "dist.sh: run scripts/configure.sh --main win32 native first" >&2; exit 1; }
 
 # The Linux package takes the 32-bit stubs and the uninstaller and carries a manual page. Both
 # folders are configured again so that CPack reads the packaging rules as they are now.
