@@ -2,7 +2,8 @@
 # Installs what is missing, builds every configuration and runs every test suite:
 # native, under the sanitizers, the Windows binaries under Wine, and tests/suites/*.sh.
 # `test.sh native` is the quick entry for everyday work: only build/native, its unit tests, the
-# format check and the layer check.
+# format check and the layer check; it needs no root when the packages are there (deps.sh says
+# what is missing).
 # Ends with one line "N passed, N failed" over all suites; non-zero exit on any failure
 # or when no test ran at all.
 set -uo pipefail
@@ -12,7 +13,7 @@ case $mode in
   all | native) ;;
   *) echo "usage: test.sh [native]" >&2; exit 2 ;;
 esac
-bash "$root/scripts/deps.sh" || exit 1
+bash "$root/scripts/deps.sh" "$mode" || { echo "0 passed, 1 failed"; exit 1; }
 if [ "$mode" = native ]; then
   bash "$root/scripts/configure.sh" native || { echo "0 passed, 1 failed"; exit 1; }
 else
@@ -59,6 +60,8 @@ stop_wine() { WINEPREFIX=$root/build/win64/wineprefix /usr/lib/wine/wineserver -
 stop_wine
 run_suite wine     xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build/win64" -V
 stop_wine
+# The release (build/dist) for the suites that check and install it.
+run_suite dist bash "$root/scripts/dist.sh"
 for extra in "$root"/tests/suites/*.sh; do
   [ -f "$extra" ] || continue
   run_suite "$(basename "$extra" .sh)" bash "$extra" "$root"

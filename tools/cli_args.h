@@ -55,4 +55,8 @@ bool AsksForHelp(const std::vector<std::string>& args);
 // The usage text, one command per line.
 const char* UsageText();
 
+// What --help prints after the usage: the commands, the options and the exit status. The
+// manual page of the Debian package is made from the same text.
+const char* HelpText();
+
 }  // namespace parcelo::cli

@@ -17,6 +17,7 @@
 #include "tools/commands.h"
 #include "tools/interruption.h"
 #include "tools/progress_display.h"
+#include "tools/shipped_files.h"
 #include "tools/terminal.h"
 
 namespace parcelo::cli {
@@ -33,8 +34,8 @@ class THeadlessWindow : public builder::ISetupWindow {
     TZAAction AskFailure(const std::string&) override { return fxaAbort; }
 };
 
-// The stub for --stub: a bare name is an installer interface, the file NAME.pcls next to
-// parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
+// The stub for --stub: a bare name is an installer interface, the file NAME.pcls that came
+// with parcelo-cli (as the builder offers the stubs next to itself); anything else is a path.
 // A bare name given with its extension ("plainstub.pcls") is that file, not NAME.pcls.pcls.
 std::string StubFile(const std::string& nameOrPath) {
     if (platform::FileNameStart(nameOrPath) != 0) return nameOrPath;
@@ -42,7 +43,7 @@ std::string StubFile(const std::string& nameOrPath) {
     const bool hasExtension =
         nameOrPath.size() > extension.size() &&
         platform::AnsiLower(nameOrPath.substr(nameOrPath.size() - extension.size())) == extension;
-    return platform::ProgramFolder() + nameOrPath + (hasExtension ? "" : extension);
+    return ShippedFile(nameOrPath + (hasExtension ? "" : extension));
 }
 
 // Raises a plain error naming the file (`role`: what it is for) when it cannot be opened for
@@ -120,9 +121,8 @@ int RunBuild(const TRequest& request) {
     job.profile = *profile;
     job.setupPath = request.Output;
     job.stubFile = StubFile(request.Stub);
-    job.uninstallerFile = request.Uninstaller.empty()
-                              ? platform::ProgramFolder() + builder::kUninstallerFileName
-                              : request.Uninstaller;
+    job.uninstallerFile = request.Uninstaller.empty() ? ShippedFile(builder::kUninstallerFileName)
+                                                      : request.Uninstaller;
     job.baseDir = CurrentFolderWithSeparator();
     job.profileSource = request.Profile;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "parcelo_version.h"
 #include "platform/interrupt.h"
 #include "tools/cli_args.h"
 #include "tools/commands.h"
@@ -20,7 +21,7 @@ namespace {
 int Run(const TRequest& request) {
     switch (request.Command) {
         case TCommand::Version:
-            std::printf("parcelo-cli 1.0.0.39\n");
+            std::printf("parcelo-cli %s\n", PARCELO_VERSION_TEXT);
             return kExitOk;
         case TCommand::List:
             return RunList(request);
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (AsksForHelp(args)) {
         std::fputs(UsageText(), stdout);
+        std::fputs(HelpText(), stdout);
         return kExitOk;
     }
     std::string problem;

@@ -9,10 +9,14 @@
 # group must hold the program's and the uninstaller's shortcuts with the right targets, and the
 # uninstall key every value; then unistall<name>.exe is started from the Windows folder and
 # confirmed: the files, shortcuts and key are gone, a file the user added stays. Last, the
-# plainstub setup program signed with osslsigncode installs the same files. Screenshots:
+# plainstub setup program signed with osslsigncode installs the same files; and Parcelo's own
+# setup program, made from dist/parcelo.pcl as scripts/dist.sh makes it (but from the 64-bit
+# programs: this Wine runs no 32-bit ones), installs the builder unattended and its
+# uninstaller removes it again. Screenshots:
 # build/win64/install-e2e/shot-*.png (every wizard page, the skinned window on the desktop).
 #
-#   bash tests/suites/install_e2e.sh ROOT      (PARCELO_BUILD overrides ROOT/build/win64)
+#   bash tests/suites/install_e2e.sh ROOT      (PARCELO_BUILD overrides ROOT/build/win64,
+#                                              PARCELO_NATIVE ROOT/build/native)
 set -uo pipefail
 mode=run
 if [ "${1:-}" = --session ]; then mode=session; shift; fi
@@ -143,6 +147,59 @@ osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in "$work/Setup-
 check SignedSetupMade test -s "$work/Setup-signed.exe"
 gui session_signed
 check SignedSetupInstallsTheSameFiles same_files "$install_dir"
+clean_install
+
+# Parcelo's own setup program, unattended: the builder with its stubs and uninstaller, one
+# shortcut to the builder, the uninstall entry; the uninstaller's /S leaves nothing of it. The
+# repository's profile lists the 32-bit programs by ../build/win32/builder/...: here that
+# folder is the 64-bit one.
+install_target Parcelo
+release=$build/builder
+parcelo_files=(Parcelo.exe plainstub.pcls wizardstub.pcls skinstub.pcls unistall.dll readme.txt)
+tree=$work/parcelo-tree
+mkdir -p "$tree/dist" "$tree/build/win32"
+cp "$root/dist/parcelo.pcl" "$root/dist/readme.txt" "$tree/dist/"
+ln -s "$release" "$tree/build/win32/builder"
+setup_parcelo=$work/SetupParcelo.exe
+"${PARCELO_NATIVE:-$root/build/native}/tools/parcelo-cli" build "$tree/dist/parcelo.pcl" \
+  --stub "$release/wizardstub.pcls" --uninstaller "$release/unistall.dll" --out "$setup_parcelo" \
+  >>"$work/build.log" 2>&1
+parcelo_installed() {
+  local f
+  for f in "${parcelo_files[@]}"; do
+    if [ "$f" = readme.txt ]; then
+      cmp -s "$root/dist/readme.txt" "$install_dir/$f" || return 1
+    else
+      cmp -s "$release/$f" "$install_dir/$f" || return 1
+    fi
+  done
+}
+builder_shortcut() {
+  local group
+  group=$(start_group)
+  [ "$(ls "$group" 2>/dev/null | sort | tr '\n' '/')" = "Parcelo.exe.lnk/Удаление Parcelo.lnk/" ] &&
+    [ "$($inspect link "$group/Parcelo.exe.lnk" 2>/dev/null | head -1)" = \
+      'C:\Program Files\Parcelo\Parcelo.exe' ]
+}
+parcelo_key() {
+  "$wine_run" reg export "$key" "$(winpath "$work/parcelo-key.reg")" /y >/dev/null 2>&1
+  $inspect reg "$work/parcelo-key.reg" 2>/dev/null | grep -qxF "DisplayName=sz:Parcelo"
+}
+check SetupParceloMade test -s "$setup_parcelo"
+clean_install
+"$wine_run" "$setup_parcelo" /S >>"$work/wine.log" 2>&1
+status=$?
+check SetupParceloExitsZero test "$status" = 0
+check SetupParceloInstallsTheBuilder parcelo_installed
+check SetupParceloShortcutToTheBuilder builder_shortcut
+check SetupParceloUninstallEntry parcelo_key
+check SetupParceloUninstallerInTheWindowsFolder cmp -s "$release/unistall.dll" "$uninstaller"
+"$wine_run" "C:\\windows\\unistallParcelo.exe" /S >>"$work/wine.log" 2>&1
+status=$?
+check SetupParceloUninstallExitsZero test "$status" = 0
+check SetupParceloUninstallLeavesNoFolder test ! -e "$install_dir"
+check SetupParceloUninstallLeavesNoGroup test -z "$(start_group)"
+check SetupParceloUninstallLeavesNoKey key_gone
 clean_install
 
 echo "--- session log"
