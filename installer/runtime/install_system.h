@@ -1,7 +1,7 @@
 // How the installer runtime reaches Windows: shell folders, shortcuts, the registry, moving
-// and deleting files, the current folder, the clock and the user's date and time formats.
-// TWindowsSystem is the real one; tests put a fake behind it. Paths and texts are in the
-// system's ANSI code page (UTF-8 on POSIX).
+// and deleting files, programs' versions, the current folder, the clock and the user's date and
+// time formats. TWindowsSystem is the real one; tests put a fake behind it. Paths and texts are in
+// the system's ANSI code page (UTF-8 on POSIX).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,10 @@ class IInstallSystem {
     // Writes `value` under HKCU `key` (created when missing). Raises platform::Exception naming
     // the key and the value when the registry refuses.
     virtual void WriteRegistryValue(const std::string& key, const TRegistryValue& value) = 0;
+
+    // The file version of the program `path` from its version resource, as
+    // "major.minor.build.revision"; empty when it has none or cannot be read.
+    virtual std::string FileVersion(const std::string& path) = 0;
 
     // Deletes a file; false when it is not there or cannot be deleted.
     virtual bool RemoveFile(const std::string& path) = 0;

@@ -18,6 +18,7 @@ class TWindowsSystem : public IInstallSystem {
     void CreateShortcut(const std::string& target, const std::string& workingFolder,
                         const std::string& linkFile) override;
     void WriteRegistryValue(const std::string& key, const TRegistryValue& value) override;
+    std::string FileVersion(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
     bool MoveFileTo(const std::string& source, const std::string& target) override;
     void SetCurrentFolder(const std::string& folder) override;

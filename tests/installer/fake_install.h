@@ -75,6 +75,7 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     std::map<std::string, std::optional<std::string>> shellFolders;
     std::map<installer::TKnownFolder, std::string> knownFolders;
     bool failMove = false;
+    std::map<std::string, std::string> fileVersions;  // by full path; others have none
     std::vector<record::TProtectedFolder> protectedFolders;
     // More forms of a folder (with its final separator) than the one written: a short name,
     // a link's target.
@@ -128,6 +129,10 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     void WriteRegistryValue(const std::string& key,
                             const installer::TRegistryValue& value) override {
         registry.push_back({key, value});
+    }
+    std::string FileVersion(const std::string& path) override {
+        const auto found = fileVersions.find(path);
+        return found == fileVersions.end() ? std::string() : found->second;
     }
     bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
     bool MoveFileTo(const std::string& source, const std::string& target) override {
