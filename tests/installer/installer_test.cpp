@@ -319,11 +319,10 @@ TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
     installer_.Install();
 
     EXPECT_EQ(RegistryNames(),
-              (std::vector<std::string>{"DisplayName", "UninstallString", "InstallDate",
-                                        "InstallLocation", "DistrDate", "Publisher",
-                                        "QuietUninstallString", "InstalledFiles", "DisplayIcon",
-                                        "DisplayVersion", "URLInfoAbout", "EstimatedSize",
-                                        "NoModify", "NoRepair"}));
+              (std::vector<std::string>{
+                  "DisplayName", "UninstallString", "InstallDate", "InstallLocation", "DistrDate",
+                  "Publisher", "QuietUninstallString", "InstalledFiles", "DisplayIcon",
+                  "DisplayVersion", "URLInfoAbout", "EstimatedSize", "NoModify", "NoRepair"}));
     for (const auto& written : system_.registry)
         EXPECT_EQ(written.key, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo");
     const std::string uninstaller = windows_ + kSep + "unistallDemo.exe";
