@@ -143,7 +143,8 @@ void TForm1::CreateControls() {
     CheckBox1.Create(TabSheet1, Rect{20, 218, 300, 17},
                      "Добавить в дистрибутив Unistall (154 Кб.)");
     Label5.Create(TabSheet1, 20, 252, "Интерфейс инсталлятора:");
-    const int comboLeft = Label5.Bounds().Right() + 8;  // beside the label, whatever the font
+    // Beside the label, whatever the font.
+    const int comboLeft = Unscale(Label5.Bounds().Right()) + 8;
     ComboBox1.Create(TabSheet1, Rect{comboLeft, 248, 381 - comboLeft, 200});
 
     // Second tab: the files.
@@ -151,6 +152,7 @@ void TForm1::CreateControls() {
     ListView1.AddColumn("Имя файла", 120);
     ListView1.AddColumn("Место размещения", 160);
     ListView1.AddColumn("Размер", 73, ui::ColumnAlign::kCenter);
+    ImageList2.SetIconSize(Scale(16), Scale(16));
     ListView1.SetSmallImages(ImageList2);
     Button6.Create(TabSheet2, Rect{8, 264, 210, kButtonHeight}, "Добавить файлы в дистрибутив");
     Button7.Create(TabSheet2, Rect{228, 264, 165, kButtonHeight}, "Очистить список файлов");

@@ -29,6 +29,10 @@ void Container::RemoveGraphic(GraphicControl& control) {
     if (pressed_ == &control) pressed_ = nullptr;
 }
 
+void Container::ApplyDpiToGraphics() {
+    for (GraphicControl* g : graphics_) g->ApplyDpi();
+}
+
 void Container::InvalidateArea(const RECT& area) {
     if (clientHandle_) InvalidateRect(clientHandle_, &area, FALSE);
 }

@@ -30,6 +30,8 @@ class Container {
     void AddGraphic(GraphicControl& control);
     void RemoveGraphic(GraphicControl& control);
     void InvalidateArea(const RECT& area);
+    // Lays the graphic controls out again for the form's resolution.
+    void ApplyDpiToGraphics();
 
     // The window procedure of the layer's own window classes (forms and panels). The
     // creation parameter is the Container; every exception ends in the error box.

@@ -25,9 +25,11 @@ void Control::CreateHandle(Container& parent, const Rect& bounds, const CreatePa
     parent_ = &parent;
     Form& form = parent.HostForm();
     id_ = form.NextControlId();
+    bounds_ = bounds;
+    const Rect at = form.Scale(bounds);
     handle_ = CreateWindowExW(params.exStyle, params.className, Utf8ToWide(params.text).c_str(),
-                              params.style | WS_CHILD | WS_CLIPSIBLINGS, bounds.left, bounds.top,
-                              bounds.width, bounds.height, parent.ClientHandle(),
+                              params.style | WS_CHILD | WS_CLIPSIBLINGS, at.left, at.top, at.width,
+                              at.height, parent.ClientHandle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
                               form.App().Instance(), params.createParam);
     if (!handle_) throw platform::Exception("Cannot create a window control");
@@ -69,15 +71,16 @@ LRESULT Control::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
                      : DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-Rect Control::Bounds() const {
-    RECT r;
-    GetWindowRect(handle_, &r);
-    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
-    return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+void Control::SetBounds(const Rect& bounds) {
+    bounds_ = bounds;
+    const Rect at = OwnerForm().Scale(bounds);
+    MoveWindow(handle_, at.left, at.top, at.width, at.height, TRUE);
 }
 
-void Control::SetBounds(const Rect& bounds) {
-    MoveWindow(handle_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+void Control::ApplyDpi() {
+    SetBounds(bounds_);
+    const Font& font = font_ ? *font_ : OwnerForm().DefaultFont();
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Handle()), TRUE);
 }
 
 bool Control::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -95,6 +98,7 @@ std::string Control::Text() const {
 void Control::SetText(std::string_view text) { SetWindowTextW(handle_, Utf8ToWide(text).c_str()); }
 
 void Control::SetFont(const Font& font) {
+    font_ = &font;
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Handle()), TRUE);
 }
 

@@ -28,7 +28,8 @@ class Control {
     Container& ParentContainer() const { return *parent_; }
     int Id() const { return id_; }
 
-    Rect Bounds() const;  // in the parent's client coordinates
+    // In the parent's client coordinates at 96 dpi (the form scales them to its resolution).
+    Rect Bounds() const { return bounds_; }
     void SetBounds(const Rect& bounds);
     bool Visible() const;
     void SetVisible(bool visible);
@@ -41,6 +42,8 @@ class Control {
     // A tool tip shown while the form's hints are on.
     void SetHint(const std::string& hint);
     void Focus();
+    // Places the window and sets its font again at the form's resolution.
+    virtual void ApplyDpi();
 
     // The control whose window is `handle`, or nullptr for windows not made by this layer.
     static Control* FromHandle(HWND handle);
@@ -77,6 +80,8 @@ class Control {
 
     HWND handle_ = nullptr;
     Container* parent_ = nullptr;
+    Rect bounds_;                 // at 96 dpi
+    const Font* font_ = nullptr;  // the control's own font; the form's default font when null
     WNDPROC original_ = nullptr;
     int id_ = 0;
 };

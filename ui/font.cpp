@@ -1,23 +1,21 @@
 #include "ui/font.h"
 
+#include "ui/dpi.h"
 #include "ui/text.h"
 
 namespace parcelo::ui {
 
 FontSpec FontSpec::Points(std::string name, int points, int styles) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return FontSpec{std::move(name), -MulDiv(points, dpi, 72), styles};
+    return FontSpec{std::move(name), -MulDiv(points, kDesignDpi, 72), styles};
 }
 
 FontSpec FontSpec::Pixels(std::string name, int pixels, int styles) {
     return FontSpec{std::move(name), -pixels, styles};
 }
 
-Font::Font(FontSpec spec) : spec_(std::move(spec)) {
+Font::Font(FontSpec spec, int dpi) : spec_(std::move(spec)) {
     LOGFONTW lf{};
-    lf.lfHeight = spec_.height;
+    lf.lfHeight = ScaleToDpi(spec_.height, dpi);
     lf.lfWeight = (spec_.styles & kFontBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (spec_.styles & kFontItalic) ? TRUE : FALSE;
     lf.lfUnderline = (spec_.styles & kFontUnderline) ? TRUE : FALSE;

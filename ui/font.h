@@ -17,19 +17,19 @@ enum FontStyle : int {
 
 struct FontSpec {
     std::string name;  // face name, UTF-8
-    int height = 0;    // LOGFONT height: negative = character height in pixels
+    int height = 0;    // LOGFONT height at 96 dots per inch: negative = character height
     int styles = kFontRegular;
 
-    // A font of `points` typographic points at the screen's resolution.
+    // A font of `points` typographic points.
     static FontSpec Points(std::string name, int points, int styles = kFontRegular);
     // A font whose characters are `pixels` high.
     static FontSpec Pixels(std::string name, int pixels, int styles = kFontRegular);
 };
 
-// Owns one GDI font made from a FontSpec.
+// Owns one GDI font made from a FontSpec, at a window's resolution.
 class Font {
   public:
-    explicit Font(FontSpec spec);
+    explicit Font(FontSpec spec, int dpi = 96);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

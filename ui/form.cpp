@@ -26,6 +26,12 @@ void RegisterContainerClass(HINSTANCE instance, const wchar_t* name) {
     RegisterClassExW(&wc);
 }
 
+// Lays a control of ours out again for its form's new resolution (every window below the form).
+BOOL CALLBACK ApplyDpiToChild(HWND child, LPARAM) {
+    if (Control* control = Control::FromHandle(child)) control->ApplyDpi();
+    return TRUE;
+}
+
 }  // namespace
 
 void Form::RegisterClasses(HINSTANCE instance) {
@@ -67,8 +73,12 @@ void Form::CreateForm(std::string_view caption, BorderStyle border, int clientWi
             style |= WS_POPUP;
             break;
     }
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    dpi_ = ScreenDpi();
+    if (dpi_ != kDesignDpi) defaultFont_ = std::make_unique<Font>(defaultFont_->Spec(), dpi_);
+    const RECT frame =
+        FrameForClient(Scale(clientWidth), Scale(clientHeight), style, exStyle, dpi_);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -76,6 +86,30 @@ void Form::CreateForm(std::string_view caption, BorderStyle border, int clientWi
         CreateWindowExW(exStyle, kFormClass, Utf8ToWide(caption).c_str(), style, x, y, width,
                         height, nullptr, nullptr, app_.Instance(), static_cast<Container*>(this));
     if (!hwnd) throw platform::Exception("Cannot create the window");
+    // Centred on a monitor of another resolution than the system's.
+    const int windowDpi = WindowDpi(hwnd);
+    if (windowDpi != dpi_) ChangeDpi(windowDpi, nullptr);
+}
+
+void Form::ChangeDpi(int dpi, const RECT* suggested) {
+    HWND hwnd = Handle();
+    dpi_ = dpi;
+    // The old font goes only when every control has the new one.
+    const std::unique_ptr<Font> oldFont = std::move(defaultFont_);
+    defaultFont_ = std::make_unique<Font>(oldFont->Spec(), dpi_);
+    const RECT frame = FrameForClient(Scale(clientWidth_), Scale(clientHeight_),
+                                      static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)),
+                                      static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), dpi_);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT now;
+    GetWindowRect(hwnd, &now);
+    const int x = suggested ? suggested->left : now.left + (now.right - now.left - width) / 2;
+    const int y = suggested ? suggested->top : now.top + (now.bottom - now.top - height) / 2;
+    SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpiToGraphics();
+    EnumChildWindows(hwnd, &ApplyDpiToChild, 0);
+    DpiChanged();
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 std::string Form::Caption() const {
@@ -281,6 +315,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_DPICHANGED:
+            ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_NEXTDLGCTL:
             // Sent by multi-line edit boxes on Tab (through their page) and by dialog code.
             if (LOWORD(lParam))

@@ -12,6 +12,10 @@
 // next and previous control in tab order (ui/tab_order.h), out of multi-line boxes too. Only
 // an open drop-down list keeps Esc and Enter for itself. A form without buttons (a skin) names
 // windowless controls for Enter and Esc instead.
+//
+// Sizes and places are given at 96 dots per inch; the form lays itself, its controls and their
+// fonts out for the resolution of the monitor its window is on, and again when the window
+// moves to a monitor of another resolution (WM_DPICHANGED). At 96 it is exactly as given.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +27,9 @@
 
 #include "ui/application.h"
 #include "ui/container.h"
+#include "ui/dpi.h"
 #include "ui/font.h"
+#include "ui/geometry.h"
 
 namespace parcelo::ui {
 
@@ -46,10 +52,19 @@ class Form : public Container {
     Application& App() const { return app_; }
     HWND Handle() const { return ClientHandle(); }
 
-    // Makes the (hidden) window with a client area of the given size, centred on the screen,
-    // with MS Sans Serif 8 pt as its default font.
+    // Makes the (hidden) window with a client area of the given size (at 96 dpi), centred on
+    // the screen, with MS Sans Serif 8 pt as its default font.
     void CreateForm(std::string_view caption, BorderStyle border, int clientWidth,
                     int clientHeight);
+
+    // The resolution the form is laid out for, and lengths and places given at 96 dpi at it.
+    int Dpi() const { return dpi_; }
+    int Scale(int value) const { return ScaleToDpi(value, dpi_); }
+    Rect Scale(const Rect& r) const {
+        return Rect{Scale(r.left), Scale(r.top), Scale(r.width), Scale(r.height)};
+    }
+    // A length at the form's resolution as it would be at 96 dpi.
+    int Unscale(int value) const { return MulDiv(value, kDesignDpi, dpi_); }
 
     std::string Caption() const;
     void SetCaption(std::string_view caption);
@@ -112,8 +127,14 @@ class Form : public Container {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Called when the form and its controls have been laid out for a new resolution, for what
+    // a form draws by itself (a window region).
+    virtual void DpiChanged() {}
 
   private:
+    // Lays the window, its controls and fonts out for `dpi`, the window placed at `suggested`
+    // (the monitor it moved to) or centred where it was.
+    void ChangeDpi(int dpi, const RECT* suggested);
     // Presses the default (or cancel) button or control, if the form has one.
     void PressDefault(bool cancel);
     // The window that takes the focus when the form is activated.
@@ -121,6 +142,9 @@ class Form : public Container {
 
     Application& app_;
     std::unique_ptr<Font> defaultFont_;
+    int dpi_ = kDesignDpi;
+    int clientWidth_ = 0;  // at 96 dpi
+    int clientHeight_ = 0;
     Button* defaultButton_ = nullptr;
     Button* cancelButton_ = nullptr;
     GraphicControl* defaultControl_ = nullptr;

@@ -18,7 +18,7 @@ class GraphicControl::TabStop : public Control {
     explicit TabStop(GraphicControl& target) : target_(target) {}
 
     void Create(Container& parent) {
-        const Rect& at = target_.Bounds();
+        const Rect& at = target_.design_;
         CreateHandle(parent, Rect{at.left, at.top, 0, 0},
                      {L"STATIC", (target_.Visible() ? WS_VISIBLE : 0u) | WS_TABSTOP});
     }
@@ -49,12 +49,24 @@ GraphicControl::~GraphicControl() {
 
 void GraphicControl::Create(Container& parent, const Rect& bounds) {
     parent_ = &parent;
-    bounds_ = bounds;
+    design_ = bounds;
+    bounds_ = parent.HostForm().Scale(bounds);
     parent.AddGraphic(*this);
     Invalidate();
 }
 
 void GraphicControl::SetBounds(const Rect& bounds) {
+    design_ = bounds;
+    Place(parent_ ? parent_->HostForm().Scale(bounds) : bounds);
+}
+
+void GraphicControl::SetSize(int width, int height) {
+    Place(Rect{bounds_.left, bounds_.top, width, height});
+}
+
+void GraphicControl::ApplyDpi() { SetBounds(design_); }
+
+void GraphicControl::Place(const Rect& bounds) {
     const bool moved = bounds.left != bounds_.left || bounds.top != bounds_.top ||
                        bounds.width != bounds_.width || bounds.height != bounds_.height;
     Invalidate();

@@ -24,14 +24,19 @@ class GraphicControl {
     GraphicControl(const GraphicControl&) = delete;
     GraphicControl& operator=(const GraphicControl&) = delete;
 
-    // Places the control on `parent`; it lies over the graphic controls placed before it.
+    // Places the control on `parent` at `bounds` (at 96 dpi, scaled to the form's resolution);
+    // it lies over the graphic controls placed before it.
     void Create(Container& parent, const Rect& bounds);
 
+    // Where the control is drawn, at the form's resolution.
     const Rect& Bounds() const { return bounds_; }
     RECT BoundsRect() const {
         return RECT{bounds_.left, bounds_.top, bounds_.Right(), bounds_.Bottom()};
     }
+    // Places the control at `bounds` given at 96 dpi.
     void SetBounds(const Rect& bounds);
+    // Lays the control out again at the form's resolution.
+    virtual void ApplyDpi();
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     CursorShape Cursor() const { return cursor_; }
@@ -68,6 +73,8 @@ class GraphicControl {
     Container* Parent() const { return parent_; }
     // Repaints the control's area.
     void Invalidate();
+    // Gives the control a size of its own (at the form's resolution), in its place.
+    void SetSize(int width, int height);
 
   private:
     class TabStop;
@@ -75,9 +82,12 @@ class GraphicControl {
     // Registers the hint over the control's area, or takes it away while the control is hidden.
     void UpdateHint();
     void SetFocused(bool focused);
+    // Draws the control at `bounds` (at the form's resolution).
+    void Place(const Rect& bounds);
 
     Container* parent_ = nullptr;
-    Rect bounds_;
+    Rect design_;  // at 96 dpi
+    Rect bounds_;  // at the form's resolution
     std::string hint_;
     bool visible_ = true;
     bool focused_ = false;

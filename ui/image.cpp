@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/exception.h"
+#include "ui/container.h"
+#include "ui/form.h"
 
 namespace parcelo::ui {
 
@@ -39,7 +41,15 @@ void Image::Paint(HDC dc) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap_);
     const Rect b = Bounds();
-    if (stretch_) {
+    const int dpi = Parent()->HostForm().Dpi();
+    if (!stretch_ && dpi != kDesignDpi) {
+        // A picture drawn for 96 dpi, as large as the form's resolution makes it.
+        IntersectClipRect(dc, b.left, b.top, b.Right(), b.Bottom());
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, b.left, b.top, ScaleToDpi(info.bmWidth, dpi), ScaleToDpi(info.bmHeight, dpi),
+                   source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    } else if (stretch_) {
         SetStretchBltMode(dc, HALFTONE);
         StretchBlt(dc, b.left, b.top, b.width, b.height, source, 0, 0, info.bmWidth, info.bmHeight,
                    SRCCOPY);

@@ -13,6 +13,10 @@ int ImageList::AddIcon(HICON icon) { return icon ? ImageList_AddIcon(handle_, ic
 
 int ImageList::Count() const { return ImageList_GetImageCount(handle_); }
 
+void ImageList::SetIconSize(int width, int height) {
+    ImageList_SetIconSize(handle_, width, height);
+}
+
 void ImageList::Clear() { ImageList_RemoveAll(handle_); }
 
 }  // namespace parcelo::ui

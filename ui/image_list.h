@@ -18,6 +18,8 @@ class ImageList {
     // The caller keeps `icon` and may destroy it right away.
     int AddIcon(HICON icon);
     int Count() const;
+    // Icons of another size (an empty list: it drops its icons).
+    void SetIconSize(int width, int height);
     void Clear();
 
   private:

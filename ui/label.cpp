@@ -28,7 +28,7 @@ void Label::SetCaption(std::string_view caption) {
 }
 
 void Label::SetFont(const FontSpec& spec) {
-    font_ = std::make_unique<Font>(spec);
+    font_ = std::make_unique<Font>(spec, Parent() ? Parent()->HostForm().Dpi() : kDesignDpi);
     FitToText();
     Invalidate();
 }
@@ -67,8 +67,13 @@ void Label::FitToText() {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    const Rect b = Bounds();
-    SetBounds(Rect{b.left, b.top, caption_.empty() ? 0 : r.right, r.bottom});
+    SetSize(caption_.empty() ? 0 : r.right, r.bottom);
+}
+
+void Label::ApplyDpi() {
+    if (font_) font_ = std::make_unique<Font>(font_->Spec(), Parent()->HostForm().Dpi());
+    GraphicControl::ApplyDpi();
+    FitToText();
 }
 
 void Label::Paint(HDC dc) {

@@ -30,6 +30,8 @@ class Label : public GraphicControl {
     void SetBackgroundColor(COLORREF color);
 
     void Paint(HDC dc) override;
+    // The label's own font and its size follow the form's resolution.
+    void ApplyDpi() override;
 
   private:
     void FitToText();

@@ -23,11 +23,18 @@ void ListView::AddColumn(std::string_view caption, int width, ColumnAlign align)
     column.fmt = align == ColumnAlign::kCenter  ? LVCFMT_CENTER
                  : align == ColumnAlign::kRight ? LVCFMT_RIGHT
                                                 : LVCFMT_LEFT;
-    column.cx = width;
+    column.cx = OwnerForm().Scale(width);
+    columnWidths_.push_back(width);
     column.pszText = text.data();
     const int index = Header_GetItemCount(ListView_GetHeader(Handle()));
     SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(&column));
+}
+
+void ListView::ApplyDpi() {
+    Control::ApplyDpi();
+    for (size_t i = 0; i < columnWidths_.size(); ++i)
+        ListView_SetColumnWidth(Handle(), static_cast<int>(i), OwnerForm().Scale(columnWidths_[i]));
 }
 
 void ListView::SetSmallImages(const ImageList& images) {

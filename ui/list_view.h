@@ -46,9 +46,11 @@ class ListView : public Control {
     std::function<void(WORD key)> onKeyDown;
 
     LRESULT OnNotify(const NMHDR& header, bool& handled) override;
+    void ApplyDpi() override;
 
   private:
-    int updates_ = 0;  // BeginUpdate calls not yet ended
+    int updates_ = 0;                // BeginUpdate calls not yet ended
+    std::vector<int> columnWidths_;  // at 96 dpi
 };
 
 }  // namespace parcelo::ui

@@ -21,8 +21,15 @@ Rect PageControl::DisplayArea() const {
     GetClientRect(Handle(), &area);
     TabCtrl_AdjustRect(Handle(), FALSE, &area);
     const Rect frame = Bounds();
-    return Rect{frame.left + area.left, frame.top + area.top, area.right - area.left,
-                area.bottom - area.top};
+    const Form& form = OwnerForm();
+    return Rect{frame.left + form.Unscale(area.left), frame.top + form.Unscale(area.top),
+                form.Unscale(area.right - area.left), form.Unscale(area.bottom - area.top)};
+}
+
+void PageControl::ApplyDpi() {
+    Control::ApplyDpi();
+    const Rect area = DisplayArea();
+    for (TabSheet* each : sheets_) each->SetBounds(area);
 }
 
 void PageControl::AddSheet(TabSheet& sheet, std::string_view caption) {

@@ -33,10 +33,12 @@ class PageControl : public Control {
     std::function<void()> onChange;  // the user chose another tab
 
     LRESULT OnNotify(const NMHDR& header, bool& handled) override;
+    // The tabs' new font changes the display area: the sheets are laid over it again.
+    void ApplyDpi() override;
 
   private:
     friend class TabSheet;
-    // The rectangle that sheets fill, in the parent's client coordinates.
+    // The rectangle that sheets fill, in the parent's client coordinates at 96 dpi.
     Rect DisplayArea() const;
     void AddSheet(TabSheet& sheet, std::string_view caption);
     void ShowOnly(int index);

@@ -13,6 +13,11 @@ void Panel::Create(Container& parent, const Rect& bounds, bool visible) {
     CreateHandle(parent, bounds, params);
 }
 
+void Panel::ApplyDpi() {
+    Control::ApplyDpi();
+    ApplyDpiToGraphics();
+}
+
 LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) Detach();
     return Container::HandleMessage(message, wParam, lParam);

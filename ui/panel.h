@@ -9,6 +9,7 @@ namespace parcelo::ui {
 class Panel : public Control, public Container {
   public:
     void Create(Container& parent, const Rect& bounds, bool visible = true);
+    void ApplyDpi() override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

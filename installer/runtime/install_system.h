@@ -1,7 +1,7 @@
 // How the installer runtime reaches Windows: shell folders, shortcuts, the registry, moving
-// and deleting files, the current folder, the clock and the user's date and time formats.
-// TWindowsSystem is the real one; tests put a fake behind it. Paths and texts are in the
-// system's ANSI code page (UTF-8 on POSIX).
+// and deleting files, programs' versions, the current folder, the clock and the user's date and
+// time formats. TWindowsSystem is the real one; tests put a fake behind it. Paths and texts are in
+// the system's ANSI code page (UTF-8 on POSIX).
 #pragma once
 
 #include <cstdint>
@@ -81,6 +81,10 @@ class IInstallSystem {
     // The programs holding any of `paths`, by name, as the system can tell (Restart Manager);
     // empty when it cannot.
     virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;
+    // The file version of the program `path` from its version resource, as
+    // "major.minor.build.revision"; empty when it has none or cannot be read.
+    virtual std::string FileVersion(const std::string& path) = 0;
+
     // Deletes a file; false when it is not there or cannot be deleted.
     virtual bool RemoveFile(const std::string& path) = 0;
     // Moves a file, never replacing an existing target; false when it fails.

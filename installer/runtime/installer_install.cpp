@@ -167,6 +167,8 @@ void TInstaller::InstallSteps(TInstallResult& result) {
             platform::GetLastWriteTime(setup).value_or(platform::TLocalTime{});
         entry.distrDate = DistrDateText(system_.ShortDate(built), system_.LongTime(built), built);
         if (!result.programFiles.empty()) entry.displayIcon = folder + result.programFiles.front();
+        if (!entry.displayIcon.empty())
+            entry.displayVersion = system_.FileVersion(entry.displayIcon);
         entry.files = result.installedFiles;
         const std::string key = UninstallKey(name);
         for (const TRegistryValue& value : UninstallEntryValues(entry)) WriteValue(key, value);

@@ -52,6 +52,9 @@ std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry) {
     };
     if (!entry.displayIcon.empty())
         values.push_back(Text(kDisplayIconValue, Quoted(entry.displayIcon)));
+    if (!entry.displayVersion.empty())
+        values.push_back(Text("DisplayVersion", entry.displayVersion));
+    values.push_back(Text("URLInfoAbout", kMakerUrl));
     values.push_back(
         Number("EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(kib)));
     values.push_back(Number("NoModify", 1));

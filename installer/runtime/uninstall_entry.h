@@ -17,8 +17,9 @@ struct TUninstallEntry {
     std::string uninstallerPath;  // where the uninstaller is now (full path)
     std::string installFolder;    // with its final separator
     platform::TLocalTime today;
-    std::string distrDate;    // DistrDateText of the setup program's time
-    std::string displayIcon;  // the first program file (full path); empty when there is none
+    std::string distrDate;       // DistrDateText of the setup program's time
+    std::string displayIcon;     // the first program file (full path); empty when there is none
+    std::string displayVersion;  // that file's version; empty when it has none
     std::vector<record::TInstalledFile> files;  // what the install wrote, in extraction order
 };
 
@@ -33,8 +34,9 @@ std::string UninstallKey(const std::string& name);
 // uninstaller's path in double quotes), "InstallDate" (yyyyMMdd), "InstallLocation",
 // "DistrDate", "Publisher" (the maker's host name), then "QuietUninstallString" (the quoted
 // path followed by " /S"), "InstalledFiles" (the install record),
-// "DisplayIcon" (quoted; left out without a program file), "EstimatedSize" (KiB of the
-// installed files, rounded up), "NoModify" and "NoRepair" (1).
+// "DisplayIcon" (quoted; left out without a program file), "DisplayVersion" (left out when
+// empty), "URLInfoAbout" (the maker's web address), "EstimatedSize" (KiB of the installed
+// files, rounded up), "NoModify" and "NoRepair" (1).
 std::vector<TRegistryValue> UninstallEntryValues(const TUninstallEntry& entry);
 
 // "yyyyMMdd", the form the program list reads.

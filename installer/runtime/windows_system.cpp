@@ -4,6 +4,7 @@
 #include <restartmanager.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <vector>
 
 #include "common/text/local_text.h"
@@ -211,6 +212,32 @@ std::vector<std::string> TWindowsSystem::ProgramsUsing(const std::vector<std::st
     }
     RmEndSession(session);
     return names;
+}
+
+std::string TWindowsSystem::FileVersion(const std::string& path) {
+    // Read as data, not through version.dll: that import would be looked for beside the setup
+    // program before the DLL search is restricted.
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return std::string();
+    std::string version;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    const auto* bytes =
+        found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    const DWORD size = found ? SizeofResource(module, found) : 0;
+    // VS_VERSIONINFO: a header and the key "VS_VERSION_INFO", then the fixed part on a 32-bit
+    // boundary, known by its signature.
+    for (DWORD at = 0; bytes && at <= 64 && at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+        VS_FIXEDFILEINFO info;
+        memcpy(&info, bytes + at, sizeof info);
+        if (info.dwSignature != VS_FFI_SIGNATURE) continue;
+        char text[24];
+        wsprintfA(text, "%u.%u.%u.%u", HIWORD(info.dwFileVersionMS), LOWORD(info.dwFileVersionMS),
+                  HIWORD(info.dwFileVersionLS), LOWORD(info.dwFileVersionLS));
+        version = text;
+        break;
+    }
+    FreeLibrary(module);
+    return version;
 }
 
 bool TWindowsSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }

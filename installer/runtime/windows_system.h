@@ -25,6 +25,7 @@ class TWindowsSystem : public IInstallSystem {
     bool DeleteRegistryKey(const std::string& key) override;
     bool FileInUse(const std::string& path) override;
     std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
+    std::string FileVersion(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
     bool MoveFileTo(const std::string& source, const std::string& target) override;
     void SetCurrentFolder(const std::string& folder) override;

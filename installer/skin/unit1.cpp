@@ -130,11 +130,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::CreateRegionFromBitmap(const TPicture& bitmap, uint32_t keyColor, uint32_t tolerance) {
+    // Each pixel's edges scaled on their own: rows and runs that meet still meet.
     ui::Region region;
     for (const TRegionRect& rect : RegionRects(bitmap, keyColor, tolerance))
-        region.AddRect(rect.left, rect.top, rect.right, rect.bottom);
+        region.AddRect(Scale(rect.left), Scale(rect.top), Scale(rect.right), Scale(rect.bottom));
     SetRegion(std::move(region));
 }
+
+void TForm1::DpiChanged() { CreateRegionFromBitmap(background_, kKeyColor, kTolerance); }
 
 void TForm1::Label5Click() {
     // Nothing can be installed after a failed start-up (as in the plain window).

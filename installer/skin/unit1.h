@@ -42,8 +42,13 @@ class TForm1 : public installer::TStubForm {
     void Image2Click();
     void Image6Click();
     // Clips the window to the opaque pixels of `bitmap` (RegionRects with `keyColor` and
-    // `tolerance`), with redraw.
+    // `tolerance`), with redraw; at another resolution than 96 dpi the picture's pixels are
+    // scaled with it.
     void CreateRegionFromBitmap(const TPicture& bitmap, uint32_t keyColor, uint32_t tolerance);
+
+  protected:
+    // The region follows the picture to a new resolution.
+    void DpiChanged() override;
 
   private:
     void CreateControls();

@@ -89,6 +89,7 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     std::map<std::string, std::optional<std::string>> shellFolders;
     std::map<installer::TKnownFolder, std::string> knownFolders;
     bool failMove = false;
+    std::map<std::string, std::string> fileVersions;  // by full path; others have none
     std::vector<record::TProtectedFolder> protectedFolders;
     // More forms of a folder (with its final separator) than the one written: a short name,
     // a link's target.
@@ -175,6 +176,10 @@ class TFakeInstallSystem : public installer::IInstallSystem {
     }
     std::vector<std::string> ProgramsUsing(const std::vector<std::string>&) override {
         return holders;
+    }
+    std::string FileVersion(const std::string& path) override {
+        const auto found = fileVersions.find(path);
+        return found == fileVersions.end() ? std::string() : found->second;
     }
     bool RemoveFile(const std::string& path) override { return platform::RemoveFile(path); }
     bool MoveFileTo(const std::string& source, const std::string& target) override {

@@ -409,15 +409,18 @@ TEST_F(InstallerTest, InstallWithUninstallerMovesItAndMakesTheGroup) {
 TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
     system_.executable = testing::MakeSetup(folder_, DemoSpec());
     platform::SetLastWriteTime(system_.executable, platform::TLocalTime{2023, 11, 5, 14, 7, 9, 0});
+    // The first program file's version is the program's; the second one's is not asked for.
+    system_.fileVersions[InstallFolder() + "prog.exe"] = "2.5.0.17";
+    system_.fileVersions[InstallFolder() + "tool.exe"] = "9.9.9.9";
     installer_.StartUp();
     window_.folder = InstallFolder();
     installer_.Install();
 
     EXPECT_EQ(RegistryNames(),
-              (std::vector<std::string>{"DisplayName", "UninstallString", "InstallDate",
-                                        "InstallLocation", "DistrDate", "Publisher",
-                                        "QuietUninstallString", "InstalledFiles", "DisplayIcon",
-                                        "EstimatedSize", "NoModify", "NoRepair"}));
+              (std::vector<std::string>{
+                  "DisplayName", "UninstallString", "InstallDate", "InstallLocation", "DistrDate",
+                  "Publisher", "QuietUninstallString", "InstalledFiles", "DisplayIcon",
+                  "DisplayVersion", "URLInfoAbout", "EstimatedSize", "NoModify", "NoRepair"}));
     for (const auto& written : system_.registry)
         EXPECT_EQ(written.key, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo");
     const std::string uninstaller = windows_ + kSep + "unistallDemo.exe";
@@ -429,8 +432,11 @@ TEST_F(InstallerTest, UninstallEntryHasEveryValueInOrderAndForm) {
     EXPECT_EQ(Value("DistrDate")->text, "05.11.2023");
     EXPECT_EQ(Value("Publisher")->text, "parcelo.example");
     EXPECT_EQ(Value("DisplayIcon")->text, "\"" + InstallFolder() + "prog.exe\"");
-    for (const char* name : {"DisplayName", "UninstallString", "InstallDate", "InstallLocation",
-                             "DistrDate", "Publisher", "QuietUninstallString", "DisplayIcon"})
+    EXPECT_EQ(Value("DisplayVersion")->text, "2.5.0.17");
+    EXPECT_EQ(Value("URLInfoAbout")->text, "https://parcelo.example/");
+    for (const char* name :
+         {"DisplayName", "UninstallString", "InstallDate", "InstallLocation", "DistrDate",
+          "Publisher", "QuietUninstallString", "DisplayIcon", "DisplayVersion", "URLInfoAbout"})
         EXPECT_EQ(Value(name)->type, TRegistryType::kString) << name;
     EXPECT_EQ(Value("EstimatedSize")->type, TRegistryType::kDword);
     EXPECT_EQ(Value("EstimatedSize")->number, 5u);  // 11 + 5000 + 7 bytes, rounded up
@@ -508,6 +514,9 @@ TEST_F(InstallerTest, FailedMoveLeavesTheUninstallerWorkingInTheInstallFolder) {
     EXPECT_EQ(result.programFiles, (std::vector<std::string>{"prog.exe", "tool.exe"}));
     EXPECT_FALSE(platform::FileExists(Group() + kSep + "unistallDemo.exe.lnk"));
     EXPECT_EQ(Value("DisplayIcon")->text, "\"" + InstallFolder() + "prog.exe\"");
+    // A program file without a version resource: the list shows no version.
+    EXPECT_EQ(Value("DisplayVersion"), nullptr);
+    EXPECT_EQ(Value("URLInfoAbout")->text, "https://parcelo.example/");
     EXPECT_EQ(record::ParseInstallRecord(Value("InstalledFiles")->text).files.size(), 3u);
 }
 

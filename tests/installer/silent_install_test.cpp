@@ -125,6 +125,7 @@ TEST_F(SilentInstallTest, LogsEachFileShortcutAndRegistryValue) {
         value + "QuietUninstallString = \"" + uninstaller + "\" /S",
         value + "InstalledFiles = список строк: 3",
         value + "DisplayIcon = \"" + app + "prog.exe\"",
+        value + "URLInfoAbout = https://parcelo.example/",
         value + "EstimatedSize = 5",
         value + "NoModify = 1",
         value + "NoRepair = 1",

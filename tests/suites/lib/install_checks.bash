@@ -75,6 +75,8 @@ check_installed() {
   check "${tag}ValueDistrDate" grep -qE '^DistrDate=sz:[0-9]{2}\.[0-9]{2}\.[0-9]{4}$' "$work/values.txt"
   check "${tag}ValuePublisher" value_is "Publisher=sz:parcelo.example"
   check "${tag}ValueDisplayIcon" value_is "DisplayIcon=sz:\"$windir\\hello.exe\""
+  check "${tag}ValueDisplayVersion" value_is "DisplayVersion=sz:1.2.0.7"  # hello.exe's version block
+  check "${tag}ValueURLInfoAbout" value_is "URLInfoAbout=sz:https://parcelo.example/"
   local size_kib=$(( ($(cat "$work"/files/* | wc -c) + 1023) / 1024 ))
   check "${tag}ValueEstimatedSize" value_is "EstimatedSize=dword:$size_kib"
   check "${tag}ValueNoModify" value_is "NoModify=dword:1"
