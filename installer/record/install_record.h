@@ -139,10 +139,18 @@ struct TRemovalPlan {
     std::vector<std::string> folders;
 };
 
+// Why the recorded `file` is kept, given what `seen` found under its name; empty when it is
+// there unchanged (an ordinary file with the recorded size and CRC-32) and may be removed.
+std::optional<TKeepReason> KeepReason(const TInstalledFile& file, const TObservedFile& seen);
+
+// The folders of the recorded names relative to the install folder, deepest first, each once
+// (ignoring case, "/" as "\"), as TRemovalPlan::folders lists them.
+std::vector<std::string> RecordedFolders(const std::vector<TInstalledFile>& record);
+
 // Plans the removal: a recorded file is removed only when `observed` holds it (matched by name
 // ignoring case) as an ordinary file with the recorded size and CRC-32; otherwise it is kept
 // with its reason (a recorded name not observed counts as missing). Observed names that are
-// not recorded never appear in the plan.
+// not recorded never appear in the plan. Linear in the sizes of both lists.
 TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
                          const std::vector<TObservedFile>& observed);
 

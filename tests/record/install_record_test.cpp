@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -342,6 +343,58 @@ TEST(RemovalPlan, NothingObservedRemovesNothing) {
     ASSERT_EQ(plan.kept.size(), 1u);
     EXPECT_EQ(plan.kept[0].reason, TKeepReason::kMissing);
     EXPECT_TRUE(plan.folders.empty());
+}
+
+// A record of 100,000 lines in a few hundred folders, observed in another order and letter
+// case, every tenth file changed and every seventh gone: each file's fate and each folder once.
+TEST(RemovalPlan, ALargeRecordIsPlannedFileByFile) {
+    constexpr std::size_t kFiles = 100000;
+    std::vector<TInstalledFile> record;
+    std::vector<TObservedFile> disk;
+    std::vector<std::string> expectedRemove;
+    std::vector<std::pair<std::string, TKeepReason>> expectedKept;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        const std::string name = "d" + std::to_string(i % 300) + "\\s" + std::to_string(i % 7) +
+                                 "\\f" + std::to_string(i) + ".dat";
+        record.push_back({name, i, static_cast<uint32_t>(i * 2654435761u)});
+        if (i % 7 == 3) {
+            expectedKept.emplace_back(name, TKeepReason::kMissing);
+            continue;
+        }
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        const bool changed = i % 10 == 0;
+        disk.push_back({upper, TDiskKind::kFile, i + (changed ? 1 : 0), record.back().crc32});
+        if (changed)
+            expectedKept.emplace_back(name, TKeepReason::kChanged);
+        else
+            expectedRemove.push_back(name);
+    }
+    std::reverse(disk.begin(), disk.end());
+
+    const TRemovalPlan plan = PlanRemoval(record, disk);
+    EXPECT_EQ(plan.remove, expectedRemove);
+    std::vector<std::pair<std::string, TKeepReason>> kept;
+    for (const TKeptFile& k : plan.kept) kept.emplace_back(k.name, k.reason);
+    EXPECT_EQ(kept, expectedKept);
+
+    // 300 top folders with their 7 sub-folders each, every sub-folder before its parent.
+    ASSERT_EQ(plan.folders.size(), 300u * 8);
+    std::set<std::string> listed(plan.folders.begin(), plan.folders.end());
+    EXPECT_EQ(listed.size(), plan.folders.size());
+    for (std::size_t i = 0; i < 300 * 7; ++i)
+        EXPECT_NE(plan.folders[i].find('\\'), std::string::npos);
+    for (std::size_t i = 300 * 7; i < plan.folders.size(); ++i)
+        EXPECT_EQ(plan.folders[i].find('\\'), std::string::npos) << plan.folders[i];
+}
+
+// The same name seen twice on disk (two spellings): the first one counts, as for a record.
+TEST(RemovalPlan, TheFirstObservationOfANameCounts) {
+    const TRemovalPlan plan =
+        PlanRemoval({{"a\\b.txt", 3, 7}},
+                    {{"A/B.TXT", TDiskKind::kFile, 3, 7}, {"a\\b.txt", TDiskKind::kFile, 4, 7}});
+    EXPECT_EQ(plan.remove, (std::vector<std::string>{"a\\b.txt"}));
+    EXPECT_EQ(plan.folders, (std::vector<std::string>{"a"}));
 }
 
 TEST(StartMenuGroup, OnlyTheInstallersShortcutsAreExpected) {
