@@ -111,6 +111,19 @@ TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
     return plan;
 }
 
+void TSharedFiles::Add(const std::vector<TInstalledFile>& files, const std::string& owner) {
+    for (const TInstalledFile& file : files) owners_.emplace(FileKey(file), owner);
+}
+
+const std::string* TSharedFiles::OwnerOf(const TInstalledFile& file) const {
+    const auto found = owners_.find(FileKey(file));
+    return found == owners_.end() ? nullptr : &found->second;
+}
+
+std::string TSharedFiles::FileKey(const TInstalledFile& file) {
+    return NameKey(file.name) + '|' + std::to_string(file.size) + '|' + std::to_string(file.crc32);
+}
+
 std::vector<std::string> ExpectedShortcuts(const std::vector<TInstalledFile>& record,
                                            const std::string& uninstallLink) {
     std::vector<std::string> links;
@@ -123,8 +136,8 @@ std::vector<std::string> ExpectedShortcuts(const std::vector<TInstalledFile>& re
         if (name.find_first_of("\\/") != std::string::npos || name.size() < 4 ||
             !EqualsAsciiIgnoreCase(std::string_view(name).substr(name.size() - 4), ".exe"))
             continue;
-        // The installer gives a program whose name holds "unistall" the uninstaller's link.
-        if (name.find("unistall") == std::string::npos) add(name + ".lnk");
+        // Every program file gets its own; the uninstaller itself is never in the record.
+        add(name + ".lnk");
     }
     add(uninstallLink);
     return links;

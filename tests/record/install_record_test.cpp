@@ -207,6 +207,42 @@ TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
     EXPECT_FALSE(IsSafeFileName("a\\b.txt"));
 }
 
+// A program's Start-menu group must not be one of the folders the system keeps there: the
+// autostart folder above all. Any letter case; other names, and longer ones, are fine.
+TEST(ProgramName, SpecialStartMenuFoldersAreRefused) {
+    const struct {
+        std::string_view name;
+        bool fine;
+    } cases[] = {
+        {"Demo", true},
+        {"Startup Manager", true},
+        {"My Startup", true},
+        {"Автозагрузка фото", true},
+        {"Tools", true},
+        {"Startup", false},
+        {"STARTUP", false},
+        {"startUp", false},
+        {"Автозагрузка", false},
+        {"АВТОЗАГРУЗКА", false},
+        {"Administrative Tools", false},
+        {"администрирование", false},
+        {"Accessories", false},
+        {"Стандартные", false},
+        {"Maintenance", false},
+        {"System Tools", false},
+        {"Служебные", false},
+        {"windows powershell", false},
+        {"Windows Accessories", false},
+        {"Startup.", false},  // the file-name rule still holds
+        {"CON", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string ansi = platform::Utf8ToAnsi(c.name).value_or("?");
+        EXPECT_EQ(IsSafeProgramName(ansi), c.fine) << c.name;
+    }
+}
+
 TEST(UninstallerName, ComesFromTheProgramsOwnFileName) {
     struct Case {
         const char* fileName;
@@ -404,7 +440,39 @@ TEST(StartMenuGroup, OnlyTheInstallersShortcutsAreExpected) {
         {"unistall_old.exe", 1, 0}, {"sub\\x.exe", 1, 0}, {"exe", 1, 0},
     };
     EXPECT_EQ(ExpectedShortcuts(record, uninstallLink),
-              (std::vector<std::string>{"prog.exe.lnk", "tool.EXE.lnk", uninstallLink}));
+              (std::vector<std::string>{"prog.exe.lnk", "tool.EXE.lnk", "unistall_old.exe.lnk",
+                                        uninstallLink}));
+}
+
+// Two programs in one folder: a file the other's record lists as it is stays for it.
+TEST(SharedFiles, AFileAnotherRecordListsUnchangedIsTheirs) {
+    TSharedFiles shared;
+    EXPECT_TRUE(shared.Empty());
+    shared.Add({{"common.dll", 100, 0xabcdef01}, {"sub\\data.bin", 5, 7}}, "Other");
+    shared.Add({{"common.dll", 100, 0xabcdef01}}, "Third");
+    const struct {
+        TInstalledFile file;
+        const char* owner;  // nullptr: nobody else's
+    } cases[] = {
+        {{"common.dll", 100, 0xabcdef01}, "Other"},  // the first record listing it answers
+        {{"COMMON.DLL", 100, 0xabcdef01}, "Other"},
+        {{"sub/DATA.bin", 5, 7}, "Other"},
+        {{"common.dll", 101, 0xabcdef01}, nullptr},  // another version: ours alone
+        {{"common.dll", 100, 0xabcdef02}, nullptr},
+        {{"data.bin", 5, 7}, nullptr},  // another place in the folder
+        {{"prog.exe", 1, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string* owner = shared.OwnerOf(c.file);
+        EXPECT_EQ(owner ? *owner : "<none>", c.owner ? c.owner : "<none>") << c.file.name;
+    }
+}
+
+TEST(SharedFiles, FoldersCompareIgnoringCaseAndSeparators) {
+    EXPECT_EQ(FolderKey("C:\\Apps\\Demo\\"), FolderKey("c:/apps//demo"));
+    EXPECT_EQ(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\APPS\\DEMO\\\\"));
+    EXPECT_NE(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\Apps"));
+    EXPECT_NE(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\Apps\\Demo2"));
 }
 
 }  // namespace
