@@ -128,12 +128,15 @@ TEST_F(BaseFolderTest, FoldersGoOnlyWhenEmptyAndTheBaseLast) {
     EXPECT_FALSE(FolderExists(Base("sub/deep")));
     EXPECT_TRUE(FolderExists(Outside("sub/deep")));
 
+    // Windows holds the base against renames: one holder at a time.
+    base.Close();
     TBaseFolder again;
     ASSERT_EQ(again.Open(base_), TBelow::kDone);
     EXPECT_EQ(again.RemoveSelf(), TBelow::kFailed);  // files are still in it
     EXPECT_FALSE(again.IsOpen());
     ASSERT_TRUE(RemoveFile(Base("top.txt")));
     ASSERT_TRUE(RemoveFile(Base("sub/inside2.txt")));
+    ASSERT_EQ(base.Open(base_), TBelow::kDone);
     EXPECT_EQ(base.RemoveFolder("sub"), TBelow::kDone);
     EXPECT_EQ(base.RemoveSelf(), TBelow::kDone);
     EXPECT_FALSE(FolderExists(base_));
