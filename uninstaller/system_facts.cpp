@@ -31,7 +31,9 @@ TObservedFile ObserveFile(const platform::TBaseFolder& base, const std::string& 
             return seen;
     }
     seen.kind = TDiskKind::kFile;
-    std::vector<unsigned char> buffer(256 * 1024);
+    // One buffer for the whole run: a fresh one a file (mapped and cleared each time) cost more
+    // than reading and checking the small files that most installs are made of.
+    static std::vector<unsigned char> buffer(256 * 1024);
     uint32_t crc = kCrc32Initial;
     uint64_t size = 0;
     for (std::size_t read = 0;;) {
