@@ -42,7 +42,8 @@ constexpr char kNameWarning[] =
     "Создание дистрибутива невозможно, так как наименование программы \"%s\" нельзя "
     "использовать как имя папки и файла: оно не должно содержать символы \\ / : * ? \" < > | "
     "и управляющие символы, оканчиваться точкой или пробелом или совпадать с именем устройства "
-    "(CON, NUL, COM1 и т. п.)!";
+    "(CON, NUL, COM1 и т. п.) или особой папки меню «Пуск» (Автозагрузка, Startup, "
+    "Администрирование и т. п.)!";
 constexpr char kNameLossWarning[] =
     "Создание дистрибутива невозможно, так как наименование программы \"%s\" содержит "
     "символы, которые нельзя сохранить в профиле дистрибутива (их нет в кодировке Windows)!";
@@ -74,7 +75,7 @@ std::string Fill(std::string_view text, std::string_view value) {
 std::optional<std::string> ProgramNameProblem(const std::string& name) {
     const std::string ansi = ui::ToAnsi(name);
     if (ui::FromAnsi(ansi) != name) return Fill(kNameLossWarning, name);
-    if (!record::IsSafeFileName(ansi)) return Fill(kNameWarning, name);
+    if (!record::IsSafeProgramName(ansi)) return Fill(kNameWarning, name);
     return std::nullopt;
 }
 

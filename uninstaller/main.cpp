@@ -32,6 +32,7 @@ int Uninstall(IUninstallUi& ui, parcelo::ui::Application* app) {
     TUninstaller uninstaller(*name, ui);
     if (app) app->SetTitle(uninstaller.Caption());
     uninstaller.SetSelfDeletion(ScheduleSelfDeletion);
+    uninstaller.SetOwnFolder(OwnFolder());
     return uninstaller.Run().ExitCode();
 }
 

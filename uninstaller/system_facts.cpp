@@ -15,57 +15,37 @@ namespace parcelo::uninstaller {
 using record::TDiskKind;
 using record::TObservedFile;
 
-TObservedFile ObserveFile(const std::string& folder, const std::string& name) {
+TObservedFile ObserveFile(const platform::TBaseFolder& base, const std::string& name,
+                          platform::TFileBelow& file) {
     TObservedFile seen{name, TDiskKind::kMissing, 0, 0};
-    const std::string relative = WithBackslashes(name);
-
-    // Every folder between the install folder and the file must be a plain folder: a link
-    // there would lead the removal somewhere else.
-    for (std::size_t cut = relative.find('\\'); cut != std::string::npos;
-         cut = relative.find('\\', cut + 1)) {
-        const DWORD attributes = GetFileAttributesA((folder + relative.substr(0, cut)).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) return seen;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    switch (base.OpenFile(name, file)) {
+        case platform::TBelow::kDone:
+            break;
+        case platform::TBelow::kMissing:
+            return seen;
+        case platform::TBelow::kNotPlain:
             seen.kind = TDiskKind::kNotAFile;
             return seen;
-        }
-    }
-
-    const std::string path = folder + relative;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        case platform::TBelow::kFailed:
             seen.kind = TDiskKind::kUnreadable;
-        return seen;
+            return seen;
     }
-    if ((attributes & kNotPlainAttributes) != 0) {
-        seen.kind = TDiskKind::kNotAFile;
-        return seen;
-    }
-    // The link itself, never what it points to; others may read while we do, not write.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        seen.kind = TDiskKind::kUnreadable;
-        return seen;
-    }
-    seen.kind = GetFileType(file) == FILE_TYPE_DISK ? TDiskKind::kFile : TDiskKind::kNotAFile;
-    std::vector<unsigned char> buffer(256 * 1024);
+    seen.kind = TDiskKind::kFile;
+    // One buffer for the whole run: a fresh one a file (mapped and cleared each time) cost more
+    // than reading and checking the small files that most installs are made of.
+    static std::vector<unsigned char> buffer(256 * 1024);
     uint32_t crc = kCrc32Initial;
     uint64_t size = 0;
-    while (seen.kind == TDiskKind::kFile) {
-        DWORD read = 0;
-        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+    for (std::size_t read = 0;;) {
+        if (!file.Read(buffer.data(), buffer.size(), read)) {
             seen.kind = TDiskKind::kUnreadable;
+            file.Close();
             break;
         }
         if (read == 0) break;
         crc = Crc32Update(crc, buffer.data(), read);
         size += read;
     }
-    CloseHandle(file);
     seen.size = size;
     seen.crc32 = crc;
     return seen;
@@ -76,9 +56,22 @@ std::string OwnFileName() {
     return std::string(platform::ExtractFileName(ansi));
 }
 
+std::string OwnFolder() {
+    const std::string ansi = platform::win32::WideToAnsiExact(platform::win32::ModuleFileName());
+    return std::string(platform::ExtractFilePath(ansi));
+}
+
 bool ScheduleSelfDeletion() {
     const std::wstring path = platform::win32::ModuleFileName();
-    return !path.empty() && MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+    if (path.empty()) return false;
+    // A setup run before the restart puts a new uninstaller at this path: the delete must not
+    // take it. The running file is renamed aside first (Windows lets a running program's file
+    // be renamed), and only that name is deleted at the restart.
+    const std::wstring aside = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(GetTickCount64()) + L".old";
+    const bool renamed = MoveFileExW(path.c_str(), aside.c_str(), 0) != 0;
+    const std::wstring& doomed = renamed ? aside : path;
+    return MoveFileExW(doomed.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 }  // namespace parcelo::uninstaller

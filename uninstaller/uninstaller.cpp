@@ -4,6 +4,7 @@
 
 #include "common/shell/protected_folders.h"
 #include "common/shell/shell_services.h"
+#include "platform/files.h"
 #include "uninstaller/arguments.h"
 #include "ui/text.h"
 
@@ -55,25 +56,6 @@ void WriteInstalledFiles(const std::string& keyPath, const std::string& data) {
     RegSetValueExA(key, record::kInstalledFilesValue, 0, REG_MULTI_SZ,
                    reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
     RegCloseKey(key);
-}
-
-// Deletes a recorded file that was found unchanged, unless it has become a folder or a link
-// since; a read-only file is made writable first. True when it is gone.
-bool DeleteRecordedFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlainAttributes) != 0)
-        return false;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return DeleteFileA(path.c_str()) != 0;
-}
-
-// Removes `folder` (no final "\") when it is an empty plain folder. True when it is gone.
-bool RemoveEmptyFolder(const std::string& folder) {
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return false;
-    return RemoveDirectoryA(folder.c_str()) != 0;
 }
 
 // "папка «F» оставлена, в ней есть: a, b, ..." for a folder that could not be removed; names
@@ -162,6 +144,46 @@ TUninstallResult TUninstaller::Refuse(const std::string& reason) {
     return TUninstallResult{};
 }
 
+bool TUninstaller::TrustsLocation(const std::string& folder) const {
+    if (ownFolder_.empty()) return true;
+    char windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && platform::SameFile(ownFolder_, windows)) return true;
+    return platform::SameFile(ownFolder_, folder);
+}
+
+// The records of the other programs of this scope installed into `folder` (compared by
+// FolderKey), their key names as owners.
+static record::TSharedFiles OtherRecordsIn(const std::string& folder, const std::string& ownName) {
+    record::TSharedFiles shared;
+    std::string prefix = record::kUninstallKeyPrefix;
+    prefix.pop_back();
+    HKEY uninstall = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, prefix.c_str(), 0,
+                      KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &uninstall) != ERROR_SUCCESS)
+        return shared;
+    const std::string folderKey = record::FolderKey(folder);
+    for (DWORD index = 0;; ++index) {
+        char name[512] = {};
+        DWORD length = sizeof name;
+        const LONG status =
+            RegEnumKeyExA(uninstall, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        if (status != ERROR_SUCCESS || lstrcmpiA(name, ownName.c_str()) == 0) continue;
+        HKEY other = nullptr;
+        if (RegOpenKeyExA(uninstall, name, 0, KEY_QUERY_VALUE, &other) != ERROR_SUCCESS) continue;
+        const std::optional<std::string> location =
+            ReadValue(other, record::kInstallLocationValue, REG_SZ);
+        const std::optional<std::string> data =
+            ReadValue(other, record::kInstalledFilesValue, REG_MULTI_SZ);
+        RegCloseKey(other);
+        if (location && data && record::FolderKey(*location) == folderKey)
+            shared.Add(record::ParseInstallRecord(*data).files, name);
+    }
+    RegCloseKey(uninstall);
+    return shared;
+}
+
 TUninstallResult TUninstaller::Run() {
     const std::string keyPath = record::kUninstallKeyPrefix + name_;
     HKEY key = nullptr;
@@ -187,6 +209,11 @@ TUninstallResult TUninstaller::Run() {
     if (refusal != record::TRefusal::kNone)
         return Refuse("Папка установки " + Quoted(location) + " " + RefusalText(refusal) +
                       ": удалять из неё файлы небезопасно.");
+
+    if (!TrustsLocation(folder))
+        return Refuse("Папка установки " + Quoted(location) +
+                      " не совпадает с папкой программы удаления " + Quoted(ownFolder_) +
+                      ": запись в реестре изменена, удалять из неё файлы небезопасно.");
 
     if (!ui_.Confirm(Caption(), "Удалить программу " + Quoted(name_) + " из папки " +
                                     Quoted(folder) +
@@ -241,35 +268,49 @@ TUninstallResult TUninstaller::Run() {
 void TUninstaller::RemoveInstalledFiles(const std::string& folder,
                                         const record::TInstallRecord& installed,
                                         TUninstallResult& result, std::set<std::string>& stays) {
-    std::vector<record::TObservedFile> observed;
-    for (const record::TInstalledFile& file : installed.files)
-        observed.push_back(ObserveFile(folder, file.name));
-    const record::TRemovalPlan plan = record::PlanRemoval(installed.files, observed);
-
-    for (const std::string& name : plan.remove) {
-        const std::string path = folder + WithBackslashes(name);
-        if (DeleteRecordedFile(path)) {
-            result.removed.push_back(path);
-        } else {
-            result.kept.push_back(Quoted(path) + ": удалить не удалось");
-            ++result.recordedKept;
-            ++result.undeleted;
-            stays.insert(name);
+    // Every file is checked and deleted through one handle, reached from the install folder's
+    // own handle without following links: a folder swapped for a link meanwhile leads nowhere.
+    const record::TSharedFiles shared = OtherRecordsIn(folder, name_);
+    platform::TBaseFolder base;
+    const platform::TBelow opened = base.Open(folder);
+    for (const record::TInstalledFile& file : installed.files) {
+        platform::TFileBelow handle;
+        const record::TObservedFile seen =
+            base.IsOpen() ? ObserveFile(base, file.name, handle)
+                          : record::TObservedFile{file.name, opened == platform::TBelow::kMissing
+                                                                 ? record::TDiskKind::kMissing
+                                                                 : record::TDiskKind::kNotAFile};
+        const std::string path = folder + WithBackslashes(file.name);
+        const std::optional<TKeepReason> reason = record::KeepReason(file, seen);
+        const std::string* owner = reason ? nullptr : shared.OwnerOf(file);
+        if (owner) {
+            // Another program installed here needs it as it is; it stays without counting.
+            result.kept.push_back(Quoted(path) + ": нужен программе " + Quoted(*owner));
+            continue;
         }
-    }
-    for (const record::TKeptFile& kept : plan.kept) {
-        result.kept.push_back(Quoted(folder + WithBackslashes(kept.name)) + ": " +
-                              KeepReasonText(kept.reason));
-        if (kept.reason == TKeepReason::kMissing) continue;
+        if (!reason) {
+            if (handle.Delete() == platform::TBelow::kDone) {
+                result.removed.push_back(path);
+            } else {
+                result.kept.push_back(Quoted(path) + ": удалить не удалось");
+                ++result.recordedKept;
+                ++result.undeleted;
+                stays.insert(file.name);
+            }
+            continue;
+        }
+        // A recorded file already gone is as good as removed: nothing to tell.
+        if (*reason == TKeepReason::kMissing) continue;
+        result.kept.push_back(Quoted(path) + ": " + KeepReasonText(*reason));
         ++result.recordedKept;
-        stays.insert(kept.name);
+        stays.insert(file.name);
     }
-    for (const std::string& name : plan.folders) {
-        const std::string path = folder + WithBackslashes(name);
-        if (RemoveEmptyFolder(path)) result.removed.push_back(path);
-    }
+    if (!base.IsOpen()) return;
+    for (const std::string& name : record::RecordedFolders(installed.files))
+        if (base.RemoveFolder(name) == platform::TBelow::kDone)
+            result.removed.push_back(folder + WithBackslashes(name));
     const std::string installFolder = folder.substr(0, folder.size() - 1);
-    if (RemoveEmptyFolder(installFolder))
+    if (base.RemoveSelf() == platform::TBelow::kDone)
         result.removed.push_back(installFolder);
     else if (GetFileAttributesA(installFolder.c_str()) != INVALID_FILE_ATTRIBUTES)
         result.kept.push_back(FolderKeptLine("папка", installFolder));
@@ -280,13 +321,16 @@ void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
                                         TUninstallResult& result, std::set<std::string>& stays) {
     if (programs == "\\") return;  // no Start menu known: nothing of ours can be found
     const std::string group = programs + name_;
-    if (GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    platform::TBaseFolder base;
+    if (base.Open(group) != platform::TBelow::kDone) return;
 
     const std::string uninstallLink = ui::ToAnsi("Удаление ") + name_ + ".lnk";
     for (const std::string& link : record::ExpectedShortcuts(installed.files, uninstallLink)) {
         const std::string path = group + "\\" + link;
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        if (DeleteRecordedFile(path)) {
+        platform::TFileBelow file;
+        const platform::TBelow found = base.OpenFile(link, file);
+        if (found == platform::TBelow::kMissing) continue;
+        if (found == platform::TBelow::kDone && file.Delete() == platform::TBelow::kDone) {
             result.removed.push_back(path);
         } else {
             result.kept.push_back(Quoted(path) + ": удалить не удалось");
@@ -296,7 +340,7 @@ void TUninstaller::RemoveStartMenuGroup(const std::string& programs,
             stays.insert(link.substr(0, link.size() - 4));
         }
     }
-    if (RemoveEmptyFolder(group))
+    if (base.RemoveSelf() == platform::TBelow::kDone)
         result.removed.push_back(group);
     else
         result.kept.push_back(FolderKeptLine("группа меню «Пуск»", group));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/record/install_record.h"
+#include "platform/base_folder.h"
 #include "ui/dialogs.h"
 
 namespace parcelo::uninstaller {
@@ -82,6 +83,12 @@ class TUninstaller {
         scheduleSelfDeletion_ = std::move(scheduleSelfDeletion);
     }
 
+    // The folder of the uninstaller's own file (main sets it). One outside the Windows folder was
+    // left in the install folder by the installer, so it knows that folder: an "InstallLocation"
+    // naming any other is refused as tampered. In the Windows folder the entry of its own scope
+    // is what names the folder. Not set: no such check.
+    void SetOwnFolder(std::string folder) { ownFolder_ = std::move(folder); }
+
     // Reads HKCU Uninstall\<name>, refuses a dangerous install folder or a missing record (a
     // message; nothing touched), asks for confirmation, then removes the recorded files that
     // still match, the emptied folders of recorded files up to the install folder, the
@@ -108,27 +115,33 @@ class TUninstaller {
     void RemoveStartMenuGroup(const std::string& programs, const record::TInstallRecord& record,
                               TUninstallResult& result, std::set<std::string>& stays);
 
+    // Whether `folder` (the install folder, with its final "\\") may be trusted per SetOwnFolder.
+    bool TrustsLocation(const std::string& folder) const;
+
     std::string name_;
+    std::string ownFolder_;
     IUninstallUi& ui_;
     std::function<bool()> scheduleSelfDeletion_;
 };
 
-// Attributes of something that is not an ordinary file: never read, removed or followed.
-inline constexpr DWORD kNotPlainAttributes =
-    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-
 // A recorded name as a Windows path: "/" becomes "\".
 std::string WithBackslashes(std::string name);
 
-// What is on disk under `folder` (with a final "\") for the recorded `name`: an ordinary file
-// with its size and CRC-32, or why not. Folders on the way that are links count as not a file.
-record::TObservedFile ObserveFile(const std::string& folder, const std::string& name);
+// What is on disk below `base` for the recorded `name`: an ordinary file with its size and
+// CRC-32, read through `file`, which stays open so that the file checked is the file deleted;
+// or why not. A link, junction or folder at any step counts as not a file and is never followed.
+record::TObservedFile ObserveFile(const platform::TBaseFolder& base, const std::string& name,
+                                  platform::TFileBelow& file);
 
 // The running program's file name without its folder (ANSI).
 std::string OwnFileName();
+// The running program's folder with its final "\\" (ANSI); empty when it has no ANSI form.
+std::string OwnFolder();
 
 // Schedules the running program's file for deletion when the system restarts (a running
-// program cannot delete its own file); false when the system refuses.
+// program cannot delete its own file), under a name of its own in the same folder, so that
+// a new uninstaller put at the old path before the restart stays; false when the system
+// refuses.
 bool ScheduleSelfDeletion();
 
 }  // namespace parcelo::uninstaller

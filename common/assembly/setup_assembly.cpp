@@ -213,6 +213,7 @@ std::string TSetupProblem::Text() const {
                 "Создание дистрибутива не возможно, так как название программы \"%s\" не может "
                 "быть именем папки в Windows (пустое название, знаки < > : \" | ? * \\ /, "
                 "управляющие знаки, точка или пробел в конце, имена устройств CON, PRN, AUX, NUL "
+                "и подобные, особые папки меню «Пуск»: Автозагрузка, Startup, Администрирование "
                 "и подобные)!",
                 {file});
         case TSetupProblemKind::kNameNotInCodePage:
@@ -241,7 +242,7 @@ std::optional<TSetupProblem> CheckSetupJob(const TSetupJob& job, TSetupFindings*
     if (!lostInName.empty())
         return TSetupProblem{TSetupProblemKind::kNameNotInCodePage, profile.name, {}, lostInName};
     // The stubs install under this name; one they refuse makes a setup that installs nothing.
-    if (!record::IsSafeFileName(profile.name))
+    if (!record::IsSafeProgramName(profile.name))
         return TSetupProblem{TSetupProblemKind::kProgramName, profile.name, {}};
     std::string description;
     for (const std::string& line : profile.descriptionLines) description += line;

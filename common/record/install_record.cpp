@@ -92,7 +92,7 @@ std::optional<uint32_t> ParseCrc(std::string_view text) {
 
 // The folder in a comparable form: "/" as "\", repeated separators folded (a leading "\\" of
 // a network name kept), no final separator, upper case.
-std::string FolderKey(std::string_view folder) {
+std::string ComparableFolder(std::string_view folder) {
     std::string key;
     for (std::size_t i = 0; i < folder.size(); ++i) {
         const char c = IsSeparator(folder[i]) ? '\\' : folder[i];
@@ -104,7 +104,7 @@ std::string FolderKey(std::string_view folder) {
     return platform::AnsiUpper(key);
 }
 
-// `inner` is `outer` or lies below it (both FolderKey forms).
+// `inner` is `outer` or lies below it (both ComparableFolder forms).
 bool IsSameOrInside(const std::string& inner, const std::string& outer) {
     if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
     return inner.size() == outer.size() || inner[outer.size()] == '\\';
@@ -138,6 +138,43 @@ bool IsSafeRelativeName(std::string_view name) {
 bool IsSafeFileName(std::string_view name) {
     return FitsInChars(name, kMaxFileName) && name.find_first_of("\\/") == std::string_view::npos &&
            IsSafeRelativeName(name);
+}
+
+std::string FolderKey(std::string_view folder) { return ComparableFolder(folder); }
+
+bool IsSafeProgramName(std::string_view name) {
+    if (!IsSafeFileName(name)) return false;
+    // The folders the system keeps in the Start menu's Programs folder, in English and Russian
+    // Windows: a group of that name would be that folder.
+    static const char* const kSpecialFolders[] = {
+        "Startup",
+        "Автозагрузка",
+        "Administrative Tools",
+        "Администрирование",
+        "Accessories",
+        "Стандартные",
+        "Accessibility",
+        "Специальные возможности",
+        "Maintenance",
+        "Обслуживание",
+        "System Tools",
+        "Служебные",
+        "Windows PowerShell",
+        "Windows Accessories",
+        "Стандартные — Windows",
+        "Windows Administrative Tools",
+        "Средства администрирования Windows",
+        "Windows Ease of Access",
+        "Специальные возможности Windows",
+        "Windows System",
+        "Служебные — Windows",
+    };
+    const std::string key = platform::AnsiUpper(name);
+    for (const char* special : kSpecialFolders) {
+        const std::optional<std::string> ansi = platform::Utf8ToAnsi(special);
+        if (ansi && platform::AnsiUpper(*ansi) == key) return false;
+    }
+    return true;
 }
 
 std::optional<TInstalledFile> ParseRecordLine(std::string_view line) {
@@ -201,10 +238,10 @@ TRefusal RefuseInstallLocation(std::string_view location,
             return TRefusal::kUnsafeSegment;
     if (segments.size() <= (network ? 2u : 0u)) return TRefusal::kRoot;
 
-    const std::string key = FolderKey(location);
+    const std::string key = ComparableFolder(location);
     for (const TProtectedFolder& folder : protectedFolders) {
         if (folder.path.empty()) continue;
-        const std::string guarded = FolderKey(folder.path);
+        const std::string guarded = ComparableFolder(folder.path);
         if (IsSameOrInside(guarded, key) || (folder.insideToo && IsSameOrInside(key, guarded)))
             return TRefusal::kProtected;
     }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace parcelo::record {
@@ -58,6 +59,14 @@ bool IsSafeRelativeName(std::string_view name);
 // separators, at most kMaxFileName characters). Whoever makes a setup program judges by this rule
 // too: a name the installers refuse makes a setup program that cannot install.
 bool IsSafeFileName(std::string_view name);
+
+// A program name the installers accept: one safe folder name (IsSafeFileName) that is not,
+// in any letter case, a special folder the Start menu's Programs folder holds ("Startup",
+// "Автозагрузка", "Administrative Tools", "Accessories", "System Tools", "Windows PowerShell"
+// and the like, in English and Russian): the program's group would be that folder, and its
+// shortcuts, the uninstaller's among them, would start with Windows or sit among the system's.
+// The builder, `parcelo-cli build` and the stubs judge the name by this rule.
+bool IsSafeProgramName(std::string_view name);
 
 // The registry data of the value: every line followed by NUL, then one more NUL.
 std::string FormatInstallRecord(const std::vector<TInstalledFile>& files);
@@ -139,19 +148,46 @@ struct TRemovalPlan {
     std::vector<std::string> folders;
 };
 
+// Why the recorded `file` is kept, given what `seen` found under its name; empty when it is
+// there unchanged (an ordinary file with the recorded size and CRC-32) and may be removed.
+std::optional<TKeepReason> KeepReason(const TInstalledFile& file, const TObservedFile& seen);
+
+// The folders of the recorded names relative to the install folder, deepest first, each once
+// (ignoring case, "/" as "\"), as TRemovalPlan::folders lists them.
+std::vector<std::string> RecordedFolders(const std::vector<TInstalledFile>& record);
+
 // Plans the removal: a recorded file is removed only when `observed` holds it (matched by name
 // ignoring case) as an ordinary file with the recorded size and CRC-32; otherwise it is kept
 // with its reason (a recorded name not observed counts as missing). Observed names that are
-// not recorded never appear in the plan.
+// not recorded never appear in the plan. Linear in the sizes of both lists.
 TRemovalPlan PlanRemoval(const std::vector<TInstalledFile>& record,
                          const std::vector<TObservedFile>& observed);
 
 // The names of the shortcuts the installer makes in the program's Start-menu group: one
 // f + ".lnk" for each recorded file f directly in the install folder ending in ".exe"
-// (ignoring case) whose name does not contain "unistall" (such a program gets the uninstaller's
-// link instead), and `uninstallLink` (the installer's "Удаление " + name + ".lnk" in the
+// (ignoring case), and `uninstallLink` (the installer's "Удаление " + name + ".lnk" in the
 // caller's code page). Each name once, ignoring case.
 std::vector<std::string> ExpectedShortcuts(const std::vector<TInstalledFile>& record,
                                            const std::string& uninstallLink);
+
+// A folder as compared with another: upper case in the ANSI code page, "/" as "\\", repeated
+// and final separators dropped.
+std::string FolderKey(std::string_view folder);
+
+// The files other programs installed into the same folder recorded: a file one of them lists
+// with the same name (ignoring case, "/" as "\\"), size and CRC-32 is theirs as much as ours,
+// and stays while they are installed.
+class TSharedFiles {
+  public:
+    // Adds the record of the program `owner`.
+    void Add(const std::vector<TInstalledFile>& files, const std::string& owner);
+    // The program whose record lists `file` as it is; null when none does.
+    const std::string* OwnerOf(const TInstalledFile& file) const;
+    bool Empty() const { return owners_.empty(); }
+
+  private:
+    static std::string FileKey(const TInstalledFile& file);
+    std::unordered_map<std::string, std::string> owners_;
+};
 
 }  // namespace parcelo::record

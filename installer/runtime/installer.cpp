@@ -280,7 +280,7 @@ bool TInstaller::CheckInstall() {
     const std::string name = window_.ProgramName();
     std::string folder = TrimFolderText(window_.FolderText());
     std::string problem = ready_ ? FolderProblem(folder) : builder::LocalText(kStartUpFailed);
-    if (problem.empty() && !record::IsSafeFileName(name)) {
+    if (problem.empty() && !record::IsSafeProgramName(name)) {
         // The name becomes the Start-menu group's folder, the last part of a registry key and
         // part of the uninstaller's file name: it must be one safe folder name.
         problem = builder::LocalText(kBadProgramName) + name + builder::LocalText("».");

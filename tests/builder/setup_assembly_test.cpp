@@ -780,7 +780,8 @@ TEST_F(SetupAssemblyTest, ChecksNameTheFirstProblemBeforeAnythingIsWritten) {
         }
         // The stubs install under the program name (group, uninstall entry, uninstaller copy)
         // and refuse one that cannot name a folder, with or without the uninstaller.
-        for (const char* name : {"", "A:B", "Мои/Программы", "My\\App", "Demo.", "Demo ", "NUL"})
+        for (const char* name : {"", "A:B", "Мои/Программы", "My\\App", "Demo.", "Demo ", "NUL",
+                                 "Startup", "автозагрузка"})
             for (const bool withUninstaller : {true, false})
                 cases.push_back(
                     {name, {a}, withUninstaller, name, TSetupProblemKind::kProgramName, name, ""});

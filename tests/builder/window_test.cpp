@@ -842,13 +842,15 @@ TEST_F(CreateSetupTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
 TEST_F(CreateSetupTest, ProgramNamesTheInstallerCannotUseAreRefusedBeforeTheSaveDialog) {
     // The name becomes a Start-menu folder, a file name and a registry key on every machine.
     const char* const refused[] = {
-        "My\\Prog", "My/Prog",  "C:Prog", "Prog*", "Prog?", "\"Prog\"", "<Prog>",  "Pro|g",
-        "Pro\tg",   "Prog\x01", "Prog.",  "Prog ", "   ",   "CON",      "nul.txt", "Com1",
+        "My\\Prog", "My/Prog", "C:Prog",  "Prog*",    "Prog?",   "\"Prog\"",
+        "<Prog>",   "Pro|g",   "Pro\tg",  "Prog\x01", "Prog.",   "Prog ",
+        "   ",      "CON",     "nul.txt", "Com1",     "Startup", "Автозагрузка",
     };
     const std::string rule =
         "\" нельзя использовать как имя папки и файла: оно не должно содержать символы "
         "\\ / : * ? \" < > | и управляющие символы, оканчиваться точкой или пробелом или "
-        "совпадать с именем устройства (CON, NUL, COM1 и т. п.)!";
+        "совпадать с именем устройства (CON, NUL, COM1 и т. п.) или особой папки меню «Пуск» "
+        "(Автозагрузка, Startup, Администрирование и т. п.)!";
     struct Case {
         std::string name;
         std::string warning;

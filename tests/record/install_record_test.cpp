@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -206,6 +207,42 @@ TEST(SafeFileName, NamesWindowsCanCreateAndTheInstallersAccept) {
     EXPECT_FALSE(IsSafeFileName("a\\b.txt"));
 }
 
+// A program's Start-menu group must not be one of the folders the system keeps there: the
+// autostart folder above all. Any letter case; other names, and longer ones, are fine.
+TEST(ProgramName, SpecialStartMenuFoldersAreRefused) {
+    const struct {
+        std::string_view name;
+        bool fine;
+    } cases[] = {
+        {"Demo", true},
+        {"Startup Manager", true},
+        {"My Startup", true},
+        {"Автозагрузка фото", true},
+        {"Tools", true},
+        {"Startup", false},
+        {"STARTUP", false},
+        {"startUp", false},
+        {"Автозагрузка", false},
+        {"АВТОЗАГРУЗКА", false},
+        {"Administrative Tools", false},
+        {"администрирование", false},
+        {"Accessories", false},
+        {"Стандартные", false},
+        {"Maintenance", false},
+        {"System Tools", false},
+        {"Служебные", false},
+        {"windows powershell", false},
+        {"Windows Accessories", false},
+        {"Startup.", false},  // the file-name rule still holds
+        {"CON", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string ansi = platform::Utf8ToAnsi(c.name).value_or("?");
+        EXPECT_EQ(IsSafeProgramName(ansi), c.fine) << c.name;
+    }
+}
+
 TEST(UninstallerName, ComesFromTheProgramsOwnFileName) {
     struct Case {
         const char* fileName;
@@ -344,6 +381,58 @@ TEST(RemovalPlan, NothingObservedRemovesNothing) {
     EXPECT_TRUE(plan.folders.empty());
 }
 
+// A record of 100,000 lines in a few hundred folders, observed in another order and letter
+// case, every tenth file changed and every seventh gone: each file's fate and each folder once.
+TEST(RemovalPlan, ALargeRecordIsPlannedFileByFile) {
+    constexpr std::size_t kFiles = 100000;
+    std::vector<TInstalledFile> record;
+    std::vector<TObservedFile> disk;
+    std::vector<std::string> expectedRemove;
+    std::vector<std::pair<std::string, TKeepReason>> expectedKept;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        const std::string name = "d" + std::to_string(i % 300) + "\\s" + std::to_string(i % 7) +
+                                 "\\f" + std::to_string(i) + ".dat";
+        record.push_back({name, i, static_cast<uint32_t>(i * 2654435761u)});
+        if (i % 7 == 3) {
+            expectedKept.emplace_back(name, TKeepReason::kMissing);
+            continue;
+        }
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        const bool changed = i % 10 == 0;
+        disk.push_back({upper, TDiskKind::kFile, i + (changed ? 1 : 0), record.back().crc32});
+        if (changed)
+            expectedKept.emplace_back(name, TKeepReason::kChanged);
+        else
+            expectedRemove.push_back(name);
+    }
+    std::reverse(disk.begin(), disk.end());
+
+    const TRemovalPlan plan = PlanRemoval(record, disk);
+    EXPECT_EQ(plan.remove, expectedRemove);
+    std::vector<std::pair<std::string, TKeepReason>> kept;
+    for (const TKeptFile& k : plan.kept) kept.emplace_back(k.name, k.reason);
+    EXPECT_EQ(kept, expectedKept);
+
+    // 300 top folders with their 7 sub-folders each, every sub-folder before its parent.
+    ASSERT_EQ(plan.folders.size(), 300u * 8);
+    std::set<std::string> listed(plan.folders.begin(), plan.folders.end());
+    EXPECT_EQ(listed.size(), plan.folders.size());
+    for (std::size_t i = 0; i < 300 * 7; ++i)
+        EXPECT_NE(plan.folders[i].find('\\'), std::string::npos);
+    for (std::size_t i = 300 * 7; i < plan.folders.size(); ++i)
+        EXPECT_EQ(plan.folders[i].find('\\'), std::string::npos) << plan.folders[i];
+}
+
+// The same name seen twice on disk (two spellings): the first one counts, as for a record.
+TEST(RemovalPlan, TheFirstObservationOfANameCounts) {
+    const TRemovalPlan plan =
+        PlanRemoval({{"a\\b.txt", 3, 7}},
+                    {{"A/B.TXT", TDiskKind::kFile, 3, 7}, {"a\\b.txt", TDiskKind::kFile, 4, 7}});
+    EXPECT_EQ(plan.remove, (std::vector<std::string>{"a\\b.txt"}));
+    EXPECT_EQ(plan.folders, (std::vector<std::string>{"a"}));
+}
+
 TEST(StartMenuGroup, OnlyTheInstallersShortcutsAreExpected) {
     const std::string uninstallLink = "Uninstall Demo.lnk";
     const std::vector<TInstalledFile> record = {
@@ -351,7 +440,39 @@ TEST(StartMenuGroup, OnlyTheInstallersShortcutsAreExpected) {
         {"unistall_old.exe", 1, 0}, {"sub\\x.exe", 1, 0}, {"exe", 1, 0},
     };
     EXPECT_EQ(ExpectedShortcuts(record, uninstallLink),
-              (std::vector<std::string>{"prog.exe.lnk", "tool.EXE.lnk", uninstallLink}));
+              (std::vector<std::string>{"prog.exe.lnk", "tool.EXE.lnk", "unistall_old.exe.lnk",
+                                        uninstallLink}));
+}
+
+// Two programs in one folder: a file the other's record lists as it is stays for it.
+TEST(SharedFiles, AFileAnotherRecordListsUnchangedIsTheirs) {
+    TSharedFiles shared;
+    EXPECT_TRUE(shared.Empty());
+    shared.Add({{"common.dll", 100, 0xabcdef01}, {"sub\\data.bin", 5, 7}}, "Other");
+    shared.Add({{"common.dll", 100, 0xabcdef01}}, "Third");
+    const struct {
+        TInstalledFile file;
+        const char* owner;  // nullptr: nobody else's
+    } cases[] = {
+        {{"common.dll", 100, 0xabcdef01}, "Other"},  // the first record listing it answers
+        {{"COMMON.DLL", 100, 0xabcdef01}, "Other"},
+        {{"sub/DATA.bin", 5, 7}, "Other"},
+        {{"common.dll", 101, 0xabcdef01}, nullptr},  // another version: ours alone
+        {{"common.dll", 100, 0xabcdef02}, nullptr},
+        {{"data.bin", 5, 7}, nullptr},  // another place in the folder
+        {{"prog.exe", 1, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string* owner = shared.OwnerOf(c.file);
+        EXPECT_EQ(owner ? *owner : "<none>", c.owner ? c.owner : "<none>") << c.file.name;
+    }
+}
+
+TEST(SharedFiles, FoldersCompareIgnoringCaseAndSeparators) {
+    EXPECT_EQ(FolderKey("C:\\Apps\\Demo\\"), FolderKey("c:/apps//demo"));
+    EXPECT_EQ(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\APPS\\DEMO\\\\"));
+    EXPECT_NE(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\Apps"));
+    EXPECT_NE(FolderKey("C:\\Apps\\Demo"), FolderKey("C:\\Apps\\Demo2"));
 }
 
 }  // namespace

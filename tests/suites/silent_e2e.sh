@@ -6,7 +6,8 @@
 # uninstall key and the log are checked, the exit code is 0. A stub without a distribution
 # exits with 2, an install into a folder that cannot be made with 1 and the reason in the log.
 # The uninstaller's /S removes everything recorded (exit 0), and keeps a file the user changed
-# (exit 1). Last, wrong arguments without /S: the message box listing the switches (screenshot
+# (exit 1). Uninstall, install again and restart (wineboot -r): the new uninstaller is there
+# and works. Last, wrong arguments without /S: the message box listing the switches (screenshot
 # build/win64/silent-e2e/shot-arguments.png) and the exit code 2.
 #
 #   bash tests/suites/silent_e2e.sh ROOT      (PARCELO_BUILD overrides ROOT/build/win64)
@@ -138,6 +139,18 @@ setup /S "/D=$win_install_dir" >/dev/null
 check UninstallerWrongArgumentExitsTwo test "$(uninstall /S /X)" = 2
 check UninstallerWrongArgumentKeepsTheInstall same_files "$install_dir"
 uninstall /S >/dev/null
+clean_install
+
+# A reinstall before the restart keeps a working uninstaller: the one that removed the program
+# put its own file aside and scheduled only that name for deletion at the restart.
+setup /S "/D=$win_install_dir" >/dev/null
+check ReinstallBeforeRestartFirstUninstallExitsZero test "$(uninstall /S)" = 0
+check ReinstallBeforeRestartSetupExitsZero test "$(setup /S "/D=$win_install_dir")" = 0
+"$wine_run" wineboot -r >>"$work/wine.log" 2>&1
+check ReinstallBeforeRestartKeepsTheUninstaller test -f "$uninstaller"
+check ReinstallBeforeRestartLeavesNoAsideCopy test -z "$(ls "$windows" | grep -i "^unistall$name\.exe\.")"
+check ReinstallBeforeRestartUninstallerWorks test "$(uninstall /S)" = 0
+check ReinstallBeforeRestartUninstallRemovesTheFolder test ! -e "$install_dir"
 clean_install
 
 # Wrong arguments without /S: a message box lists the switches, the exit code is 2.

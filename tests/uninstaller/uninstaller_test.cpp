@@ -121,7 +121,11 @@ class UninstallerTest : public ::testing::Test {
         ASSERT_TRUE(Exists(UninstallLink()));
         WriteRegistry(app_, record::FormatInstallRecord(record_));
     }
-    void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str()); }
+    void TearDown() override {
+        RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath().c_str());
+        for (const std::string& program : placed_) DeleteFileA(program.c_str());
+        placed_.clear();
+    }
 
     // A fresh install, for each case of a table.
     void Reinstall() {
@@ -158,13 +162,20 @@ class UninstallerTest : public ::testing::Test {
         return uninstaller.Run();
     }
 
-    // The built uninstaller copied to `relative` below the test's folder, its folder made;
-    // empty when it is not built.
-    std::string PlaceRealProgram(const std::string& relative) const {
+    // The built uninstaller copied to `relative` below the test's folder, its folder made, or
+    // into the Windows folder (where the installer puts it) when `relative` starts with
+    // "Windows\\"; empty when it is not built. Removed again when the test ends.
+    std::string PlaceRealProgram(const std::string& relative) {
         const std::string built = platform::ProgramFolder() + "..\\builder\\unistall.dll";
-        const std::string program = root_ + relative;
+        std::string program = root_ + relative;
+        if (relative.rfind("Windows\\", 0) == 0) {
+            char windows[MAX_PATH] = {};
+            GetWindowsDirectoryA(windows, MAX_PATH);
+            program = std::string(windows) + relative.substr(7);
+        }
         CreateDirectoryA(std::string(platform::ExtractFilePath(program)).c_str(), nullptr);
         if (!Exists(built) || !CopyFileA(built.c_str(), program.c_str(), FALSE)) return {};
+        placed_.push_back(program);
         return program;
     }
 
@@ -183,6 +194,7 @@ class UninstallerTest : public ::testing::Test {
         {"data\\lib\\x.dat", std::string(100000, 'x')},
     };
     std::vector<TInstalledFile> record_;
+    std::vector<std::string> placed_;
     testing::ScriptedDialogs dialogs_;
 };
 
@@ -312,12 +324,62 @@ TEST_F(UninstallerTest, WhatIsInUseKeepsTheEntryForASecondRun) {
         EXPECT_FALSE(Exists(group_));
         EXPECT_FALSE(KeyExists());
         EXPECT_EQ(selfDeletions, 1);
-        // A program whose file went in the first run is only reported missing now.
-        EXPECT_EQ(
-            LastMessage().rfind(std::string("Программа «") + kName + "» удалена с компьютера.", 0),
-            0u)
-            << LastMessage();
+        // A program whose file went in the first run is not listed as left.
+        EXPECT_EQ(LastMessage(), std::string("Программа «") + kName + "» удалена с компьютера.");
+        EXPECT_EQ(dialogs_.messages.back().type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     }
+}
+
+// A program file whose name holds "unistall" gets its own shortcut from the installer, and
+// the uninstaller takes it away with the rest.
+TEST_F(UninstallerTest, AProgramNamedLikeAnUninstallerLosesItsShortcutToo) {
+    WriteFileBytes(app_ + "unistall_old.exe", "old uninstaller");
+    record_.push_back(Recorded("unistall_old.exe", "old uninstaller"));
+    WriteRegistry(app_, record::FormatInstallRecord(record_));
+    shell::CreateShortcut(app_ + "unistall_old.exe", "", app_, group_ + "unistall_old.exe.lnk", "");
+    ASSERT_TRUE(Exists(group_ + "unistall_old.exe.lnk"));
+    const TUninstallResult result = Run({IDYES});
+    EXPECT_EQ(result.ExitCode(), kExitRemoved) << LastMessage();
+    EXPECT_FALSE(Exists(group_));
+    EXPECT_FALSE(Exists(app_));
+}
+
+// Two programs installed into one folder, both shipping prog.exe as it is: removing this one
+// keeps it for the other (its record in the same scope names the folder in another spelling),
+// and takes what only this one has or what the other has in another version.
+TEST_F(UninstallerTest, AFileAnotherProgramInTheSameFolderRecordedStaysForIt) {
+    const std::string other = std::string(record::kUninstallKeyPrefix) + "ParceloUniTest2";
+    const std::string elsewhere = std::string(record::kUninstallKeyPrefix) + "ParceloUniTest3";
+    auto writeEntry = [](const std::string& key, const std::string& location,
+                         const std::vector<TInstalledFile>& files) {
+        HKEY handle = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &handle, nullptr),
+                  ERROR_SUCCESS);
+        const std::string data = record::FormatInstallRecord(files);
+        RegSetValueExA(handle, record::kInstallLocationValue, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(location.c_str()),
+                       static_cast<DWORD>(location.size() + 1));
+        RegSetValueExA(handle, record::kInstalledFilesValue, 0, REG_MULTI_SZ,
+                       reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+        RegCloseKey(handle);
+    };
+    std::string upperFolder = app_.substr(0, app_.size() - 1);
+    for (char& c : upperFolder) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    writeEntry(other, upperFolder,
+               {Recorded("prog.exe", "program bytes"), Recorded("readme.txt", "read me, v2")});
+    writeEntry(elsewhere, root_ + "Elsewhere\\", {Recorded("tool.exe", "tool bytes")});
+
+    const TUninstallResult result = Run({IDYES});
+    RegDeleteKeyA(HKEY_CURRENT_USER, other.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, elsewhere.c_str());
+    EXPECT_EQ(result.ExitCode(), kExitRemoved) << LastMessage();
+    EXPECT_TRUE(Exists(app_ + "prog.exe"));
+    for (const char* gone : {"tool.exe", "readme.txt", "data"})
+        EXPECT_FALSE(Exists(app_ + gone)) << gone;
+    EXPECT_FALSE(KeyExists());
+    EXPECT_NE(LastMessage().find("prog.exe»: нужен программе «ParceloUniTest2»"), std::string::npos)
+        << LastMessage();
 }
 
 TEST_F(UninstallerTest, NoMeansNothingIsTouched) {
@@ -435,6 +497,52 @@ TEST_F(UninstallerTest, LinksAreNeverFollowed) {
     DeleteFileA(canary.c_str());
     RemoveDirectoryA(linked.c_str());
     RemoveDirectoryA((app_ + "data").c_str());
+}
+
+// An uninstaller left in the install folder knows that folder: an "InstallLocation" naming
+// another (the folder above, where a file of the same name, size and CRC waits) is refused.
+// One in the Windows folder takes the entry of its own scope.
+TEST_F(UninstallerTest, AnInstallLocationOtherThanTheUninstallersOwnFolderIsRefused) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    struct Case {
+        const char* what;
+        std::string ownFolder;
+        bool tampered;  // the entry names the folder above the install
+        TOutcome outcome;
+    };
+    const Case cases[] = {
+        {"kept in the install folder, entry as written", app_, false, TOutcome::kDone},
+        {"kept in the install folder, entry tampered", app_, true, TOutcome::kRefused},
+        {"kept in the install folder (short of its final separator), entry tampered",
+         app_.substr(0, app_.size() - 1), true, TOutcome::kRefused},
+        {"in the Windows folder", std::string(windows) + "\\", false, TOutcome::kDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reinstall();
+        WriteFileBytes(root_ + "outside.txt", "outside");
+        if (c.tampered) {
+            std::vector<TInstalledFile> files = {Recorded("outside.txt", "outside")};
+            for (const TInstalledFile& file : record_)
+                files.push_back({"App\\" + file.name, file.size, file.crc32});
+            WriteRegistry(root_, record::FormatInstallRecord(files));
+        }
+        dialogs_.messages.clear();
+        dialogs_.messageAnswers = {IDYES};
+        TDialogUi ui(dialogs_);
+        TUninstaller uninstaller(kName, ui);
+        uninstaller.SetOwnFolder(c.ownFolder);
+        EXPECT_EQ(uninstaller.Run().outcome, c.outcome) << LastMessage();
+        EXPECT_TRUE(Exists(root_ + "outside.txt"));
+        EXPECT_EQ(Exists(app_ + "prog.exe"), c.outcome == TOutcome::kRefused);
+        if (c.outcome == TOutcome::kRefused) {
+            EXPECT_NE(LastMessage().find("не совпадает с папкой программы удаления"),
+                      std::string::npos)
+                << LastMessage();
+        }
+        DeleteFileA((root_ + "outside.txt").c_str());
+    }
 }
 
 TEST_F(UninstallerTest, WithoutAWindowNothingIsAskedAndTheExitCodeCountsWhatRecordedStays) {
@@ -567,17 +675,18 @@ std::vector<ShownBox> RunProgram(const std::string& program, std::deque<int> ans
     return shown;
 }
 
-// Takes the entries for `file` out of the system's list of files to delete at restart, so
-// that the test leaves the machine's settings as it found them. True when one was there.
-bool TakeBackDeletionAtRestart(const std::string& file) {
+// Takes the entries for `file`, or for the name it was renamed to aside (`file` followed by
+// more), out of the system's list of files to delete at restart, and deletes those files now,
+// so that the test leaves the machine as it found it. The names scheduled, as listed.
+std::vector<std::string> TakeBackDeletionAtRestart(const std::string& file) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
                       KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return false;
+        return {};
     const wchar_t* kValue = L"PendingFileRenameOperations";
     DWORD size = 0;
     DWORD type = 0;
-    bool found = false;
+    std::vector<std::string> found;
     if (RegQueryValueExW(key, kValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         type == REG_MULTI_SZ) {
         std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
@@ -596,9 +705,10 @@ bool TakeBackDeletionAtRestart(const std::string& file) {
         const std::wstring wanted = ui::AnsiToWide(file);
         for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
             const std::wstring& from = strings[i];
-            if (from.size() >= wanted.size() &&
-                _wcsicmp(from.c_str() + from.size() - wanted.size(), wanted.c_str()) == 0) {
-                found = true;
+            const std::size_t at = from.find(L":\\");  // the drive letter comes before
+            if (at != std::wstring::npos && at >= 1 &&
+                _wcsnicmp(from.c_str() + at - 1, wanted.c_str(), wanted.size()) == 0) {
+                found.push_back(ui::WideToAnsi(from.substr(at - 1)));
                 continue;
             }
             kept += strings[i] + L'\0' + strings[i + 1] + L'\0';
@@ -611,6 +721,8 @@ bool TakeBackDeletionAtRestart(const std::string& file) {
                            static_cast<DWORD>((kept.size() + 1) * sizeof(wchar_t)));
     }
     RegCloseKey(key);
+    for (const std::string& doomed : found)
+        if (doomed != file) DeleteFileA(doomed.c_str());
     return found;
 }
 
@@ -621,7 +733,8 @@ TEST_F(UninstallerTest, TheRealProgramRemovesTheInstallAndSchedulesItsOwnDeletio
 
     DWORD exitCode = 0;
     const std::vector<ShownBox> shown = RunProgram(program, {IDYES, IDOK}, exitCode);
-    const bool scheduled = TakeBackDeletionAtRestart(program);
+    const bool programThere = Exists(program);
+    const std::vector<std::string> scheduled = TakeBackDeletionAtRestart(program);
     EXPECT_EQ(exitCode, static_cast<DWORD>(kExitKept));  // the changed file stays
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, std::string("Удаление ") + kName);
@@ -632,8 +745,12 @@ TEST_F(UninstallerTest, TheRealProgramRemovesTheInstallAndSchedulesItsOwnDeletio
     EXPECT_FALSE(Exists(app_ + "prog.exe"));
     EXPECT_FALSE(Exists(group_));
     EXPECT_FALSE(KeyExists());
-    EXPECT_TRUE(scheduled);
-    EXPECT_TRUE(Exists(program));  // a running program cannot delete its file: at restart
+    // A running program cannot delete its file: it is renamed aside and deleted at restart
+    // under that name alone, so that a setup run before then may put a new one in its place.
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_NE(scheduled[0], program);
+    EXPECT_EQ(scheduled[0].rfind(program, 0), 0u) << scheduled[0];
+    EXPECT_FALSE(programThere);
 }
 
 TEST_F(UninstallerTest, TheRealProgramWithSAsksNothingAndAnswersByItsExitCode) {
