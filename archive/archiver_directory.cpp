@@ -92,6 +92,10 @@ void TZABaseArchiver::WriteEndRecordAlone() {
     FDirManager->WriteDirectory(true);
 }
 
+TZADirectoryHealth TZABaseArchiver::DirectoryHealth() const {
+    return FDirManager ? FDirManager->Health() : dhWhole;
+}
+
 const TZADirArray& TZABaseArchiver::Directory() const {
     return FDirManager ? FDirManager->Dir() : kNoEntries;
 }

@@ -1,4 +1,5 @@
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 #include "tools/entry_report.h"
 
 namespace parcelo::cli {
@@ -11,7 +12,7 @@ int RunExtract(const TRequest& request) {
     archiver.BaseDir = request.Destination;
     TEntryReport report(archiver, false);
     archiver.Extract(request.Mask);
-    return report.AnyFailed() ? kExitFailed : kExitOk;
+    return WarnIfDamaged(archiver, report.AnyFailed() ? kExitFailed : kExitOk);
 }
 
 }  // namespace parcelo::cli

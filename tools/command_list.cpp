@@ -4,6 +4,7 @@
 #include "archive/format/records.h"
 #include "archive/archiver.h"
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 
 namespace parcelo::cli {
 namespace {
@@ -32,7 +33,7 @@ int RunList(const TRequest& request) {
         std::fwrite(e.StoredName.data(), 1, e.StoredName.size(), stdout);
         std::fputc('\n', stdout);
     }
-    return kExitOk;
+    return WarnIfDamaged(archiver, kExitOk);
 }
 
 }  // namespace parcelo::cli

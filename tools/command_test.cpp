@@ -1,4 +1,5 @@
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 #include "tools/entry_report.h"
 
 namespace parcelo::cli {
@@ -10,7 +11,7 @@ int RunTest(const TRequest& request) {
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
     TEntryReport report(archiver, true);
     archiver.TestFiles();
-    return report.AnyFailed() ? kExitFailed : kExitOk;
+    return WarnIfDamaged(archiver, report.AnyFailed() ? kExitFailed : kExitOk);
 }
 
 }  // namespace parcelo::cli

@@ -255,6 +255,11 @@ bool DecodeCentralHeader(ByteReader& in, bool oemFileNames, TDirItem& item) {
     item.StoredName = DecodeStoredName(name, oemFileNames);
     item.ExtraFields = ParseExtraField(extra.Bytes(item.ExtraLength), item.ExtraLength);
     item.UsesZip64 = false;
+    // Unknown until a Zip64 block gives them: a size read as 0 would pass as an empty file.
+    const TZip64Fields marked = MarkedFields(item);
+    if (marked.UncompressedSize) item.UncompressedSize64 = -1;
+    if (marked.CompressedSize) item.CompressedSize64 = -1;
+    if (marked.LocalHeaderOffset) item.LocalHeaderOffset64 = -1;
     for (const TExtraBlock& block : item.ExtraFields) {
         if (block.BlockId != zip::kZip64BlockId) continue;
         ApplyZip64Block(block, item);

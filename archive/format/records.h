@@ -104,8 +104,16 @@ bool DecodeCentralHead(ByteReader& in, TDirItemHead& head);
 
 // Reads a whole central header into `item`: the head; the name (DecodeStoredName); the extra
 // field into ExtraFields, with any Zip64 block applied (ApplyZip64Block) and kept in the list,
-// UsesZip64 telling whether there was one; the comment. The rest of `item` is left as it is.
+// UsesZip64 telling whether there was one; the comment. A size or offset whose field holds the
+// marker and that no Zip64 block gives (missing, or above the signed 64-bit range) becomes -1:
+// unknown, never 0. The rest of `item` is left as it is.
 bool DecodeCentralHeader(ByteReader& in, bool oemFileNames, TDirItem& item);
+
+// Some size or offset of `item` is unknown (-1, see DecodeCentralHeader).
+inline bool HasUnknownZip64Value(const TDirItem& item) {
+    return EntryCompressedSize(item) < 0 || EntryUncompressedSize(item) < 0 ||
+           EntryLocalHeaderOffset(item) < 0;
+}
 
 // ---- End of central directory record ----
 
