@@ -19,7 +19,8 @@ namespace {
 // Reads the Zip64 end record at `position`; false when it is not there (outside the stream,
 // cut off, or without its signature).
 bool Zip64EndRecordAt(TZAStream& stream, int64_t position, TZip64EndRecord& record) {
-    if (position < 0) return false;
+    if (position < 0 || position > stream.Size() - static_cast<int64_t>(zip::kZip64EndRecordSize))
+        return false;
     uint8_t bytes[zip::kZip64EndRecordSize];
     if (ReadAt(stream, position, bytes, sizeof bytes) != sizeof bytes) return false;
     ByteReader in(bytes, sizeof bytes);

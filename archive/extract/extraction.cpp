@@ -322,6 +322,8 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     if (index < 0 || index >= c_.Dir.EntryCount())
         throw EZAException::Create(kNativeIndexOutOfBounds, settings.Name);
     const TDirItem& entry = c_.Dir.EntryRef(index);
+    // An entry whose offset or sizes are unknown (a Zip64 value missing) cannot be read.
+    if (HasUnknownZip64Value(entry)) throw EZAException::Create(kNativeInvalidData, settings.Name);
     archive_.Seek(EntryLocalHeaderOffset(entry), TSeekOrigin::Begin);
     TZAUnpackRun run;
     run.DirStart = c_.DirStart;
