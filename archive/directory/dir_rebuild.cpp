@@ -148,7 +148,8 @@ void TZADirManager::ScanLocalHeaders() {
             // Cut at a zero byte like a central name; NameLength counts the bytes kept.
             item.NameLength = static_cast<uint16_t>(zero ? static_cast<const char*>(zero) - bytes
                                                          : local.NameLength);
-            name = DecodeStoredName(std::string_view(bytes, local.NameLength), oem);
+            name = DecodeStoredName(std::string_view(bytes, local.NameLength), oem,
+                                    (local.Flags & zip::kFlagUtf8) != 0);
         }
         // An entry without data is a folder only when its name ends in "/": an empty file
         // stays a file.

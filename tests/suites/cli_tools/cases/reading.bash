@@ -68,3 +68,16 @@ case_valid_odd_bytes() {
   [ ! -s "$work/out" ] || fail "entries in an empty archive: $(cat "$work/out")"
 }
 run_case reading.valid_odd_bytes case_valid_odd_bytes
+
+# A Unix file with 0xFF in its DOS byte, a folder known only by its DOS attribute and a name
+# with the UTF-8 flag are all extracted, each as what it is.
+case_hosts_and_names() {
+  mk hosts "$work/hosts.zip"
+  "$cli" extract "$work/hosts.zip" "$work/hosts" >"$work/out" 2>"$work/err" ||
+    fail "extract: $(cat "$work/out" "$work/err")"
+  [ -f "$work/hosts/tool.sh" ] || fail "tool.sh not extracted"
+  [ -d "$work/hosts/dosfolder" ] || fail "dosfolder not made"
+  [ "$(cat "$work/hosts/世界.txt")" = world ] || fail "UTF-8 name: $(ls "$work/hosts")"
+  "$cli" list "$work/hosts.zip" | cut -f7 | grep -qx '世界.txt' || fail "listed: $("$cli" list "$work/hosts.zip")"
+}
+run_case reading.hosts_and_names case_hosts_and_names
