@@ -163,6 +163,9 @@ class TZABaseArchiver : public TZAHost {
     // act on part of an archive, such as an installer reading its own setup program, refuses
     // the archive when this is true.
     bool DirectoryDamaged() const { return DirectoryHealth() != dhWhole; }
+    // The open archive's end record names a disk after the first: it is a piece of a spanned
+    // or split archive, whose other pieces this engine does not read.
+    bool SpannedPiece() const;
     TZAArchiverState State() const;
     int32_t UpdateCount() const { return FUpdateCount; }  // BeginUpdate calls not yet matched
     uint16_t OpenMode() const { return FOpenMode; }

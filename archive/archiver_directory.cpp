@@ -96,6 +96,8 @@ TZADirectoryHealth TZABaseArchiver::DirectoryHealth() const {
     return FDirManager ? FDirManager->Health() : dhWhole;
 }
 
+bool TZABaseArchiver::SpannedPiece() const { return FDirManager && FDirManager->LastDisk() != 0; }
+
 const TZADirArray& TZABaseArchiver::Directory() const {
     return FDirManager ? FDirManager->Dir() : kNoEntries;
 }

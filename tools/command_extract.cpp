@@ -9,6 +9,7 @@ int RunExtract(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     archiver.BaseDir = request.Destination;
     TEntryReport report(archiver, false);
     archiver.Extract(request.Mask);

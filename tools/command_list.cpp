@@ -23,6 +23,7 @@ int RunList(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     const TZADirArray& entries = archiver.Directory();
     for (int32_t i = 0; i < entries.EntryCount(); ++i) {
         const TDirItem& e = entries.EntryRef(i);

@@ -9,6 +9,7 @@ int RunTest(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     TEntryReport report(archiver, true);
     archiver.TestFiles();
     return WarnIfDamaged(archiver, report.AnyFailed() ? kExitFailed : kExitOk);

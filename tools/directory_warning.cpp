@@ -1,10 +1,15 @@
 #include "tools/directory_warning.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "tools/commands.h"
 
 namespace parcelo::cli {
+
+void RefuseSpannedPiece(const TZABaseArchiver& archiver) {
+    if (archiver.SpannedPiece()) throw std::runtime_error("spanned archives are not supported");
+}
 
 int WarnIfDamaged(const TZABaseArchiver& archiver, int status) {
     const int count = archiver.Directory().EntryCount();

@@ -7,6 +7,9 @@
 
 namespace parcelo::cli {
 
+// Raises (std::runtime_error) for a piece of a spanned archive, which no command reads.
+void RefuseSpannedPiece(const TZABaseArchiver& archiver);
+
 // Prints the warning for the open archive of `archiver` on standard error when its directory
 // is damaged, and returns kExitFailed then; otherwise returns `status`.
 int WarnIfDamaged(const TZABaseArchiver& archiver, int status);

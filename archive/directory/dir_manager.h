@@ -56,6 +56,9 @@ class TZADirManager {
     void ReadDirectory();
     // What the last ReadDirectory found (dhWhole before any).
     TZADirectoryHealth Health() const { return FHealth; }
+    // The number of the disk that holds the end record (0 for a single file; above 0 for the
+    // last piece of a spanned or split archive).
+    uint32_t LastDisk() const;
 
     // Writes the central directory of FDir and the end records: at the end of the stream
     // (`atEnd`), or over the directory of the archive already there (MakeSFX's output). A
@@ -167,8 +170,6 @@ class TZADirManager {
     // Where the directory ending at `endPosition` starts and its size; false when the size
     // cannot describe a directory inside the stream.
     bool DirectoryExtent(int64_t endPosition, TDirExtent& extent) const;
-    // The number of the disk that holds the end record (0 for a single file).
-    uint32_t LastDisk() const;
     // Reads the entries into FDir, header after header until the directory's size is used up
     // or a header is not a central one; a directory that ends elsewhere or holds another
     // number of entries than the end record says, or an entry without a Zip64 value it calls

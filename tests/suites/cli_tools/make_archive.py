@@ -189,12 +189,16 @@ def hosts(path):
 
 def unsupported(path):
     with zipfile.ZipFile(path, 'w') as archive:
-        locked = zipfile.ZipInfo('locked.txt', (2024, 5, 17, 13, 45, 30))
-        locked.flag_bits |= 0x1
-        archive.writestr(locked, b'not really encrypted')
+        archive.writestr('locked.txt', b'not really encrypted')
         archive.writestr('b.txt', b'bzip2 data' * 10, zipfile.ZIP_BZIP2)
         archive.writestr('l.txt', b'lzma data' * 10, zipfile.ZIP_LZMA)
         archive.writestr('plain.txt', b'plain')
+    # zipfile clears the encryption flag it is given: it is set in both headers afterwards.
+    data = bytearray(open(path, 'rb').read())
+    data[6] |= 1  # the first local header's flags
+    central = data.index(b'PK\x01\x02')
+    data[central + 8] |= 1
+    open(path, 'wb').write(data)
 
 
 def spanned(path):

@@ -81,3 +81,21 @@ case_hosts_and_names() {
   "$cli" list "$work/hosts.zip" | cut -f7 | grep -qx '世界.txt' || fail "listed: $("$cli" list "$work/hosts.zip")"
 }
 run_case reading.hosts_and_names case_hosts_and_names
+
+# Entries the engine cannot read say why, beside the engine's own message and code.
+case_unsupported() {
+  mk unsupported "$work/unsupported.zip"
+  if "$cli" test "$work/unsupported.zip" >"$work/out"; then fail "test succeeded"; fi
+  grep -q '^FAILED	locked.txt	encrypted entries are not supported: .*Native error: 00008$' "$work/out" ||
+    fail "$(cat "$work/out")"
+  grep -q '^FAILED	b.txt	compression method 12 (bzip2) is not supported: .*Native error: 00008$' \
+    "$work/out" || fail "$(cat "$work/out")"
+  grep -q '^FAILED	l.txt	compression method 14 (LZMA) is not supported: ' "$work/out" ||
+    fail "$(cat "$work/out")"
+  grep -q '^OK	plain.txt$' "$work/out" || fail "$(cat "$work/out")"
+  mk spanned "$work/spanned.zip"
+  for cmd in list test; do
+    expect_failure 1 "spanned archives are not supported" "$cli" "$cmd" "$work/spanned.zip"
+  done
+}
+run_case reading.unsupported case_unsupported
