@@ -153,6 +153,19 @@ class TZABaseArchiver : public TZAHost {
     // ---- State ----
 
     bool Active() const { return FActive; }
+    // What opening found of the archive's directory (TZADirectoryHealth): dhWhole, or for a
+    // damaged archive dhInconsistent (the central directory read, but it disagrees with its
+    // end record) or dhRebuilt (recovered from the local headers; entries may be missing).
+    // The entries of a damaged archive are there as far as they could be read. dhWhole while
+    // closed and for an archive being created.
+    TZADirectoryHealth DirectoryHealth() const;
+    // The open archive is damaged (DirectoryHealth is not dhWhole). A program that must not
+    // act on part of an archive, such as an installer reading its own setup program, refuses
+    // the archive when this is true.
+    bool DirectoryDamaged() const { return DirectoryHealth() != dhWhole; }
+    // The open archive's end record names a disk after the first: it is a piece of a spanned
+    // or split archive, whose other pieces this engine does not read.
+    bool SpannedPiece() const;
     TZAArchiverState State() const;
     int32_t UpdateCount() const { return FUpdateCount; }  // BeginUpdate calls not yet matched
     uint16_t OpenMode() const { return FOpenMode; }

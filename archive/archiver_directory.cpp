@@ -92,6 +92,12 @@ void TZABaseArchiver::WriteEndRecordAlone() {
     FDirManager->WriteDirectory(true);
 }
 
+TZADirectoryHealth TZABaseArchiver::DirectoryHealth() const {
+    return FDirManager ? FDirManager->Health() : dhWhole;
+}
+
+bool TZABaseArchiver::SpannedPiece() const { return FDirManager && FDirManager->LastDisk() != 0; }
+
 const TZADirArray& TZABaseArchiver::Directory() const {
     return FDirManager ? FDirManager->Dir() : kNoEntries;
 }

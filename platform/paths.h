@@ -15,6 +15,10 @@ namespace parcelo::platform {
 // The system's preferred separator: '\' on Windows, '/' on POSIX.
 char PathDelimiter();
 
+// Whether two paths that differ only in letter case name one file: true on Windows, false on
+// POSIX (whose file systems are taken as case-sensitive).
+bool FileNamesIgnoreCase();
+
 // Index of the first character of the file-name part: just after the last separator (on
 // Windows "\", "/" or the ":" of a drive; double-byte characters are skipped whole), or 0.
 size_t FileNameStart(std::string_view path);

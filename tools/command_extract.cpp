@@ -1,4 +1,5 @@
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 #include "tools/entry_report.h"
 
 namespace parcelo::cli {
@@ -8,10 +9,11 @@ int RunExtract(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     archiver.BaseDir = request.Destination;
     TEntryReport report(archiver, false);
     archiver.Extract(request.Mask);
-    return report.AnyFailed() ? kExitFailed : kExitOk;
+    return WarnIfDamaged(archiver, report.AnyFailed() ? kExitFailed : kExitOk);
 }
 
 }  // namespace parcelo::cli

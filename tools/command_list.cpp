@@ -4,6 +4,7 @@
 #include "archive/format/records.h"
 #include "archive/archiver.h"
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 
 namespace parcelo::cli {
 namespace {
@@ -22,6 +23,7 @@ int RunList(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     const TZADirArray& entries = archiver.Directory();
     for (int32_t i = 0; i < entries.EntryCount(); ++i) {
         const TDirItem& e = entries.EntryRef(i);
@@ -32,7 +34,7 @@ int RunList(const TRequest& request) {
         std::fwrite(e.StoredName.data(), 1, e.StoredName.size(), stdout);
         std::fputc('\n', stdout);
     }
-    return kExitOk;
+    return WarnIfDamaged(archiver, kExitOk);
 }
 
 }  // namespace parcelo::cli

@@ -1,4 +1,5 @@
 #include "tools/commands.h"
+#include "tools/directory_warning.h"
 #include "tools/entry_report.h"
 
 namespace parcelo::cli {
@@ -8,9 +9,10 @@ int RunTest(const TRequest& request) {
     archiver.Options.OEMFileNames = request.OemNames;
     archiver.FileName = request.Archive;
     archiver.Open(kZAModeReadOnly);  // shared with everyone: the command line changes nothing
+    RefuseSpannedPiece(archiver);
     TEntryReport report(archiver, true);
     archiver.TestFiles();
-    return report.AnyFailed() ? kExitFailed : kExitOk;
+    return WarnIfDamaged(archiver, report.AnyFailed() ? kExitFailed : kExitOk);
 }
 
 }  // namespace parcelo::cli

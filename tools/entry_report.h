@@ -24,6 +24,9 @@ class TEntryReport {
   private:
     void NextEntry();
     void PrintLine(const std::string& line);
+    // What the current entry uses that the engine does not read ("encrypted entries are not
+    // supported: ", "compression method 12 (bzip2) is not supported: "); empty otherwise.
+    std::string Unsupported() const;
 
     TZABaseArchiver& archiver_;
     bool printOk_;

@@ -40,6 +40,14 @@ enum TZip64Mode : uint8_t { zmDisabled, zmAuto, zmAlways };
 
 enum TZASpanningMode : uint8_t { smNone, smSpanning, smSplitting };
 
+// What reading an archive's directory found. dhWhole: the end records and the central
+// directory agree. dhInconsistent: the central directory was read, but it disagrees with its
+// end record (entry count, directory size), its end record's comment is cut off, or an entry
+// lacks a Zip64 value its header calls for (that entry then fails its test). dhRebuilt: there
+// was no usable central directory; the entries were recovered from their local headers, and
+// entries whose local headers are lost are missing.
+enum TZADirectoryHealth : uint8_t { dhWhole, dhInconsistent, dhRebuilt };
+
 enum TZAVolumeSize : uint8_t {
     vsAutoDetect,
     vsCustom,

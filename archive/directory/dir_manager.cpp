@@ -19,7 +19,8 @@ namespace {
 // Reads the Zip64 end record at `position`; false when it is not there (outside the stream,
 // cut off, or without its signature).
 bool Zip64EndRecordAt(TZAStream& stream, int64_t position, TZip64EndRecord& record) {
-    if (position < 0) return false;
+    if (position < 0 || position > stream.Size() - static_cast<int64_t>(zip::kZip64EndRecordSize))
+        return false;
     uint8_t bytes[zip::kZip64EndRecordSize];
     if (ReadAt(stream, position, bytes, sizeof bytes) != sizeof bytes) return false;
     ByteReader in(bytes, sizeof bytes);
@@ -129,7 +130,7 @@ bool TZADirManager::ReadZip64Locator(int64_t& endPosition) {
     return true;
 }
 
-void TZADirManager::ReadZip64EndRecord(int64_t& endPosition) {
+bool TZADirManager::ReadZip64EndRecord(int64_t& endPosition) {
     // The stored offset counts from the start of the file only when the archive's offsets do;
     // behind a stub they often count from the archive's own start. Where a single-file
     // archive keeps the record, directly in front of the locator, is therefore tried too.
@@ -140,29 +141,35 @@ void TZADirManager::ReadZip64EndRecord(int64_t& endPosition) {
         ((storedInRange && Zip64EndRecordAt(*FStream, static_cast<int64_t>(stored), FZip64End)) ||
          Zip64EndRecordAt(*FStream, inFront, FZip64End))) {
         endPosition = inFront;
-        return;
+        return true;
     }
-    throw EZAException::Create(kNativeNoZip64EndRecord);
+    return false;
+}
+
+void TZADirManager::ReadZip64Records(int64_t& endPosition) {
+    const int64_t end = endPosition;
+    FHasZip64 = ReadZip64Locator(endPosition) && ReadZip64EndRecord(endPosition);
+    if (FHasZip64) return;
+    // A locator's signature may be bytes of a name or of the directory's last extra field;
+    // only an end record whose values are elsewhere makes its missing record an error.
+    const TEndRecord& r = FEndRecord;
+    if (endPosition != end &&
+        (r.TotalEntries == zip::kMarker16 || r.EntriesOnDisk == zip::kMarker16 ||
+         r.DirSize == zip::kMarker32 || r.DirOffset == zip::kMarker32)) {
+        throw EZAException::Create(kNativeNoZip64EndRecord);
+    }
+    endPosition = end;
 }
 
 bool TZADirManager::DirectoryExtent(int64_t endPosition, TDirExtent& extent) const {
-    uint64_t count;
-    uint64_t size;
-    if (FHasZip64) {
-        count = FZip64End.TotalEntries;
-        size = FZip64End.DirSize;
-    } else {
-        if (FEndRecord.TotalEntries == zip::kMarker16) return false;  // the count is elsewhere
-        count = FEndRecord.TotalEntries;
-        size = FEndRecord.DirSize;
-    }
-    // A directory that would start before the file, or that cannot hold its entries at 46
-    // bytes each, is damaged: its entries are rebuilt instead of being read.
+    const uint64_t count = FHasZip64 ? FZip64End.TotalEntries : FEndRecord.TotalEntries;
+    const uint64_t size = FHasZip64 ? FZip64End.DirSize : FEndRecord.DirSize;
+    // A directory that would start before the file is damaged: its entries are rebuilt
+    // instead of being read. The count is only compared with what the directory holds.
     if (endPosition < 0 || size > static_cast<uint64_t>(endPosition)) return false;
-    if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    if (count > size / zip::kCentralHeaderSize) return false;
     extent.Start = endPosition - static_cast<int64_t>(size);
-    extent.Count = static_cast<int32_t>(count);
+    extent.Size = static_cast<int64_t>(size);
+    extent.Count = count;
     return true;
 }
 
@@ -174,15 +181,22 @@ uint32_t TZADirManager::LastDisk() const {
 
 void TZADirManager::ReadEntries(const TDirExtent& extent) {
     const bool oem = OemFileNames();
-    // The reader runs on to the end of the stream, not only to the announced directory size:
-    // entries that outgrow a wrong size are still read, as long as they are there.
+    const int64_t end = extent.Start + extent.Size;
+    // The last entry may run past the stated size; it is read as long as it is there.
     TSequentialReader reader(*FStream, extent.Start);
-    for (int32_t i = 0; i < extent.Count; ++i) {
-        if (i == 0) FDirStart = reader.Position();
+    FDirStart = extent.Start;
+    bool complete = true;  // every entry has the Zip64 values its header calls for
+    for (int32_t i = 0; reader.Position() < end && i < std::numeric_limits<int32_t>::max(); ++i) {
         const uint8_t* head = reader.Peek(zip::kCentralHeaderSize);
         TDirItem item;
         ByteReader headReader(head, head ? zip::kCentralHeaderSize : 0);
-        if (!DecodeCentralHead(headReader, item)) throw platform::EStreamError("Stream read error");
+        if (!DecodeCentralHead(headReader, item) ||
+            item.Signature != zip::kCentralHeaderSignature) {
+            // No directory where the end record puts it: nothing of it can be trusted. Later,
+            // the directory simply ends before its stated size.
+            if (i == 0) throw platform::EStreamError("Stream read error");
+            break;
+        }
         const size_t length =
             zip::kCentralHeaderSize + item.NameLength + item.ExtraLength + item.CommentLength;
         const uint8_t* record = reader.Peek(length);
@@ -194,6 +208,7 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
         if (const void* zero = std::memchr(name, 0, item.NameLength)) {
             item.NameLength = static_cast<uint16_t>(static_cast<const uint8_t*>(zero) - name);
         }
+        complete = complete && !HasUnknownZip64Value(item);
         reader.Advance(length);
         // The array grows with the entries actually read, so a count that only claims to be
         // large costs no memory. SetEntry names the entry as it stores it; RenameEntry would
@@ -201,20 +216,25 @@ void TZADirManager::ReadEntries(const TDirExtent& extent) {
         FDir.Resize(i + 1);
         FDir.SetEntry(i, std::move(item));
     }
+    if (!complete || reader.Position() != end ||
+        extent.Count != static_cast<uint64_t>(FDir.EntryCount())) {
+        FHealth = dhInconsistent;
+    }
 }
 
 void TZADirManager::ReadDirectory() {
     ResetDirectory();
     FPrefixSize = 0;
+    FHealth = dhWhole;
     TEndRecordHit hit;
     if (!LocateEndRecord(hit)) {
         RebuildDirectory();
         return;
     }
     FEndRecord = hit.Record;
+    if (!hit.Exact) FHealth = dhInconsistent;
     int64_t endPosition = hit.Position;
-    FHasZip64 = ReadZip64Locator(endPosition);
-    if (FHasZip64) ReadZip64EndRecord(endPosition);
+    ReadZip64Records(endPosition);
 
     TDirExtent extent;
     if (!DirectoryExtent(endPosition, extent)) {
@@ -242,8 +262,7 @@ std::optional<int64_t> TZADirManager::ExistingDirectoryStart() {
     FEndRecord = hit.Record;
     int64_t endPosition = hit.Position;
     try {
-        FHasZip64 = ReadZip64Locator(endPosition);
-        if (FHasZip64) ReadZip64EndRecord(endPosition);
+        ReadZip64Records(endPosition);
     } catch (const EZAException&) {
         return std::nullopt;  // a locator without its record: no directory to overwrite
     }

@@ -6,6 +6,7 @@
 //
 // Nothing read from the archive is trusted: counts, sizes and offsets are checked in 64 bits
 // before they are used, and a directory they cannot describe is rebuilt instead of read.
+// Whatever was repaired is told by Health(): a damaged archive is never taken for a whole one.
 //
 // The implementation is split by concern: dir_manager.cpp (construction, reading),
 // dir_prefix.cpp (data in front of the archive), dir_rebuild.cpp (rebuild from local
@@ -46,10 +47,18 @@ class TZADirManager {
 
     // Fills FDir from the stream: the central directory found from the end record, its
     // offsets made file positions; or, when there is no usable directory, one rebuilt from
-    // the local headers. Raises native code 35 for a stream without any local header, 40 for
-    // a Zip64 locator whose Zip64 end record is nowhere to be found, and the stream's errors
-    // outside the entries.
+    // the local headers. The directory is read as far as its stated size reaches, whatever
+    // the end record's entry count says. Raises native code 35 for a stream without any
+    // plausible local header, 40 for an end record whose values are in a Zip64 end record
+    // that is nowhere to be found (a locator without its record in front of an end record
+    // that needs none is taken for bytes of the directory), and the stream's errors outside
+    // the entries. Health() tells what was found.
     void ReadDirectory();
+    // What the last ReadDirectory found (dhWhole before any).
+    TZADirectoryHealth Health() const { return FHealth; }
+    // The number of the disk that holds the end record (0 for a single file; above 0 for the
+    // last piece of a spanned or split archive).
+    uint32_t LastDisk() const;
 
     // Writes the central directory of FDir and the end records: at the end of the stream
     // (`atEnd`), or over the directory of the archive already there (MakeSFX's output). A
@@ -133,11 +142,14 @@ class TZADirManager {
     int64_t FPrefixSize = 0;  // never negative
     bool FHasZip64 = false;
     int64_t FDirStart = 0;
+    TZADirectoryHealth FHealth = dhWhole;
 
-    // Where ReadDirectory finds the central directory. All values checked against the file.
+    // Where ReadDirectory finds the central directory: Size bytes from Start, both inside the
+    // file; Count is the end record's entry count, not trusted.
     struct TDirExtent {
         int64_t Start = 0;
-        int32_t Count = 0;
+        int64_t Size = 0;
+        uint64_t Count = 0;
     };
 
     // ---- reading (dir_manager.cpp) ----
@@ -148,15 +160,21 @@ class TZADirManager {
     // FZip64Locator and `endPosition` moves to it.
     bool ReadZip64Locator(int64_t& endPosition);
     // Reads the Zip64 end record into FZip64End, from the locator's stored offset or from in
-    // front of the locator at `endPosition` (which then moves there). Raises native code 40
-    // when it is in neither place.
-    void ReadZip64EndRecord(int64_t& endPosition);
-    // Where the directory ending at `endPosition` starts and how many entries it has; false
-    // when the counts and sizes cannot describe a directory inside the stream.
+    // front of the locator at `endPosition` (which then moves there); false when it is in
+    // neither place.
+    bool ReadZip64EndRecord(int64_t& endPosition);
+    // FHasZip64 and the Zip64 records for the end record at `endPosition` (which moves to the
+    // Zip64 end record when there is one). A locator whose record is missing counts only when
+    // the end record needs Zip64 values: then native code 40.
+    void ReadZip64Records(int64_t& endPosition);
+    // Where the directory ending at `endPosition` starts and its size; false when the size
+    // cannot describe a directory inside the stream.
     bool DirectoryExtent(int64_t endPosition, TDirExtent& extent) const;
-    // The number of the disk that holds the end record (0 for a single file).
-    uint32_t LastDisk() const;
-    // Reads the entries into FDir; raises when one cannot be read (short read, index refusal).
+    // Reads the entries into FDir, header after header until the directory's size is used up
+    // or a header is not a central one; a directory that ends elsewhere or holds another
+    // number of entries than the end record says, or an entry without a Zip64 value it calls
+    // for, makes the health dhInconsistent. Raises when the first header is not a central one
+    // or an entry cannot be read (short read, index refusal).
     void ReadEntries(const TDirExtent& extent);
     // The position of the existing directory's first header, from the end records; none
     // when there is no end record or it describes no directory inside the stream.
@@ -169,8 +187,9 @@ class TZADirManager {
     void ShiftOffsets();
 
     // ---- rebuild (dir_rebuild.cpp) ----
-    // Replaces FDir with the entries of the local headers; FDirStart becomes the stream size.
-    // Raises native code 44 for a multi-volume archive, 35 when there is no local header.
+    // Replaces FDir with the entries of the local headers; FDirStart becomes the stream size
+    // and the health dhRebuilt. Raises native code 44 for a multi-volume archive, 35 when no
+    // local header is plausible.
     void RebuildDirectory();
     void ScanLocalHeaders();
     std::optional<int64_t> NextLocalHeader(TSignatureScanner& scanner, int64_t from);

@@ -17,13 +17,13 @@ constexpr size_t kPrefixSearchChunk = 10000;
 // Sets FPrefixSize from the first entry: its local header is searched for from its stored
 // offset onwards, and the first local header that agrees with its central header is taken as
 // the start of the archive's data. `endPosition` is where the end records start; for an
-// archive without entries everything in front of them is prefix.
+// archive without entries everything in front of them is prefix (whatever its end record's
+// count claims).
 void TZADirManager::DetectPrefix(int64_t endPosition) {
-    if (FEndRecord.TotalEntries == 0) {
+    if (FDir.EntryCount() == 0) {
         FPrefixSize = endPosition;
         return;
     }
-    if (FDir.EntryCount() == 0) return;
     const int64_t size = FStream->Size();
     TSignatureScanner scanner(*FStream, zip::kLocalHeaderSignature, kPrefixSearchChunk);
     int64_t s = EntryLocalHeaderOffset(FDir.EntryRef(0));
@@ -91,7 +91,8 @@ void TZADirManager::ShiftOffsets() {
         TDirItem& item = FDir.EntryRef(i);
         if (IsFolderEntry(item)) continue;
         const int64_t offset = EntryLocalHeaderOffset(item);
-        if (offset > std::numeric_limits<int64_t>::max() - FPrefixSize) continue;
+        // An unknown offset (a missing Zip64 value) stays unknown.
+        if (offset < 0 || offset > std::numeric_limits<int64_t>::max() - FPrefixSize) continue;
         SetEntryLocalHeaderOffset(item, offset + FPrefixSize,
                                   item.LocalHeaderOffset == zip::kMarker32);
     }

@@ -10,6 +10,7 @@
 #include "archive/directory/dir_manager.h"
 #include "archive/directory/signature_search.h"
 #include "archive/format/byte_cursor.h"
+#include "archive/format/dos_time.h"
 #include "archive/format/extra_field.h"
 #include "archive/format/stored_name.h"
 #include "archive/format/zip_format.h"
@@ -24,6 +25,28 @@ constexpr size_t kLocalSearchChunk = 65535;
 constexpr uint16_t kMaxLocalExtraLength = 260;
 constexpr uint64_t kMaxSigned64 = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
+// Whether `method` is one the ZIP format defines (0 to 20 but 11, 13, 15 and 17, and 93 to 99),
+// whether or not this engine decodes it.
+bool KnownMethod(uint16_t method) {
+    if (method <= 20) return ((0x0002A800u >> method) & 1) == 0;
+    return method >= 93 && method <= 99;
+}
+
+// Whether a local header signature at `p` starts a header that can be an entry's: a name that
+// is all there, an extra field of at most 260 bytes, sizes whose values are there and whose
+// data fits in the file, a date and time that exist, and a method the ZIP format knows.
+// Bytes inside other data (an installer stub's code, compressed data, garbage) seldom pass.
+bool Plausible(const TLocalFileHeader& local, const TLocalSizes& sizes, bool nameThere, int64_t p,
+               int64_t size) {
+    const int64_t dataStart =
+        p + static_cast<int64_t>(zip::kLocalHeaderSize) + local.NameLength + local.ExtraLength;
+    return local.NameLength > 0 && nameThere && local.ExtraLength <= kMaxLocalExtraLength &&
+           sizes.Complete && dataStart <= size &&
+           sizes.Compressed <= static_cast<uint64_t>(size - dataStart) &&
+           sizes.Uncompressed <= kMaxSigned64 && KnownMethod(local.Method) &&
+           FromDosDateTime({local.ModTime, local.ModDate}).has_value();
+}
+
 // Whether a local extra field carries a Zip64 block.
 bool HasZip64Block(const uint8_t* extra, size_t size) {
     for (const TExtraBlock& block : ParseExtraField(extra, size)) {
@@ -36,6 +59,7 @@ bool HasZip64Block(const uint8_t* extra, size_t size) {
 
 void TZADirManager::RebuildDirectory() {
     FDir.ClearEntries();
+    FHealth = dhRebuilt;
     if (MultiVolume()) throw EZAException::Create(kNativeRebuildMultiVolume);
     ScanLocalHeaders();
     FDirStart = FStream->Size();
@@ -74,17 +98,14 @@ bool TZADirManager::FindDataDescriptor(TSignatureScanner& scanner, int64_t from,
 }
 
 // Appends one entry for every local header signature in the stream that reads as a
-// plausible header (its compressed size below the stream size, its extra field at most 260
-// bytes). Raises native code 35 when the stream holds no local header at all.
+// plausible header (Plausible). Raises native code 35 when none does.
 void TZADirManager::ScanLocalHeaders() {
     const bool oem = OemFileNames();
     const int64_t size = FStream->Size();
     TSignatureScanner headers(*FStream, zip::kLocalHeaderSignature, kLocalSearchChunk);
     TSignatureScanner descriptors(*FStream, zip::kDataDescriptorSignature, kLocalSearchChunk);
-    std::optional<int64_t> p = NextLocalHeader(headers, 0);
-    if (!p) throw EZAException::Create(kNativeNoLocalHeader);
-
-    for (; p; p = NextLocalHeader(headers, *p + 4)) {
+    for (std::optional<int64_t> p = NextLocalHeader(headers, 0); p;
+         p = NextLocalHeader(headers, *p + 4)) {
         uint8_t fixed[zip::kLocalHeaderSize];
         ReadExactlyAt(*FStream, *p, fixed, sizeof fixed);
         ByteReader in(fixed, sizeof fixed);
@@ -102,10 +123,7 @@ void TZADirManager::ScanLocalHeaders() {
         // Zip64 sizes are taken from the local extra field, so that a large entry is not
         // refused for the marker in its 32-bit field.
         const TLocalSizes sizes = LocalSizes(local, extra, extraThere);
-        if (sizes.Compressed >= static_cast<uint64_t>(size) || sizes.Uncompressed > kMaxSigned64 ||
-            local.ExtraLength > kMaxLocalExtraLength) {
-            continue;
-        }
+        if (!Plausible(local, sizes, nameThere, *p, size)) continue;
         if (FDir.EntryCount() == std::numeric_limits<int32_t>::max()) break;
 
         TDirItem item;
@@ -124,13 +142,14 @@ void TZADirManager::ScanLocalHeaders() {
         // directory is written.
         item.ExtraLength = local.ExtraLength;
         std::string name;
-        if (local.NameLength > 0 && nameThere) {
+        {
             const auto* bytes = reinterpret_cast<const char*>(tail.data());
             const void* zero = std::memchr(bytes, 0, local.NameLength);
             // Cut at a zero byte like a central name; NameLength counts the bytes kept.
             item.NameLength = static_cast<uint16_t>(zero ? static_cast<const char*>(zero) - bytes
                                                          : local.NameLength);
-            name = DecodeStoredName(std::string_view(bytes, local.NameLength), oem);
+            name = DecodeStoredName(std::string_view(bytes, local.NameLength), oem,
+                                    (local.Flags & zip::kFlagUtf8) != 0);
         }
         // An entry without data is a folder only when its name ends in "/": an empty file
         // stays a file.
@@ -145,6 +164,7 @@ void TZADirManager::ScanLocalHeaders() {
         FDir.Resize(i + 1);
         FDir.SetEntry(i, std::move(item));
     }
+    if (FDir.EntryCount() == 0) throw EZAException::Create(kNativeNoLocalHeader);
 }
 
 }  // namespace parcelo

@@ -107,6 +107,7 @@ void TZADirManager::WriteDirectory(bool atEnd, TZAStream* stream) {
     FEndRecord.CommentLength = static_cast<uint16_t>(FComment.size());
     EncodeEndRecord(FEndRecord, FComment, out);
     WriteBlock(bytes);
+    FHealth = dhWhole;  // the archive now holds a directory that agrees with its end record
 }
 
 }  // namespace parcelo

@@ -32,6 +32,7 @@ bool FindEndRecord(TZAStream& stream, int64_t end, size_t zeroPadding, TEndRecor
     if (static_cast<int64_t>(tail.size()) != window) return false;
 
     const uint32_t signature = zip::kEndRecordSignature;
+    size_t nearest = 0;  // the fallback: 1 + the position of the last whole candidate
     for (size_t i = tail.size(); i-- > 3;) {
         // From the end backwards, the last signature byte first: most positions fail on it.
         if (tail[i] != static_cast<uint8_t>(signature >> 24) ||
@@ -41,21 +42,35 @@ bool FindEndRecord(TZAStream& stream, int64_t end, size_t zeroPadding, TEndRecor
             continue;
         }
         const size_t at = i - 3;
-        ByteReader in(tail.data() + at, tail.size() - at);
+        const size_t behind = tail.size() - at;
+        ByteReader in(tail.data() + at, behind);
         TEndRecord record;
         std::string comment;
-        if (!DecodeEndRecord(in, record, comment)) continue;  // record or comment cut off
+        const bool whole = DecodeEndRecord(in, record, comment);
         const size_t after = in.Remaining();
-        if (after != 0 &&
-            (after > zeroPadding || !AllZero(tail, tail.size() - after, tail.size()))) {
+        if (!whole || (after != 0 &&
+                       (after > zeroPadding || !AllZero(tail, tail.size() - after, tail.size())))) {
+            const bool cut = !whole && behind >= zip::kEndRecordSize;
+            if (nearest == 0 && (cut || (whole && after <= kMaxStrayBytes))) nearest = at + 1;
             continue;
         }
         hit.Position = base + static_cast<int64_t>(at);
         hit.Record = record;
         hit.Comment = std::move(comment);
+        hit.Exact = true;
         return true;
     }
-    return false;
+    if (nearest == 0) return false;
+    const size_t at = nearest - 1;
+    ByteReader in(tail.data() + at, tail.size() - at);
+    DecodeEndRecord(in, hit.Record, hit.Comment);
+    // A cut comment keeps the bytes that are there.
+    const size_t commentStart = at + zip::kEndRecordSize;
+    const size_t commentLength =
+        std::min<size_t>(hit.Record.CommentLength, tail.size() - commentStart);
+    hit.Comment.assign(reinterpret_cast<const char*>(tail.data()) + commentStart, commentLength);
+    hit.Position = base + static_cast<int64_t>(at);
+    return true;
 }
 
 }  // namespace parcelo

@@ -10,6 +10,7 @@
 #include "archive/format/records.h"
 #include "archive/format/zip_format.h"
 #include "archive/streams/file_stream.h"
+#include "platform/codepage.h"
 #include "platform/file_kind.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -115,7 +116,7 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
     if (index < 0 || index >= c_.Dir.EntryCount())
         throw EZAException::Create(kNativeIndexOutOfBounds, settings.Name);
     std::string n = name;
-    uint32_t attributes = c_.Dir.EntryRef(index).ExternalAttributes;
+    uint32_t attributes = EntryAttributes(c_.Dir.EntryRef(index));
     a.DoExtractFile(n, attributes, c_.Dir.EntryRef(index).EntryComment);
     // The archive's own name must stay below the folder; a handler's name is its own choice.
     if (n == name && IsUnsafeEntryName(n))
@@ -137,11 +138,20 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
             throw EZAException::CreateFmt(kNativeCannotCreateFolder, {target}, settings.Name);
     }
     const TDirItem& entry = c_.Dir.EntryRef(index);
-    if ((attributes & zip::kAttrFolder) != 0 ||
-        (!entry.StoredName.empty() && entry.StoredName.back() == '/'))
-        return;  // a folder entry gives nothing but its folder
+    const bool slash = !entry.StoredName.empty() && entry.StoredName.back() == '/';
+    if ((attributes & zip::kAttrFolder) != 0 || slash) {
+        // A folder entry gives nothing but its folder; one known only by its attribute names
+        // the folder itself, not its parent.
+        const std::string own = d + relative;
+        if (!slash && settings.Options.CreateDirs && !platform::FolderExists(own) &&
+            !platform::CreateFolders(own))
+            throw EZAException::CreateFmt(kNativeCannotCreateFolder, {own}, settings.Name);
+        return;
+    }
 
     std::string file = d + relative;
+    if (writtenFiles_.count(WrittenKey(file)) != 0)
+        throw EZAException::CreateFmt(kNativeCannotCreateFile, {file}, settings.Name);
     std::optional<TZAFileStream> out;
     if (!OpenDestination(file, n, entry, inFreshFolder, out)) return;
 
@@ -154,6 +164,11 @@ void TZAExtraction::ExtractItem(int32_t index, const std::string& name, const st
         throw;
     }
     CloseDestination(settings, file, index, attributes, out, false);
+    if (!c_.Run.Cancel && !skipFile_) writtenFiles_.insert(WrittenKey(file));
+}
+
+std::string TZAExtraction::WrittenKey(const std::string& file) {
+    return platform::FileNamesIgnoreCase() ? platform::AnsiUpper(file) : file;
 }
 
 // `failed`: the unpacking raised, and the caller raises that again; a failed flush is raised
@@ -304,6 +319,8 @@ void TZAExtraction::ExtractItemToStream(int32_t index, TZAStream& output) {
     if (index < 0 || index >= c_.Dir.EntryCount())
         throw EZAException::Create(kNativeIndexOutOfBounds, settings.Name);
     const TDirItem& entry = c_.Dir.EntryRef(index);
+    // An entry whose offset or sizes are unknown (a Zip64 value missing) cannot be read.
+    if (HasUnknownZip64Value(entry)) throw EZAException::Create(kNativeInvalidData, settings.Name);
     archive_.Seek(EntryLocalHeaderOffset(entry), TSeekOrigin::Begin);
     TZAUnpackRun run;
     run.DirStart = c_.DirStart;

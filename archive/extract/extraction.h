@@ -3,6 +3,9 @@
 // attributes; a failing entry is put to OnProcessFileFailure (Retry, Ignore, Abort) and does
 // not by itself end the pass.
 //
+// Two entries of one pass never write one file: an entry whose file an earlier entry of the
+// pass wrote is refused (native code 19), so that no entry silently replaces another.
+//
 // A stored name never writes outside the destination folder: a name with a drive or a colon,
 // a leading separator, a doubled separator or a ".." segment is refused (native code 19).
 // A name that an OnExtractFile handler sets is the caller's own choice and is honoured.
@@ -57,9 +60,9 @@ class TZAExtraction : private TZAChunkObserver {
 
     // Extracts entry `index` under `name` ("\" separators) into folder `folder` (with its
     // trailing separator, or empty when the name is absolute). Raises native code 19 for an
-    // unsafe stored name, a path through a link that leaves the folder or a file that
-    // cannot be created, 20 for a folder that cannot be
-    // created, and what ExtractItemToStream raises (after deleting the new file).
+    // unsafe stored name, a file an earlier entry of the pass wrote, a path through a link that
+    // leaves the folder or a file that cannot be created, 20 for a folder that cannot be created,
+    // and what ExtractItemToStream raises (after deleting the new file).
     void ExtractItem(int32_t index, const std::string& name, const std::string& folder);
 
     // Unpacks entry `index` into `output`. Raises native code 16 for an index outside the
@@ -83,6 +86,7 @@ class TZAExtraction : private TZAChunkObserver {
     // Whether `folder` (below `destination`, both with trailing separators) can be reached
     // without passing through a link to a place outside `destination`.
     bool StaysInside(const std::string& destination, const std::string& folder) const;
+    static std::string WrittenKey(const std::string& file);
 
     TZAExtractContext c_;
     TZAReadAheadStream archive_;  // the archive stream, read through a buffer
@@ -93,6 +97,9 @@ class TZAExtraction : private TZAChunkObserver {
     std::string lastFolder_;                        // the folder prepared last, known to exist
     bool lastFolderFresh_ = false;                  // ... and created by this pass
     std::unordered_set<std::string> freshFolders_;  // every folder this pass created
+    // Every file this pass wrote (upper-cased where the system ignores case): a later entry
+    // of the same target ("dir\x.txt" and "dir/x.txt", "f.txt" and "F.TXT") is refused.
+    std::unordered_set<std::string> writtenFiles_;
     // By drive letter, as asked once: 0 not asked yet, 1 fixed, 2 removable. A table, not a
     // map, whose tree code would be in every installer stub for this alone.
     std::array<uint8_t, 256> driveKinds_{};

@@ -95,6 +95,17 @@ uint16_t EntryVersion(bool oemFileNames, bool zip64) {
     return oemFileNames ? zip::kVersionOemNames : zip::kVersionAnsiNames;
 }
 
+uint32_t EntryAttributes(const TDirItem& item) {
+    const unsigned host = item.VersionMadeBy >> 8;
+    const uint32_t mode = item.ExternalAttributes >> 16;
+    if (host == 0 || host == 6 || host == 10 || host == 11 || host == 14 || mode == 0)
+        return item.ExternalAttributes;
+    constexpr uint32_t kTypeMask = 0170000, kFolderType = 0040000, kWriteBits = 0222;
+    uint32_t attributes = (mode & kTypeMask) == kFolderType ? zip::kAttrFolder : zip::kAttrArchive;
+    if ((mode & kWriteBits) == 0) attributes |= 0x01;
+    return attributes;
+}
+
 int64_t EntryUncompressedSize(const TDirItem& item) {
     return item.UncompressedSize == zip::kMarker32 ? item.UncompressedSize64
                                                    : item.UncompressedSize;
@@ -194,7 +205,8 @@ TLocalSizes LocalSizes(const TLocalFileHeader& header, const uint8_t* extra, siz
 // ---- Central directory header ----
 
 void EncodeCentralHeader(const TDirItem& item, bool oemFileNames, ByteWriter& out) {
-    const std::string name = EncodeStoredName(item.StoredName, oemFileNames);
+    const std::string name =
+        EncodeStoredName(item.StoredName, oemFileNames, (item.Flags & zip::kFlagUtf8) != 0);
     const uint16_t nameLength = LengthField(name.size());
     const uint16_t extraLength = LengthField(CentralExtraLength(item));
     const uint16_t commentLength = LengthField(item.EntryComment.size());
@@ -252,9 +264,14 @@ bool DecodeCentralHeader(ByteReader& in, bool oemFileNames, TDirItem& item) {
     ByteReader extra = in.Sub(item.ExtraLength);
     item.EntryComment = in.Text(item.CommentLength);
     if (!in.Ok()) return false;
-    item.StoredName = DecodeStoredName(name, oemFileNames);
+    item.StoredName = DecodeStoredName(name, oemFileNames, (item.Flags & zip::kFlagUtf8) != 0);
     item.ExtraFields = ParseExtraField(extra.Bytes(item.ExtraLength), item.ExtraLength);
     item.UsesZip64 = false;
+    // Unknown until a Zip64 block gives them: a size read as 0 would pass as an empty file.
+    const TZip64Fields marked = MarkedFields(item);
+    if (marked.UncompressedSize) item.UncompressedSize64 = -1;
+    if (marked.CompressedSize) item.CompressedSize64 = -1;
+    if (marked.LocalHeaderOffset) item.LocalHeaderOffset64 = -1;
     for (const TExtraBlock& block : item.ExtraFields) {
         if (block.BlockId != zip::kZip64BlockId) continue;
         ApplyZip64Block(block, item);

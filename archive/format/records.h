@@ -24,9 +24,16 @@ namespace parcelo {
 // with OEM names and 0x0B14 with ANSI names.
 uint16_t EntryVersion(bool oemFileNames, bool zip64);
 
+// The Windows attributes of an entry. Only an archive made on MS-DOS, OS/2 or Windows (the
+// upper byte of version made by 0, 6, 10, 11 or 14) holds them in its external attributes,
+// and so does any entry without a Unix mode in their upper half; elsewhere the low byte means
+// nothing (Unix tools leave 0xFF there) and the Unix mode tells: a folder (0x10) or a file
+// (0x20), read-only (0x01) when no write bit is set.
+uint32_t EntryAttributes(const TDirItem& item);
+
 // The entry is a folder: the folder bit of its Windows attributes.
 inline bool IsFolderEntry(const TDirItem& item) {
-    return (item.ExternalAttributes & zip::kAttrFolder) != 0;
+    return (EntryAttributes(item) & zip::kAttrFolder) != 0;
 }
 
 // The true sizes, offset and disk of an entry: the 64-bit field when the 32/16-bit field holds
@@ -104,8 +111,16 @@ bool DecodeCentralHead(ByteReader& in, TDirItemHead& head);
 
 // Reads a whole central header into `item`: the head; the name (DecodeStoredName); the extra
 // field into ExtraFields, with any Zip64 block applied (ApplyZip64Block) and kept in the list,
-// UsesZip64 telling whether there was one; the comment. The rest of `item` is left as it is.
+// UsesZip64 telling whether there was one; the comment. A size or offset whose field holds the
+// marker and that no Zip64 block gives (missing, or above the signed 64-bit range) becomes -1:
+// unknown, never 0. The rest of `item` is left as it is.
 bool DecodeCentralHeader(ByteReader& in, bool oemFileNames, TDirItem& item);
+
+// Some size or offset of `item` is unknown (-1, see DecodeCentralHeader).
+inline bool HasUnknownZip64Value(const TDirItem& item) {
+    return EntryCompressedSize(item) < 0 || EntryUncompressedSize(item) < 0 ||
+           EntryLocalHeaderOffset(item) < 0;
+}
 
 // ---- End of central directory record ----
 

@@ -10,13 +10,17 @@
 
 namespace parcelo {
 
-// The archive bytes for `storedName`: converted to the OEM code page when `oemFileNames`,
-// unchanged otherwise. Raises what the platform's conversion raises.
-std::string EncodeStoredName(std::string_view storedName, bool oemFileNames);
+// An entry whose flags carry the UTF-8 bit (general purpose bit 11) keeps its name in UTF-8,
+// whatever the setting; this engine never sets the bit on the entries it makes.
+
+// The archive bytes for `storedName`: in UTF-8 when `utf8`, else converted to the OEM code page
+// when `oemFileNames`, unchanged otherwise. Raises what the platform's conversion raises.
+std::string EncodeStoredName(std::string_view storedName, bool oemFileNames, bool utf8 = false);
 
 // The stored name for name bytes read from an archive: the bytes up to the first zero byte (all
-// of them when there is none), converted back from the OEM code page when `oemFileNames`.
+// of them when there is none), decoded from UTF-8 when `utf8` (and they are UTF-8 that the ANSI
+// code page can hold), else converted back from the OEM code page when `oemFileNames`.
 // No character or separator is checked or changed.
-std::string DecodeStoredName(std::string_view nameBytes, bool oemFileNames);
+std::string DecodeStoredName(std::string_view nameBytes, bool oemFileNames, bool utf8 = false);
 
 }  // namespace parcelo

@@ -45,7 +45,7 @@ bool Passes(const TDirItem& entry, const TZAOptions& options, const TInternalSea
     if (!options.Recurse && FolderKey(WithoutTrailingSeparator(entry.StoredName)) != rec.MaskFolder)
         return false;
     if (!NameMatches(entry.StoredName, rec.Prepared)) return false;
-    const uint32_t guarded = entry.ExternalAttributes & kGuardedAttributes;
+    const uint32_t guarded = EntryAttributes(entry) & kGuardedAttributes;
     if ((guarded & ~static_cast<uint32_t>(rec.SearchAttr)) != 0) return false;
     return rec.PreparedExclusion.Empty || !NameMatches(entry.StoredName, rec.PreparedExclusion);
 }
@@ -87,7 +87,7 @@ void Describe(const TDirItem& entry, int32_t index, TZAArchiveItem& item) {
     item.LastModFileTime = entry.ModTime;
     item.LastModFileDate = entry.ModDate;
     item.Crc32 = entry.Crc32;
-    item.ExternalFileAttributes = entry.ExternalAttributes;
+    item.ExternalFileAttributes = EntryAttributes(entry);
     item.Comment = entry.EntryComment;
     item.Found = index;
 }

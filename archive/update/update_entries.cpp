@@ -102,7 +102,8 @@ bool TZAUpdateEngine::WriteNewEntryOnce(int32_t index, const std::string& eventN
     // under an "encrypted" flag.
     if (!folder && (!entry.PendingPassword.empty() || (entry.Flags & zip::kFlagEncrypted) != 0))
         throw EZAException::Create(kNativeInvalidData, component);
-    const std::string name = EncodeStoredName(entry.StoredName, oem);
+    const std::string name =
+        EncodeStoredName(entry.StoredName, oem, (entry.Flags & zip::kFlagUtf8) != 0);
     if (name.size() > zip::kMaxFieldLength)
         throw EZAException::CreateFmt(kNativeNameTooLong, {entry.StoredName}, component);
     entry.UsesZip64 = false;

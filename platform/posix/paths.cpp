@@ -11,6 +11,8 @@ namespace parcelo::platform {
 
 char PathDelimiter() { return '/'; }
 
+bool FileNamesIgnoreCase() { return false; }
+
 size_t FileNameStart(std::string_view path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? 0 : slash + 1;

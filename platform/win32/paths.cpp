@@ -32,6 +32,8 @@ std::wstring AskSystem(Fill fill) {
 
 char PathDelimiter() { return '\\'; }
 
+bool FileNamesIgnoreCase() { return true; }
+
 size_t FileNameStart(std::string_view path) {
     // A trail byte of a double-byte character may look like "\": walk whole characters.
     size_t start = 0;

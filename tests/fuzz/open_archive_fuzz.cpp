@@ -33,7 +33,7 @@ uint64_t ListEntries(const parcelo::TZADirArray& entries) {
         const parcelo::TDirItem& e = entries.EntryRef(i);
         sum += static_cast<uint64_t>(parcelo::EntryCompressedSize(e)) +
                static_cast<uint64_t>(parcelo::EntryUncompressedSize(e)) + e.Crc32 +
-               e.ExternalAttributes + e.StoredName.size();
+               parcelo::EntryAttributes(e) + e.StoredName.size();
     }
     return sum;
 }
@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         };
         try {
             archiver.Open(parcelo::kZAModeReadOnly);
-            volatile uint64_t sink = ListEntries(archiver.Directory());
+            // What parcelo-cli asks of the archive as a whole, besides its entries.
+            volatile uint64_t sink = ListEntries(archiver.Directory()) +
+                                     archiver.DirectoryHealth() + archiver.SpannedPiece();
             (void)sink;
             archiver.TestFiles();
         } catch (const std::exception&) {

@@ -53,7 +53,9 @@ TZipBuilder ThreeEntries() {
 
 const std::vector<std::string> kThreeNames = {"a.txt", "docs/", "b.bin"};
 
-enum class TOutcome { Read, Rebuilt, Fails };
+// Read: the directory as it is, whole; ReadDamaged: the directory, which disagrees with its
+// end record; Rebuilt: from the local headers.
+enum class TOutcome { Read, ReadDamaged, Rebuilt, Fails };
 
 struct THostile {
     const char* What;
@@ -78,9 +80,9 @@ TEST(DirManagerRead, HostileArchives) {
         {"intact with Zip64 end records", true, "", [](TBytes&, const TZipLayout&) {},
          TOutcome::Read},
         {"stray byte after the end record", false, "",
-         [](TBytes& b, const TZipLayout&) { b.push_back(0); }, TOutcome::Rebuilt},
+         [](TBytes& b, const TZipLayout&) { b.push_back(0); }, TOutcome::ReadDamaged},
         {"stray byte after the comment", false, "comment",
-         [](TBytes& b, const TZipLayout&) { b.push_back('!'); }, TOutcome::Rebuilt},
+         [](TBytes& b, const TZipLayout&) { b.push_back('!'); }, TOutcome::ReadDamaged},
         {"end record signature inside the comment", false, CommentWithSignature(),
          [](TBytes&, const TZipLayout&) {}, TOutcome::Read},
         {"one entry more than the directory holds", false, "",
@@ -88,7 +90,7 @@ TEST(DirManagerRead, HostileArchives) {
              Put16(b, l.EndRecord + zip::end_record::kEntriesOnDisk, 4);
              Put16(b, l.EndRecord + zip::end_record::kTotalEntries, 4);
          },
-         TOutcome::Rebuilt},
+         TOutcome::ReadDamaged},
         {"last entry runs past the end of the stream", false, "",
          [](TBytes& b, const TZipLayout& l) {
              // b.bin's comment length: its header starts 56 + 51 bytes into the directory.
@@ -100,7 +102,7 @@ TEST(DirManagerRead, HostileArchives) {
              Put16(b, l.EndRecord + zip::end_record::kEntriesOnDisk, 0xFFFF);
              Put16(b, l.EndRecord + zip::end_record::kTotalEntries, 0xFFFF);
          },
-         TOutcome::Rebuilt},
+         TOutcome::ReadDamaged},
         {"directory larger than the bytes in front of it", false, "",
          [](TBytes& b, const TZipLayout& l) {
              Put32(b, l.EndRecord + zip::end_record::kDirSize,
@@ -111,12 +113,12 @@ TEST(DirManagerRead, HostileArchives) {
          [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kTotalEntries, 0x80000000ull);
          },
-         TOutcome::Rebuilt},
+         TOutcome::ReadDamaged},
         {"Zip64 entry count beyond 46 bytes an entry", true, "",
          [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kTotalEntries, l.DirSize / 46 + 1);
          },
-         TOutcome::Rebuilt},
+         TOutcome::ReadDamaged},
         {"Zip64 directory size past the start of the file", true, "",
          [](TBytes& b, const TZipLayout& l) {
              Put64(b, l.Zip64End + zip::zip64_end::kDirSize, 0x8000000000000000ull);
@@ -132,14 +134,17 @@ TEST(DirManagerRead, HostileArchives) {
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 7);
          },
          TOutcome::Read},
-        {"Zip64 locator pointing nowhere", true, "",
+        {"Zip64 locator pointing nowhere, the end record's count in the Zip64 one", true, "",
          [](TBytes& b, const TZipLayout& l) {
+             Put16(b, l.EndRecord + zip::end_record::kTotalEntries, 0xFFFF);
              Put32(b, l.Zip64End, 0x12345678);
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 7);
          },
          TOutcome::Fails, 40},
-        {"Zip64 locator pointing past the end of the file", true, "",
+        {"Zip64 locator pointing past the end of the file, the end record's size in the Zip64 one",
+         true, "",
          [](TBytes& b, const TZipLayout& l) {
+             Put32(b, l.EndRecord + zip::end_record::kDirSize, zip::kMarker32);
              Put32(b, l.Zip64End, 0x12345678);
              Put64(b, l.Locator + zip::zip64_locator::kZip64EndOffset, 1ull << 40);
          },
@@ -157,11 +162,10 @@ TEST(DirManagerRead, HostileArchives) {
          TOutcome::Read},
         {"no local header and no end record", false, "",
          [](TBytes& b, const TZipLayout&) { b.assign(5000, 'x'); }, TOutcome::Fails, 35},
-        {"0xFFFF entries and no local header", false, "",
+        {"no central header where the directory starts, and no local header", false, "",
          [](TBytes& b, const TZipLayout& l) {
              b.erase(b.begin(), b.begin() + l.DirStart);
-             const int64_t end = l.EndRecord - l.DirStart;
-             Put16(b, end + zip::end_record::kTotalEntries, 0xFFFF);
+             Put32(b, 0, 0x12345678);
          },
          TOutcome::Fails, 35},
     };
@@ -187,7 +191,11 @@ TEST(DirManagerRead, HostileArchives) {
         }
         TReader r(bytes);
         EXPECT_EQ(r.Names(), kThreeNames);
-        if (c.Outcome == TOutcome::Read) {
+        const TZADirectoryHealth health = c.Outcome == TOutcome::Read          ? dhWhole
+                                          : c.Outcome == TOutcome::ReadDamaged ? dhInconsistent
+                                                                               : dhRebuilt;
+        EXPECT_EQ(r.Dir.Health(), health);
+        if (c.Outcome != TOutcome::Rebuilt) {
             EXPECT_EQ(r.Dir.DirStart(), layout.DirStart);
             EXPECT_EQ(r.Dir.Comment(), c.Comment);
             EXPECT_EQ(r.Entry(0).EntryComment, "first");
@@ -214,7 +222,7 @@ TEST(DirManagerRead, ExtraFieldTooShortForAnotherBlockKeepsTheBlocksBeforeIt) {
     EXPECT_EQ(r.Entry(2).ExtraFields[0].BlockData, (TBytes{1, 2}));
 }
 
-TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsNotTaken) {
+TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsUnknown) {
     TZipBuilder builder;
     builder.Add({"a.txt", "alpha"});
     TZipEntry z{"z.bin", "zulu"};
@@ -231,8 +239,9 @@ TEST(DirManagerRead, Zip64ValueCutOffByItsBlockIsNotTaken) {
     const TDirItem& item = r.Entry(1);
     EXPECT_TRUE(item.UsesZip64);
     EXPECT_EQ(item.UncompressedSize64, 4);
-    EXPECT_EQ(item.CompressedSize64, 0);
-    EXPECT_EQ(item.LocalHeaderOffset64, 0);
+    EXPECT_EQ(item.CompressedSize64, -1);
+    EXPECT_EQ(item.LocalHeaderOffset64, -1);
+    EXPECT_EQ(r.Dir.Health(), dhInconsistent);
 }
 
 TEST(DirManagerRead, ShiftedOffsetsNeverWrap) {
@@ -350,7 +359,7 @@ TEST(DirManagerRead, RebuiltEntriesTakeTheirValuesFromTheLocalHeaders) {
     Put32(fake, 0, zip::kLocalHeaderSignature);
     Put16(fake, zip::local::kExtraLength, 261);
     bytes.insert(bytes.begin() + layout.DirStart, fake.begin(), fake.end());
-    bytes.push_back(0);  // no end record is found
+    bytes.pop_back();  // no end record is found
 
     TReader r(bytes);
     const std::vector<TDirItem> expected = builder.Items();
@@ -383,7 +392,7 @@ TEST(DirManagerRead, NameWithAZeroByteIsCutAndItsLengthFollows) {
     TZipLayout layout;
     TReader central(builder.Build(&layout));
     TBytes broken = builder.Build();
-    broken.push_back(0);  // rebuilt from the local header
+    broken.pop_back();  // rebuilt from the local header
     TReader rebuilt(broken);
     for (TReader* r : {&central, &rebuilt}) {
         EXPECT_EQ(r->Entry(0).StoredName, "abc");
@@ -419,7 +428,7 @@ TEST(DirManagerRead, EndRecordProbeLeavesTheDirectoryEmpty) {
     EXPECT_EQ(dir.Comment(), "hello");
     EXPECT_EQ(Field(dir.EndRecord().TotalEntries), 3);
     EXPECT_EQ(dir.Dir().EntryCount(), 0);
-    stream.Bytes.push_back(1);
+    stream.Bytes.resize(stream.Bytes.size() - 6);  // into the record's 22 bytes
     EXPECT_FALSE(dir.HasEndRecord());
     EXPECT_EQ(dir.Comment(), "");
 }

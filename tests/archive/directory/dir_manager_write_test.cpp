@@ -349,7 +349,7 @@ TEST_F(DirComponent, DamagedOrForeignFilesFailTheOpen) {
         int32_t NativeError;
     };
     TBytes stray = TZipBuilder().Add({"a.txt", "alpha"}).Build();
-    stray.push_back(0);
+    stray.pop_back();  // the end record cut
     const TCase cases[] = {
         {"no archive at all", TBytes(3000, 'x'), true, 35},
         {"no end record, repair off", stray, false, 48},

@@ -180,15 +180,15 @@ TEST(SignedExecutable, EndRecordIsFoundBeforeAnyAlignmentPadding) {
     }
 }
 
-TEST(SignedExecutable, MoreThanAlignmentPaddingIsNotAnArchiveEnd) {
+TEST(SignedExecutable, MoreThanAlignmentPaddingMakesTheArchiveDamaged) {
     for (const TBytes& gap : {TBytes(8, 0), TBytes{0, 0, 1}}) {
         TBytes image = SetupArchive("").Build();
         image.insert(image.end(), gap.begin(), gap.end());
         TMemoryStream stream(Signed(image));
         TZADirManager dir(&stream, nullptr, false);
         dir.LimitEndSearch(*CertificateTableStart(stream));
-        dir.ReadDirectory();  // no end record: rebuilt from the local headers
-        EXPECT_EQ(dir.DirStart(), static_cast<int64_t>(stream.Bytes.size()));
+        dir.ReadDirectory();  // the end record is found, but stray bytes follow it
+        EXPECT_EQ(dir.Health(), dhInconsistent);
         EXPECT_EQ(dir.Dir().EntryCount(), 3);
     }
 }
@@ -201,6 +201,7 @@ struct TListing {
     int64_t DirStart = 0;
     int64_t PrefixSize = 0;
     std::string Comment;
+    TZADirectoryHealth Health = dhWhole;
 };
 
 TListing OpenAndUnpack(const std::string& fileName) {
@@ -212,6 +213,7 @@ TListing OpenAndUnpack(const std::string& fileName) {
     listing.DirStart = m.DirStart();
     listing.PrefixSize = m.PrefixSize();
     listing.Comment = m.Comment();
+    listing.Health = a.DirectoryHealth();
     TZAUnpacker unpacker;
     for (int32_t i = 0; i < m.Dir().EntryCount(); ++i) {
         const TDirItem& item = m.Dir().EntryRef(i);
@@ -233,6 +235,7 @@ void ExpectSameListing(const TListing& a, const TListing& b) {
     EXPECT_EQ(a.DirStart, b.DirStart);
     EXPECT_EQ(a.PrefixSize, b.PrefixSize);
     EXPECT_EQ(a.Comment, b.Comment);
+    EXPECT_EQ(a.Health, b.Health);
 }
 
 TEST(SignedExecutable, OpenReadsASignedSetupLikeTheUnsignedOne) {
@@ -245,10 +248,12 @@ TEST(SignedExecutable, OpenReadsASignedSetupLikeTheUnsignedOne) {
     EXPECT_EQ(plain.Names.size(), 3u);
     EXPECT_EQ(plain.PrefixSize, 0x200);
     ExpectSameListing(OpenAndUnpack(folder / "signed.exe"), plain);
-    // Only a program is looked into: under another name the table hides the end record.
+    EXPECT_EQ(plain.Health, dhWhole);
+    // Only a program is looked into: under another name the table is bytes the archive does
+    // not account for.
     const TListing other = OpenAndUnpack(folder / "signed.zip");
     EXPECT_EQ(other.Names, plain.Names);
-    EXPECT_NE(other.DirStart, plain.DirStart);
+    EXPECT_EQ(other.Health, dhInconsistent);
 }
 
 // Setup programs signed by osslsigncode at build time (see make_signed_setups.py), in the

@@ -189,17 +189,59 @@ TEST_F(ExtractTest, FolderEntriesAndCreateDirs) {
     EXPECT_TRUE(ReadFile(flat / "out" + platform::PathDelimiter() + "c.txt") == BytesOf("deep"));
 }
 
-TEST_F(ExtractTest, ALaterEntryOfTheSameNameReplacesTheEarlierOne) {
-    // The destination folder is new, so the files are created without asking whether they
-    // exist; the read-only one cannot be opened again and is replaced the long way.
+// Two entries of one pass never write one file: the later ones go to the failure question
+// (code 19) and the first one's file stays. "\\" and "/" between folders are one separator.
+TEST_F(ExtractTest, AnEntryOfAFileThePassWroteIsRefused) {
     zip_.Add({"dup.txt", BytesOf("first"), zip::kMethodDeflate,
               zip::kAttrArchive | platform::faReadOnly});
     zip_.Add({"dup.txt", BytesOf("second")});
-    zip_.Add({"dup.txt", BytesOf("third")});
+    zip_.Add({"dir/x.txt", BytesOf("slash")});
+    zip_.Add({"dir\\x.txt", BytesOf("backslash")});
+    zip_.Add({"other.txt", BytesOf("other")});
+    Open().Extract("*.*");
+    ASSERT_EQ(Failures.size(), 2u);
+    EXPECT_EQ(Failures[0].Name, "dup.txt");
+    EXPECT_EQ(Failures[0].Native, 19);
+    EXPECT_EQ(Failures[1].Name, "dir\\x.txt");
+    EXPECT_EQ(Failures[1].Native, 19);
+    EXPECT_TRUE(ReadFile(Out("dup.txt")) == BytesOf("first"));
+    EXPECT_TRUE(ReadFile(Out(std::string("dir") + platform::PathDelimiter() + "x.txt")) ==
+                BytesOf("slash"));
+    EXPECT_TRUE(ReadFile(Out("other.txt")) == BytesOf("other"));
+    // A later pass may write them again.
+    Failures.clear();
+    archiver_.Extract("other.txt");
+    EXPECT_TRUE(Failures.empty());
+}
+
+// Where letter case does not tell files apart, "f.txt" and "F.TXT" are one file too.
+TEST_F(ExtractTest, NamesDifferingInCaseAreOneFileWhereTheSystemIgnoresCase) {
+    zip_.Add({"f.txt", BytesOf("lower")});
+    zip_.Add({"F.TXT", BytesOf("upper")});
+    Open().Extract("*.*");
+    if (platform::FileNamesIgnoreCase()) {
+        ASSERT_EQ(Failures.size(), 1u);
+        EXPECT_EQ(Failures[0].Native, 19);
+        EXPECT_TRUE(ReadFile(Out("f.txt")) == BytesOf("lower"));
+    } else {
+        EXPECT_TRUE(Failures.empty());
+        EXPECT_TRUE(ReadFile(Out("F.TXT")) == BytesOf("upper"));
+    }
+}
+
+// A Unix file whose DOS byte holds 0xFF is a file; a folder known only by its DOS attribute
+// (no final "/") is made.
+TEST_F(ExtractTest, HostAttributesAndFoldersWithoutASlash) {
+    zip_.Add({"tool.sh", BytesOf("#!/bin/sh\n"), zip::kMethodStored, (0100775u << 16) | 0xFF})
+        .Central([](TDirItem& e) { e.VersionMadeBy = 0x031E; });
+    zip_.Add({"dosfolder", {}, zip::kMethodStored, zip::kAttrFolder});
+    zip_.Add({"sub/inner", {}, zip::kMethodStored, zip::kAttrFolder});
     Open().Extract("*.*");
     EXPECT_TRUE(Failures.empty());
-    EXPECT_TRUE(ReadFile(Out("dup.txt")) == BytesOf("third"));
-    EXPECT_EQ(platform::GetAttributes(Out("dup.txt")) & platform::faReadOnly, 0u);
+    EXPECT_TRUE(ReadFile(Out("tool.sh")) == BytesOf("#!/bin/sh\n"));
+    EXPECT_TRUE(platform::FolderExists(Out("dosfolder")));
+    EXPECT_TRUE(
+        platform::FolderExists(Out(std::string("sub") + platform::PathDelimiter() + "inner")));
 }
 
 TEST_F(ExtractTest, StoredNamesNeverWriteOutsideTheDestination) {

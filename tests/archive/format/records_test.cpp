@@ -568,5 +568,35 @@ TEST(RecordDecoders, ReadEveryFieldOfTheEndRecords) {
     EXPECT_EQ(l2.TotalDisks, 7u);
 }
 
+// Windows attributes come from the DOS byte only where the archive was made on MS-DOS, OS/2
+// or Windows; elsewhere from the Unix mode.
+TEST(EntryValues, AttributesFollowTheHostThatMadeTheEntry) {
+    struct TCase {
+        const char* What;
+        uint16_t VersionMadeBy;
+        uint32_t External;
+        uint32_t Attributes;
+    };
+    const TCase cases[] = {
+        {"MS-DOS file", 0x0014, 0x20, 0x20},
+        {"MS-DOS folder", 0x0014, 0x10, 0x10},
+        {"Windows NTFS, hidden", 0x0A3F, 0x22, 0x22},
+        {"this engine's ANSI names", 0x0B14, 0x21, 0x21},
+        {"Unix file 0100775, 0xFF in the DOS byte", 0x031E, (0100775u << 16) | 0xFF, 0x20},
+        {"Unix folder 040755", 0x031E, (040755u << 16) | 0x10, 0x10},
+        {"Unix read-only file 0100444", 0x031E, 0100444u << 16, 0x21},
+        {"Unix host without a mode", 0x031E, 0x10, 0x10},
+        {"macOS file", 0x1314, (0100644u << 16) | 0xFF, 0x20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDirItem item;
+        item.VersionMadeBy = c.VersionMadeBy;
+        item.ExternalAttributes = c.External;
+        EXPECT_EQ(EntryAttributes(item), c.Attributes);
+        EXPECT_EQ(IsFolderEntry(item), (c.Attributes & zip::kAttrFolder) != 0);
+    }
+}
+
 }  // namespace
 }  // namespace parcelo

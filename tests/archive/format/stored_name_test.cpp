@@ -64,5 +64,30 @@ TEST(StoredName, ReadNameEndsAtItsFirstZeroByte) {
               platform::OemToAnsi(kOemName));
 }
 
+// Names of entries with the UTF-8 flag (general purpose bit 11) are UTF-8, whatever the
+// setting; names without it stay in the OEM code page.
+TEST(StoredName, Utf8FlagDecidesTheEncoding) {
+    const std::string utf8 = "\xE4\xB8\x96\xE7\x95\x8C.txt";  // "世界.txt"
+    const std::string ansi = platform::Utf8ToAnsi(utf8).value_or("?");
+    for (const bool oem : {true, false}) {
+        SCOPED_TRACE(oem);
+        TDirItem item;
+        item.Flags = zip::kFlagUtf8;
+        item.StoredName = ansi;
+        std::vector<uint8_t> bytes;
+        ByteWriter w(bytes);
+        EncodeCentralHeader(item, oem, w);
+        EXPECT_EQ(std::string(bytes.begin() + 46, bytes.end()), utf8);
+        ByteReader in(bytes);
+        TDirItem decoded;
+        ASSERT_TRUE(DecodeCentralHeader(in, oem, decoded));
+        EXPECT_EQ(decoded.StoredName, ansi);
+    }
+    // Without the flag the same bytes are OEM characters.
+    EXPECT_EQ(DecodeStoredName(utf8, true), platform::OemToAnsi(utf8));
+    // Bytes that are no UTF-8 fall back to the OEM reading.
+    EXPECT_EQ(DecodeStoredName("\x8F.txt", true, true), platform::OemToAnsi("\x8F.txt"));
+}
+
 }  // namespace
 }  // namespace parcelo

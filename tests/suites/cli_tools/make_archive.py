@@ -12,6 +12,19 @@
                                             that zip -A refuses: Zip64 ones)
   make_archive.py count-ffff ARCHIVE        sets the end record's entry counts to 0xFFFF
   make_archive.py flip-data ARCHIVE NAME    damages one byte of entry NAME's data
+  make_archive.py count ARCHIVE N           sets the end record's entry counts to N
+  make_archive.py cut-comment ARCHIVE       three entries and a comment holding a local header
+                                            of FILE.TXT, the file cut inside the comment
+  make_archive.py size-missing ARCHIVE      an entry whose uncompressed size is marked as in a
+                                            Zip64 block that is not there, and a good one
+  make_archive.py locator-name ARCHIVE      a last entry whose name ends in a Zip64 locator
+  make_archive.py empty-stray ARCHIVE       an empty archive, stray bytes after its comment
+  make_archive.py hosts ARCHIVE             a Unix file of mode 0100775 with 0xFF in the DOS
+                                            byte, a folder known only by its DOS attribute,
+                                            and a name with the UTF-8 flag
+  make_archive.py unsupported ARCHIVE       an entry flagged encrypted, one of bzip2 (12), one
+                                            of LZMA (14), and a plain one
+  make_archive.py spanned ARCHIVE           a piece of a spanned set (end record on disk 1)
 """
 import os
 import random
@@ -116,6 +129,87 @@ def flip_data(path, name):
     open(path, 'wb').write(data)
 
 
+def count(path, n):
+    data = bytearray(open(path, 'rb').read())
+    end = end_record_offset(data)
+    struct.pack_into('<HH', data, end + 8, n, n)
+    open(path, 'wb').write(data)
+
+
+def local_header(name, content):
+    return (struct.pack('<IHHHHHIIIHH', 0x04034B50, 20, 0, 0, 0x6DAF, 0x58B1,
+                        zipfile.crc32(content), len(content), len(content), len(name), 0) +
+            name + content)
+
+
+def cut_comment(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        for name in ['file.txt', 'b.txt', 'c.txt']:
+            archive.writestr(name, name.encode() * 10)
+        archive.comment = local_header(b'FILE.TXT', b'evil') + b' and the rest of the comment'
+    data = open(path, 'rb').read()
+    open(path, 'wb').write(data[:-10])
+
+
+def size_missing(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        archive.writestr('big.bin', b'small')
+        archive.writestr('ok.txt', b'fine')
+    data = bytearray(open(path, 'rb').read())
+    central = data.index(b'PK\x01\x02')
+    struct.pack_into('<I', data, central + 24, 0xFFFFFFFF)  # marked, and no Zip64 block
+    open(path, 'wb').write(data)
+
+
+def locator_name(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        archive.writestr('a.txt', b'alpha')
+        archive.writestr('zPK\x06\x07' + 'q' * 16, b'omega')
+
+
+def empty_stray(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        archive.comment = b'empty'
+    with open(path, 'ab') as out:
+        out.write(b'stray bytes')
+
+
+def hosts(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        unix = zipfile.ZipInfo('tool.sh', (2024, 5, 17, 13, 45, 30))
+        unix.create_system = 3
+        unix.external_attr = (0o100775 << 16) | 0xFF
+        archive.writestr(unix, b'#!/bin/sh\n')
+        folder = zipfile.ZipInfo('dosfolder', (2024, 5, 17, 13, 45, 30))
+        folder.create_system = 0
+        folder.external_attr = 0x10
+        archive.writestr(folder, b'')
+        archive.writestr('\u4e16\u754c.txt', b'world')  # zipfile sets the UTF-8 flag
+
+
+def unsupported(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        archive.writestr('locked.txt', b'not really encrypted')
+        archive.writestr('b.txt', b'bzip2 data' * 10, zipfile.ZIP_BZIP2)
+        archive.writestr('l.txt', b'lzma data' * 10, zipfile.ZIP_LZMA)
+        archive.writestr('plain.txt', b'plain')
+    # zipfile clears the encryption flag it is given: it is set in both headers afterwards.
+    data = bytearray(open(path, 'rb').read())
+    data[6] |= 1  # the first local header's flags
+    central = data.index(b'PK\x01\x02')
+    data[central + 8] |= 1
+    open(path, 'wb').write(data)
+
+
+def spanned(path):
+    with zipfile.ZipFile(path, 'w') as archive:
+        archive.writestr('a.txt', b'alpha')
+    data = bytearray(open(path, 'rb').read())
+    end = end_record_offset(data)
+    struct.pack_into('<HH', data, end + 4, 1, 1)
+    open(path, 'wb').write(data)
+
+
 if __name__ == '__main__':
     command, path = sys.argv[1], sys.argv[2]
     if command == 'zip64':
@@ -132,3 +226,9 @@ if __name__ == '__main__':
         count_ffff(path)
     elif command == 'flip-data':
         flip_data(path, sys.argv[3])
+    elif command == 'count':
+        count(path, int(sys.argv[3]))
+    else:
+        {'cut-comment': cut_comment, 'size-missing': size_missing, 'locator-name': locator_name,
+         'empty-stray': empty_stray, 'hosts': hosts, 'unsupported': unsupported,
+         'spanned': spanned}[command](path)

@@ -1,6 +1,7 @@
-# Damaged archives: the directory is rebuilt from the local headers.
-# Local headers carry no attributes, so the rebuilt listing is compared on method, sizes,
-# CRC and name; the entries, tests and extracted bytes must all be there.
+# Damaged archives: the directory is rebuilt from the local headers (or, behind a stray byte,
+# read but taken for damaged). Local headers carry no attributes, so the listing is compared
+# on method, sizes, CRC and name; the entries, tests and extracted bytes must all be there,
+# and every command warns and ends with status 1.
 damage_stray_byte()   { printf 'X' >>"$1"; }
 damage_truncate_dir() { mk truncate-dir "$1"; }
 damage_count_ffff()   { mk count-ffff "$1"; }
@@ -11,10 +12,12 @@ case_rebuilt() {
   local out=$work/$1.out
   mkdir -p "$out"
   ref list "$work/$1.good.zip" 1,2,3,4,7 >"$out/list.ref"
-  "$cli" list "$work/$1.zip" | cut -f1-4,7 >"$out/list"
+  expect_failure 1 "warning: the archive's central directory" "$cli" list "$work/$1.zip"
+  cut -f1-4,7 "$work/out" >"$out/list"
   diff "$out/list.ref" "$out/list" || fail "rebuilt listing differs"
-  "$cli" test "$work/$1.zip" >"$out/test" || fail "test failed: $(cat "$out/test")"
-  "$cli" extract "$work/$1.zip" "$out/x" || fail "extract failed"
+  expect_failure 1 "warning: the archive's central directory" "$cli" test "$work/$1.zip"
+  [ "$(grep -c '^OK	' "$work/out")" = "$(wc -l <"$out/list.ref")" ] || fail "not every entry OK"
+  expect_failure 1 "warning: the archive's central directory" "$cli" extract "$work/$1.zip" "$out/x"
   diff -r "$src" "$out/x" || fail "extracted files differ"
 }
 for d in stray_byte truncate_dir count_ffff; do run_case "damaged.$d" case_rebuilt "$d"; done
