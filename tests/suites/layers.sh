@@ -23,11 +23,13 @@ demo:        demo
 '
 
 # What a program may include of the engine: the component, its types, errors and native codes,
-# the accessors of the entries its Directory() shows, and the few utilities programs share with
-# it (the carried codec, DOS times, the byte cursor, path rules).
+# the accessors and named constants (methods, flags) of the entries its Directory() shows, and
+# the few utilities programs share with it (the carried codec, DOS times, the byte cursor, path
+# rules).
 surface='
 archive/archiver.h
 archive/format/records.h
+archive/format/zip_format.h
 archive/core/types.h
 archive/core/errors.h
 archive/core/native_codes.h
