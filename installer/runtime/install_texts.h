@@ -20,6 +20,10 @@ inline constexpr char kProgramFolderName[] = "Program Files";
 // Mended failures: texts of our own.
 inline constexpr char kNoTempFolder[] =
     "Не удалось создать временную папку для описания дистрибутива.";
+// A setup program whose archive is cut short or damaged (an interrupted download): refused before
+// anything is written, since part of a distribution must not pass for all of it.
+inline constexpr char kSetupDamaged[] =
+    "Программа установки повреждена или загружена не полностью. Загрузите её заново.";
 inline constexpr char kNoProfile[] =
     "Программа установки повреждена: в ней нет описания дистрибутива «parcelo.ini».";
 inline constexpr char kBadEntryName[] =

@@ -151,7 +151,19 @@ void TInstaller::ExtractOwnArchive(const std::string& mask, const std::string& f
     unpacker_.FileName = system_.OwnExecutable();
     // What Open's own choice of mode comes to for a running program, which no one may write;
     // said outright, the stub goes without the code that writes archives.
-    unpacker_.OpenReadOnly();
+    try {
+        unpacker_.OpenReadOnly();
+    } catch (const EZAException& error) {
+        // No archive at all behind the stub: the setup program carries no distribution.
+        throw platform::Exception(builder::LocalText(kSetupDamaged) + "\n\n" + error.what());
+    }
+    if (unpacker_.DirectoryDamaged()) {
+        // The engine recovered what it could (a cut or damaged directory): a part of the
+        // distribution is not the distribution.
+        unpacker_.Close();
+        exitCode_ = kExitFailed;
+        throw platform::Exception(builder::LocalText(kSetupDamaged));
+    }
     unpacker_.BaseDir = folder;
     try {
         CheckEntryNames();
@@ -262,6 +274,9 @@ bool TInstaller::FilesFree(const std::string& folder) {
         }
         text += "\n\n" + builder::LocalText(kCloseAndRetry);
         if (!window_.AskRetry(text)) return false;
+    }
+}
+
 void TInstaller::CheckEntryNames() {
     TZAArchiveItem item;
     for (bool found = unpacker_.FindFirst("*.*", item, kZAAnyFile); found;

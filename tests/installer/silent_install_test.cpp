@@ -140,6 +140,11 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
     WriteFileBytes(bare, "MZ a program without a distribution");
     const std::string aFile = folder_ / "a-file";
     WriteFileBytes(aFile, "in the way");
+    // An interrupted download: the end of the archive, its directory's end record with it, is
+    // missing; the engine could recover the entries from their local headers.
+    const std::string cut = folder_ / "cut.exe";
+    const std::string whole = ReadFileBytes(setup);
+    WriteFileBytes(cut, whole.substr(0, whole.size() - 40));
     struct Case {
         const char* what;
         std::string executable;
@@ -149,6 +154,7 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
     };
     const Case cases[] = {
         {"no distribution", bare, "/S", kExitWrongUse, "Invalid archive file"},
+        {"cut short", cut, "/S /D=" + Folder(), kExitFailed, kSetupDamaged},
         {"folder under a file", setup, "/S /D=" + aFile + kSep + "app", kExitFailed,
          kInstallAbortedBeforeFiles},
         {"unknown argument", setup, "/S /X", kExitWrongUse, "«/X»"},
@@ -174,6 +180,7 @@ TEST_F(SilentInstallTest, FailuresEndWithTheirCodeAndTheReasonInTheLog) {
         EXPECT_TRUE(system_.links.empty());
     }
     EXPECT_FALSE(platform::FolderExists(Group()));
+    EXPECT_FALSE(platform::FolderExists(Folder()));  // nothing of the cut setup program
 }
 
 TEST_F(SilentInstallTest, ALogInAMissingFolderIsWrittenThere) {
