@@ -11,7 +11,7 @@ build=${1:-$root/build/native}
 work=${2:-$root/build/bench-uninstall}
 mkdir -p "$work"
 g++ -O2 -std=c++17 -I"$root" -o "$work/uninstall_plan" "$root/bench/uninstall_plan.cpp" \
-  "$build/installer/record/libparcelo_install_record.a" "$build/platform/libparcelo_platform.a"
+  "$build/common/record/libparcelo_install_record.a" "$build/platform/libparcelo_platform.a"
 for lines in 10000 40000 100000; do
   echo "== $lines lines"
   /usr/bin/time -f "%e s wall, %M KiB peak" "$work/uninstall_plan" "$lines"

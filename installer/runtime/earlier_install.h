@@ -1,5 +1,5 @@
 // A second install of a program into the folder its earlier install went to: what happens to
-// the files the earlier install recorded (installer/record). The new record is always exactly
+// the files the earlier install recorded (common/record). The new record is always exactly
 // what is installed now; these decisions only say what to do with what was there.
 #pragma once
 
