@@ -199,7 +199,7 @@ TEST_F(SilentInstallTest, ALogThatCannotBeMadeIsSaidAndTheInstallGoesOn) {
     const std::string log = aFile + kSep + "setup.log";
     EXPECT_EQ(RunSilent("/S /LOG=" + log + " /D=" + Folder()), kExitInstalled);
     EXPECT_TRUE(platform::FileExists(Folder() + kSep + "prog.exe"));
-    EXPECT_EQ(system_.registry.size(), 12u);
+    EXPECT_EQ(system_.registry.size(), 13u);  // every value of the uninstall entry
     EXPECT_TRUE(Said(L(kLogNotCreated) + log + L("»: "))) << messages_;
 }
 
