@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "archive/format/byte_cursor.h"
@@ -65,24 +66,31 @@ TEST(StoredName, ReadNameEndsAtItsFirstZeroByte) {
 }
 
 // Names of entries with the UTF-8 flag (general purpose bit 11) are UTF-8, whatever the
-// setting; names without it stay in the OEM code page.
+// setting; names without it stay in the OEM code page. Names are ANSI inside the engine, so a
+// name is tried where the ANSI code page holds it ("世界" not in code page 1251).
 TEST(StoredName, Utf8FlagDecidesTheEncoding) {
-    const std::string utf8 = "\xE4\xB8\x96\xE7\x95\x8C.txt";  // "世界.txt"
-    const std::string ansi = platform::Utf8ToAnsi(utf8).value_or("?");
-    for (const bool oem : {true, false}) {
-        SCOPED_TRACE(oem);
-        TDirItem item;
-        item.Flags = zip::kFlagUtf8;
-        item.StoredName = ansi;
-        std::vector<uint8_t> bytes;
-        ByteWriter w(bytes);
-        EncodeCentralHeader(item, oem, w);
-        EXPECT_EQ(std::string(bytes.begin() + 46, bytes.end()), utf8);
-        ByteReader in(bytes);
-        TDirItem decoded;
-        ASSERT_TRUE(DecodeCentralHeader(in, oem, decoded));
-        EXPECT_EQ(decoded.StoredName, ansi);
+    const std::string cyrillic = "\xD0\x9C\xD0\xB8\xD1\x80.txt";  // "Мир.txt"
+    const std::string chinese = "\xE4\xB8\x96\xE7\x95\x8C.txt";   // "世界.txt"
+    ASSERT_TRUE(platform::Utf8ToAnsi(cyrillic));                  // 1251 and UTF-8 both hold it
+    for (const std::string& utf8 : {cyrillic, chinese}) {
+        const std::optional<std::string> ansi = platform::Utf8ToAnsi(utf8);
+        if (!ansi) continue;
+        for (const bool oem : {true, false}) {
+            SCOPED_TRACE(utf8 + (oem ? " oem" : " ansi"));
+            TDirItem item;
+            item.Flags = zip::kFlagUtf8;
+            item.StoredName = *ansi;
+            std::vector<uint8_t> bytes;
+            ByteWriter w(bytes);
+            EncodeCentralHeader(item, oem, w);
+            EXPECT_EQ(std::string(bytes.begin() + 46, bytes.end()), utf8);
+            ByteReader in(bytes);
+            TDirItem decoded;
+            ASSERT_TRUE(DecodeCentralHeader(in, oem, decoded));
+            EXPECT_EQ(decoded.StoredName, *ansi);
+        }
     }
+    const std::string utf8 = chinese;
     // Without the flag the same bytes are OEM characters.
     EXPECT_EQ(DecodeStoredName(utf8, true), platform::OemToAnsi(utf8));
     // Bytes that are no UTF-8 fall back to the OEM reading.
