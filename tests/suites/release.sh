@@ -101,9 +101,15 @@ has_version() { python3 -c '
 import struct, sys
 data, version = open(sys.argv[1], "rb").read(), sys.argv[2]
 a, b, c, d = (int(n) for n in version.split("."))
-fixed = data.find(struct.pack("<I", 0xFEEF04BD))
-numbers = struct.unpack_from("<II", data, fixed + 8) if fixed >= 0 else None
-sys.exit(numbers != (a << 16 | b, c << 16 | d) or version.encode("utf-16-le") not in data)' "$1" "$version"; }
+# The fixed part is known by its signature, which a stub that reads version blocks also holds in
+# its code: any place of the signature followed by the version will do.
+signature, found, at = struct.pack("<I", 0xFEEF04BD), False, -1
+while not found:
+    at = data.find(signature, at + 1)
+    if at < 0 or at + 16 > len(data):
+        break
+    found = struct.unpack_from("<II", data, at + 8) == (a << 16 | b, c << 16 | d)
+sys.exit(not found or version.encode("utf-16-le") not in data)' "$1" "$version"; }
 for program in "${windows_programs[@]}"; do
   check "VersionBlock.$program" has_version "$win/builder/$program"
 done
