@@ -175,11 +175,14 @@ parcelo_installed() {
   done
 }
 builder_shortcut() {
-  local group
+  local group links target
   group=$(start_group)
-  [ "$(ls "$group" 2>/dev/null | sort | tr '\n' '/')" = "Parcelo.exe.lnk/Удаление Parcelo.lnk/" ] &&
-    [ "$($inspect link "$group/Parcelo.exe.lnk" 2>/dev/null | head -1)" = \
-      'C:\Program Files\Parcelo\Parcelo.exe' ]
+  links=$(ls "$group" 2>/dev/null | sort | tr '\n' '/')
+  target=$($inspect link "$group/Parcelo.exe.lnk" 2>&1 | head -1)
+  [ "$links" = "Parcelo.exe.lnk/Удаление Parcelo.lnk/" ] &&
+    [ "$target" = 'C:\Program Files\Parcelo\Parcelo.exe' ] && return 0
+  echo "group: $group; links: $links; the builder's link: $target"
+  return 1
 }
 parcelo_key() {
   "$wine_run" reg export "$key" "$(winpath "$work/parcelo-key.reg")" /y >/dev/null 2>&1
