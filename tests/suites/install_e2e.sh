@@ -174,9 +174,9 @@ parcelo_installed() {
     fi
   done
 }
+# (Run by `check`, whose own local `name` hides the program's: the group is found before.)
 builder_shortcut() {
-  local group links target
-  group=$(start_group)
+  local group=$parcelo_group links target
   links=$(ls "$group" 2>/dev/null | sort | tr '\n' '/')
   target=$($inspect link "$group/Parcelo.exe.lnk" 2>&1 | head -1)
   [ "$links" = "Parcelo.exe.lnk/Удаление Parcelo.lnk/" ] &&
@@ -190,8 +190,9 @@ parcelo_key() {
 }
 check SetupParceloMade test -s "$setup_parcelo"
 clean_install
-"$wine_run" "$setup_parcelo" /S >>"$work/wine.log" 2>&1
+"$wine_run" "$setup_parcelo" /S "/LOG=$(winpath "$work/setup-parcelo.log")" >>"$work/wine.log" 2>&1
 status=$?
+parcelo_group=$(start_group)
 check SetupParceloExitsZero test "$status" = 0
 check SetupParceloInstallsTheBuilder parcelo_installed
 check SetupParceloShortcutToTheBuilder builder_shortcut
