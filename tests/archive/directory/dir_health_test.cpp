@@ -3,6 +3,7 @@
 // health, or the error it raises).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ const TNames kThree = {"one.txt", "two.txt", "three.txt"};
 
 // A local header of `name` with `size` stored bytes, its fields as given.
 TBytes LocalHeader(const std::string& name, uint32_t size, uint16_t method, uint16_t date) {
-    TBytes h(30, 0);
+    // Sized once: inserting into a 30-byte vector trips a false bounds warning of GCC 12.
+    TBytes h(30 + name.size() + size, 'x');
+    std::fill(h.begin(), h.begin() + 30, 0);
+    std::copy(name.begin(), name.end(), h.begin() + 30);
     Put32(h, 0, zip::kLocalHeaderSignature);
     Put16(h, zip::local::kVersionNeeded, 20);
     Put16(h, zip::local::kMethod, method);
@@ -47,8 +51,6 @@ TBytes LocalHeader(const std::string& name, uint32_t size, uint16_t method, uint
     Put32(h, zip::local::kCompressedSize, size);
     Put32(h, zip::local::kUncompressedSize, size);
     Put16(h, zip::local::kNameLength, static_cast<uint16_t>(name.size()));
-    h.insert(h.end(), name.begin(), name.end());
-    h.insert(h.end(), size, 'x');
     return h;
 }
 
