@@ -220,8 +220,10 @@ TEST_P(UpdateFailureTest, TheAnswerDecidesAboutTheEntry) {
         if (!c.DiskFull) {
             EXPECT_NE(message.find(bigPath), std::string::npos) << message;
         } else {
-            // A full disk says so first, not only that sizes differ; the native code stays.
-            EXPECT_NE(message.find(": No space left on device: "), std::string::npos) << message;
+            // A full disk says so, not only that sizes differ; the native code stays. (Where
+            // the system's own words say the disk is full they come first; this fake's words
+            // are POSIX's, which Windows does not know as its own.)
+            EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
             EXPECT_NE(message.find(" - Native error: 00034"), std::string::npos) << message;
         }
         action = asked == 1 ? c.Answer : fxaAbort;
